@@ -1,0 +1,30 @@
+#pragma once
+
+#include <iosfwd>
+#include <string>
+#include <vector>
+
+namespace korlan::cli {
+
+// Exit statuses of korlan-lap.
+inline constexpr int ExitOk = 0;
+inline constexpr int ExitNothingFeasible = 1;
+inline constexpr int ExitUsage = 2;
+
+struct Streams {
+    std::istream& in;
+    std::ostream& out;
+    std::ostream& err;
+};
+
+// Each command gets the arguments after its own name.
+int RunCircuitCommand(const std::vector<std::string>& args, Streams streams);
+int RunSimulateCommand(const std::vector<std::string>& args, Streams streams);
+
+// The whole tool: args excludes the program name.
+int RunKorlanLap(const std::vector<std::string>& args, Streams streams);
+
+// Writes "korlan-lap: <message>" as one line on the error stream and returns ExitUsage.
+int Fail(Streams streams, const std::string& message);
+
+} // namespace korlan::cli

@@ -1,0 +1,66 @@
+#include "json.h"
+
+#include <array>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+
+namespace korlan::cli {
+
+std::string JsonNumber(double value) {
+    if (!std::isfinite(value)) {
+        return "null"; // JSON has no NaN or infinity
+    }
+    std::array<char, 64> buffer{};
+    const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value);
+    return {buffer.data(), result.ptr};
+}
+
+std::string JsonString(std::string_view text) {
+    std::string quoted = "\"";
+    for (const char c : text) {
+        switch (c) {
+        case '"':
+            quoted += "\\\"";
+            break;
+        case '\\':
+            quoted += "\\\\";
+            break;
+        case '\n':
+            quoted += "\\n";
+            break;
+        case '\r':
+            quoted += "\\r";
+            break;
+        case '\t':
+            quoted += "\\t";
+            break;
+        default:
+            if (static_cast<unsigned char>(c) < 0x20) {
+                std::array<char, 8> escape{};
+                std::snprintf(escape.data(), escape.size(), "\\u%04x",
+                              static_cast<unsigned>(static_cast<unsigned char>(c)));
+                quoted += escape.data();
+            } else {
+                quoted += c;
+            }
+        }
+    }
+    quoted += '"';
+    return quoted;
+}
+
+JsonObject::JsonObject(std::ostream& out) : out_(out) { out_ << '{'; }
+
+JsonObject::~JsonObject() { out_ << "}\n"; }
+
+std::ostream& JsonObject::key(std::string_view name) {
+    if (!first_) {
+        out_ << ", ";
+    }
+    first_ = false;
+    out_ << JsonString(name) << ": ";
+    return out_;
+}
+
+} // namespace korlan::cli

@@ -1,0 +1,20 @@
+#pragma once
+
+#include "expected.h"
+#include "modglobal.h"
+
+#include <filesystem>
+#include <optional>
+
+namespace korlan {
+
+// Reads the first 100 items of a circuit file into Circuit. Returns an Error naming the file and
+// the problem when the file cannot be opened or ends before the 100th item.
+std::optional<Error> ReadCircuitFile(const std::filesystem::path& path,
+                                     Table2<PointCount, 3>& circuit);
+
+// Where the program's fixed circuit path lies on this system, given the folder of the program:
+// <program folder>/../share/vornalix/CASTEL99.CIR.
+std::filesystem::path DefaultCircuitPath(const std::filesystem::path& programFolder);
+
+} // namespace korlan

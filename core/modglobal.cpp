@@ -1,0 +1,7 @@
+#include "modglobal.h"
+
+namespace korlan {
+
+ModGlobal modGlobal;
+
+} // namespace korlan

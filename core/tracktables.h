@@ -1,0 +1,31 @@
+#pragma once
+
+#include "expected.h"
+#include "modglobal.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+
+namespace korlan {
+
+// Derives SegLength, SegPlanLength, HeightDiff, CumDistance and Gradient (indices 2..100)
+// from Circuit. Index 1 of each is left untouched.
+void CreateTables(ModGlobal& state);
+
+// The lap length as the chart sums it: SegLength(2) + ... + SegLength(100), in that order.
+double LapLength(const ModGlobal& state);
+
+// What the chart sets on each strategy slider for a lap of the given length.
+struct SliderRange {
+    std::int16_t maximum = 0;
+    std::int16_t largeChange = 0;
+    std::int16_t smallChange = 0;
+};
+Expected<SliderRange> SliderRangeFor(double lapLength);
+
+// ReadCircuitFile, then the checks that keep the tables usable, then CreateTables.
+// On an Error nothing in the tables may be used; the message names the file.
+std::optional<Error> LoadCircuit(const std::filesystem::path& path, ModGlobal& state);
+
+} // namespace korlan
