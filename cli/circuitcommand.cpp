@@ -1,7 +1,85 @@
 #include "commands.h"
+#include "json.h"
+
+#include "modglobal.h"
+#include "tracktables.h"
+
+#include <memory>
+#include <optional>
+#include <ostream>
 
 namespace korlan::cli {
-int RunCircuitCommand(const std::vector<std::string>& /*args*/, Streams streams) {
-    return Fail(streams, "circuit: not built yet");
+
+namespace {
+
+void WriteTable(std::ostream& out, const Table<PointCount>& table) {
+    out << '[';
+    for (int i = 1; i <= PointCount; ++i) {
+        out << (i > 1 ? ", " : "") << JsonNumber(table(i));
+    }
+    out << ']';
 }
+
+void WritePoints(std::ostream& out, const Table2<PointCount, 3>& circuit) {
+    out << '[';
+    for (int k = 1; k <= PointCount; ++k) {
+        out << (k > 1 ? ", " : "") << '[' << JsonNumber(circuit(k, 1)) << ", "
+            << JsonNumber(circuit(k, 2)) << ", " << JsonNumber(circuit(k, 3)) << ']';
+    }
+    out << ']';
+}
+
+// The one FILE argument; "--" ends the options so that a file may start with "-".
+Expected<std::string> CircuitFileArgument(const std::vector<std::string>& args) {
+    std::optional<std::string> file;
+    bool optionsEnded = false;
+    for (const std::string& arg : args) {
+        if (!optionsEnded && arg == "--") {
+            optionsEnded = true;
+        } else if (!optionsEnded && arg.size() > 1 && arg.front() == '-') {
+            return Error{"circuit: unknown option '" + arg + "' (try --help)"};
+        } else if (file) {
+            return Error{"circuit: unexpected argument '" + arg + "' after FILE"};
+        } else {
+            file = arg;
+        }
+    }
+    if (!file) {
+        return Error{"circuit: no circuit FILE given (try --help)"};
+    }
+    return *file;
+}
+
+} // namespace
+
+int RunCircuitCommand(const std::vector<std::string>& args, Streams streams) {
+    const Expected<std::string> file = CircuitFileArgument(args);
+    if (!file) {
+        return Fail(streams, file.error().message);
+    }
+    const auto state = std::make_unique<ModGlobal>();
+    if (const auto problem = LoadCircuit(*file, *state)) {
+        return Fail(streams, problem->message);
+    }
+    const double lapLength = LapLength(*state);
+    const Expected<SliderRange> range = SliderRangeFor(lapLength);
+    if (!range) {
+        return Fail(streams, range.error().message);
+    }
+    const SliderRange& slider = *range;
+    JsonObject json(streams.out);
+    json.key("file") << JsonString(*file);
+    WritePoints(json.key("points"), state->Circuit);
+    WriteTable(json.key("seg_length"), state->SegLength);
+    WriteTable(json.key("seg_plan_length"), state->SegPlanLength);
+    WriteTable(json.key("height_diff"), state->HeightDiff);
+    WriteTable(json.key("cum_distance"), state->CumDistance);
+    WriteTable(json.key("gradient"), state->Gradient);
+    json.key("lap_length") << JsonNumber(lapLength);
+    json.key("slider_max") << slider.maximum;
+    json.key("large_change") << slider.largeChange;
+    json.key("small_change") << slider.smallChange;
+    return ExitOk;
+}
+
 } // namespace korlan::cli

@@ -1,7 +1,186 @@
 #include "commands.h"
+#include "json.h"
+#include "strategytext.h"
+
+#include "lapfigures.h"
+#include "lapsimulation.h"
+#include "modglobal.h"
+#include "tracktables.h"
+
+#include <array>
+#include <istream>
+#include <memory>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
 
 namespace korlan::cli {
-int RunSimulateCommand(const std::vector<std::string>& /*args*/, Streams streams) {
-    return Fail(streams, "simulate: not built yet");
+
+namespace {
+
+// A strategy as given, with the name of where it came from for messages.
+struct StrategyInput {
+    std::string source; // "argument 2", "stdin line 4"
+    std::string text;
+};
+
+struct SimulateArgs {
+    std::string file;
+    bool flying = false;
+    std::vector<StrategyInput> strategies;
+};
+
+// FILE, then strategies; "--flying" anywhere; "--" ends the options.
+Expected<SimulateArgs> ParseSimulateArgs(const std::vector<std::string>& args) {
+    SimulateArgs parsed;
+    bool haveFile = false;
+    bool optionsEnded = false;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        if (!optionsEnded && arg == "--") {
+            optionsEnded = true;
+        } else if (!optionsEnded && arg == "--flying") {
+            parsed.flying = true;
+        } else if (!optionsEnded && arg.size() > 1 && arg.front() == '-' &&
+                   !(arg[1] >= '0' && arg[1] <= '9')) {
+            return Error{"simulate: unknown option '" + arg + "' (try --help)"};
+        } else if (!haveFile) {
+            parsed.file = arg;
+            haveFile = true;
+        } else {
+            parsed.strategies.push_back({"argument " + std::to_string(i + 1), arg});
+        }
+    }
+    if (!haveFile) {
+        return Error{"simulate: no circuit FILE given (try --help)"};
+    }
+    return parsed;
 }
+
+template <typename Values> void WriteNumbers(std::ostream& out, const Values& values, int count) {
+    out << '[';
+    for (int i = 0; i < count; ++i) {
+        out << (i > 0 ? ", " : "") << JsonNumber(values[static_cast<std::size_t>(i)]);
+    }
+    out << ']';
+}
+
+// One lap on the shared state, then its figures, as one JSON line.
+void SimulateOne(ModGlobal& state, const Strategy& strategy, bool firstLap, std::int16_t lapLimit,
+                 std::ostream& out) {
+    state.Deactivation1 = strategy.deactivation1;
+    state.Activation2 = strategy.activation2;
+    state.Deactivation2 = strategy.deactivation2;
+    const LapRun run = SimulateLap(state, firstLap ? 1 : 0, lapLimit);
+    const LapFigureValues figures = LapFigures(state);
+
+    {
+        JsonObject json(out);
+        json.key("strategy") << '[' << strategy.deactivation1 << ", " << strategy.activation2
+                             << ", " << strategy.deactivation2 << ']';
+        json.key("first_lap") << (firstLap ? "true" : "false");
+        json.key("lap_limit") << lapLimit;
+        json.key("steps") << run.steps;
+        json.key("distance") << JsonNumber(run.distance);
+        json.key("last_point") << run.lastPoint;
+        json.key("stalled") << (run.stalled ? "true" : "false");
+        json.key("step_limit_reached") << (run.stepLimitReached ? "true" : "false");
+        json.key("average_speed") << JsonNumber(state.AverageSpeed);
+        json.key("motor_distance") << static_cast<std::int32_t>(state.MotorDistance);
+        json.key("average_speed_kmh") << JsonNumber(figures.averageSpeedKmh);
+        json.key("motor_time") << JsonNumber(figures.motorTime);
+        json.key("fuel") << JsonNumber(figures.fuel);
+        json.key("total_kms") << JsonNumber(figures.totalKms);
+
+        // Written by hand: a nested JsonObject would end the line.
+        const std::array<std::pair<const char*, std::string>, 7> captions{{
+            {"lblASpeed", AverageSpeedCaption(figures.averageSpeedKmh)},
+            {"Label18fuel", FuelCaption(figures.fuel)},
+            {"Label18time", MotorTimeCaption(figures.motorTime)},
+            {"Label18", TotalKmsCaption(figures.totalKms)},
+            {"lblDeactivation1km", KilometreCaption(strategy.deactivation1)},
+            {"lblActivation2km", KilometreCaption(strategy.activation2)},
+            {"lblDeactivation2km", KilometreCaption(strategy.deactivation2)},
+        }};
+        std::ostream& captionOut = json.key("captions");
+        captionOut << '{';
+        bool first = true;
+        for (const auto& [label, text] : captions) {
+            captionOut << (first ? "" : ", ") << JsonString(label) << ": " << JsonString(text);
+            first = false;
+        }
+        captionOut << '}';
+
+        WriteNumbers(json.key("point_speed"), state.PointSpeed.values(), PointCount);
+        WriteNumbers(json.key("step_speed"), state.StepSpeed.values(), run.steps);
+    }
+    out.flush(); // a reader of the pipe sees each lap as soon as it is done
+}
+
+// Blanks, tabs and the CR of a CR LF line end around a stdin line.
+std::string_view WithoutBlanks(std::string_view text) {
+    constexpr std::string_view Blanks = " \t\r";
+    const std::size_t first = text.find_first_not_of(Blanks);
+    if (first == std::string_view::npos) {
+        return {};
+    }
+    return text.substr(first, text.find_last_not_of(Blanks) - first + 1);
+}
+
+} // namespace
+
+int RunSimulateCommand(const std::vector<std::string>& args, Streams streams) {
+    const Expected<SimulateArgs> parsed = ParseSimulateArgs(args);
+    if (!parsed) {
+        return Fail(streams, parsed.error().message);
+    }
+    const SimulateArgs& options = *parsed;
+    // One state for all runs: point speeds carry over from one lap to the next.
+    const auto state = std::make_unique<ModGlobal>();
+    if (const auto problem = LoadCircuit(options.file, *state)) {
+        return Fail(streams, problem->message);
+    }
+    const Expected<SliderRange> range = SliderRangeFor(LapLength(*state));
+    if (!range) {
+        return Fail(streams, range.error().message);
+    }
+    const std::int16_t lapLimit = range.value().maximum;
+    const bool firstLap = !options.flying;
+
+    if (!options.strategies.empty()) {
+        // The whole command line is checked before the first lap, so a bad one prints nothing.
+        std::vector<Strategy> strategies;
+        for (const StrategyInput& input : options.strategies) {
+            const Expected<Strategy> strategy = ParseStrategy(input.text, lapLimit);
+            if (!strategy) {
+                return Fail(streams, input.source + ": " + strategy.error().message);
+            }
+            strategies.push_back(*strategy);
+        }
+        for (const Strategy& strategy : strategies) {
+            SimulateOne(*state, strategy, firstLap, lapLimit, streams.out);
+        }
+        return ExitOk;
+    }
+
+    // From stdin, lap by lap: the laps before a bad line stay printed.
+    std::string line;
+    for (int number = 1; std::getline(streams.in, line); ++number) {
+        const std::string_view text = WithoutBlanks(line);
+        if (text.empty() || text.front() == '#') {
+            continue;
+        }
+        const Expected<Strategy> strategy = ParseStrategy(text, lapLimit);
+        if (!strategy) {
+            return Fail(streams,
+                        "stdin line " + std::to_string(number) + ": " + strategy.error().message);
+        }
+        SimulateOne(*state, *strategy, firstLap, lapLimit, streams.out);
+    }
+    return ExitOk;
+}
+
 } // namespace korlan::cli

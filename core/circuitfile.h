@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <optional>
+#include <string>
 
 namespace korlan {
 
@@ -12,6 +13,9 @@ namespace korlan {
 // the problem when the file cannot be opened or ends before the 100th item.
 std::optional<Error> ReadCircuitFile(const std::filesystem::path& path,
                                      Table2<PointCount, 3>& circuit);
+
+// An Error about the circuit file: `circuit file "<path>": <problem>`.
+Error CircuitFileError(const std::filesystem::path& path, const std::string& problem);
 
 // Where the program's fixed circuit path lies on this system, given the folder of the program:
 // <program folder>/../share/vornalix/CASTEL99.CIR.

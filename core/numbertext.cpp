@@ -1,2 +1,225 @@
-// placeholder, replaced by the implementation
 #include "numbertext.h"
+
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <memory>
+#include <system_error>
+
+namespace korlan {
+
+namespace {
+
+constexpr int SignificantDigits = 15;
+
+// Shortest text that reads back to the same double, for error messages.
+std::string ExactText(double value) {
+    std::array<char, 64> buffer{};
+    const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value);
+    return {buffer.data(), result.ptr};
+}
+
+std::string IntegerText(std::int64_t value) {
+    std::array<char, 24> buffer{};
+    const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value);
+    return {buffer.data(), result.ptr};
+}
+
+// The magnitude rounded to 15 significant digits: the digits without trailing zeros and the
+// decimal exponent of the first one (value = d.ddd * 10^exponent).
+struct Decimal {
+    std::string digits;
+    int exponent = 0;
+};
+
+Decimal RoundedDecimal(double magnitude) {
+    std::array<char, 64> buffer{};
+    const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), magnitude,
+                                      std::chars_format::scientific, SignificantDigits - 1);
+    const std::string_view text(buffer.data(),
+                                static_cast<std::size_t>(result.ptr - buffer.data()));
+    const std::size_t mark = text.find('e');
+    Decimal decimal;
+    for (const char c : text.substr(0, mark)) {
+        if (c != '.') {
+            decimal.digits += c;
+        }
+    }
+    const std::string_view exponent = text.substr(mark + 1);
+    const char* first = exponent.data() + (exponent.front() == '+' ? 1 : 0);
+    std::from_chars(first, exponent.data() + exponent.size(), decimal.exponent);
+    decimal.digits.erase(decimal.digits.find_last_not_of('0') + 1);
+    return decimal;
+}
+
+std::string PlainForm(const Decimal& decimal) {
+    const auto count = static_cast<int>(decimal.digits.size());
+    if (decimal.exponent < 0) {
+        return "." + std::string(static_cast<std::size_t>(-decimal.exponent - 1), '0') +
+               decimal.digits;
+    }
+    const int integerDigits = decimal.exponent + 1;
+    if (count <= integerDigits) {
+        return decimal.digits + std::string(static_cast<std::size_t>(integerDigits - count), '0');
+    }
+    const auto split = static_cast<std::size_t>(integerDigits);
+    return decimal.digits.substr(0, split) + "." + decimal.digits.substr(split);
+}
+
+// Outside the plain range: mantissa without trailing zeros, "E", signed exponent of at least
+// two digits, e.g. " 1.5E-04" or " 1E+15".
+std::string ExponentForm(const Decimal& decimal) {
+    std::string text = decimal.digits.substr(0, 1);
+    if (decimal.digits.size() > 1) {
+        text += "." + decimal.digits.substr(1);
+    }
+    const int exponent = std::abs(decimal.exponent);
+    text += decimal.exponent < 0 ? "E-" : "E+";
+    text += (exponent < 10 ? "0" : "") + IntegerText(exponent);
+    return text;
+}
+
+bool IsDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+
+} // namespace
+
+std::string NumberText(double value) {
+    const std::string sign = value < 0 ? "-" : " ";
+    // A caption never fails: what is not a number still gets a text.
+    if (std::isnan(value)) {
+        return " NaN";
+    }
+    if (std::isinf(value)) {
+        return sign + "Inf";
+    }
+    if (value == 0) {
+        return " 0";
+    }
+    const Decimal decimal = RoundedDecimal(std::fabs(value));
+    const bool plain = decimal.exponent >= -3 && decimal.exponent < SignificantDigits;
+    return sign + (plain ? PlainForm(decimal) : ExponentForm(decimal));
+}
+
+std::string FirstChars(std::string_view text, int count) {
+    return MidChars(text, 1, count);
+}
+
+std::string MidChars(std::string_view text, int start, int count) {
+    // Positions outside 1..length hold no characters; 64-bit so that start + count cannot wrap.
+    const auto length = static_cast<std::int64_t>(text.size());
+    const std::int64_t first = std::max<std::int64_t>(start, 1);
+    const std::int64_t last = std::min<std::int64_t>(std::int64_t{start} + count - 1, length);
+    if (first > last) {
+        return {};
+    }
+    return std::string(text.substr(static_cast<std::size_t>(first - 1),
+                                   static_cast<std::size_t>(last - first + 1)));
+}
+
+std::string TrimBlanks(std::string_view text) {
+    const std::size_t first = text.find_first_not_of(' ');
+    if (first == std::string_view::npos) {
+        return {};
+    }
+    const std::size_t last = text.find_last_not_of(' ');
+    return std::string(text.substr(first, last - first + 1));
+}
+
+// Reads [sign] digits [. digits] only: no exponent part and no radix prefix.
+double TextValue(std::string_view text) {
+    std::string packed;
+    for (const char c : text) {
+        if (c != ' ' && c != '\t' && c != '\n') {
+            packed += c;
+        }
+    }
+    std::size_t position = 0;
+    bool negative = false;
+    if (position < packed.size() && (packed[position] == '+' || packed[position] == '-')) {
+        negative = packed[position] == '-';
+        ++position;
+    }
+    const std::size_t numberStart = position;
+    bool integerNonZero = false;
+    bool anyDigit = false;
+    while (position < packed.size() && IsDigit(packed[position])) {
+        integerNonZero = integerNonZero || packed[position] != '0';
+        anyDigit = true;
+        ++position;
+    }
+    if (position < packed.size() && packed[position] == '.') {
+        ++position;
+        while (position < packed.size() && IsDigit(packed[position])) {
+            anyDigit = true;
+            ++position;
+        }
+    }
+    if (!anyDigit) {
+        return 0.0;
+    }
+    double magnitude = 0.0;
+    const std::string_view number =
+        std::string_view(packed).substr(numberStart, position - numberStart);
+    const auto result =
+        std::from_chars(std::to_address(number.begin()), std::to_address(number.end()), magnitude,
+                        std::chars_format::fixed);
+    if (result.ec == std::errc::result_out_of_range) {
+        // Too large gives infinity so that callers can reject it; too small is zero.
+        magnitude = integerNonZero ? std::numeric_limits<double>::infinity() : 0.0;
+    }
+    return negative ? -magnitude : magnitude;
+}
+
+Expected<std::int32_t> RoundInt32(double value) {
+    if (std::isnan(value)) {
+        return Error{"cannot round NaN to a whole number"};
+    }
+    const double below = std::floor(value);
+    const double fraction = value - below; // exact: a fraction of a double is a double
+    double rounded = below;
+    if (fraction > 0.5 || (fraction == 0.5 && std::fmod(below, 2.0) != 0.0)) {
+        rounded = below + 1.0;
+    }
+    constexpr double Lowest = std::numeric_limits<std::int32_t>::min();
+    constexpr double Highest = std::numeric_limits<std::int32_t>::max();
+    if (!(rounded >= Lowest && rounded <= Highest)) {
+        return Error{"rounding " + ExactText(value) + " to a 32-bit integer overflows"};
+    }
+    return static_cast<std::int32_t>(rounded);
+}
+
+Expected<std::int16_t> RoundInt16(std::int32_t value) {
+    if (value < std::numeric_limits<std::int16_t>::min() ||
+        value > std::numeric_limits<std::int16_t>::max()) {
+        return Error{IntegerText(value) + " does not fit a 16-bit integer"};
+    }
+    return static_cast<std::int16_t>(value);
+}
+
+Expected<std::int16_t> RoundInt16(double value) {
+    const Expected<std::int32_t> rounded = RoundInt32(value);
+    if (!rounded || !RoundInt16(*rounded)) {
+        if (std::isnan(value)) {
+            return rounded.error();
+        }
+        return Error{"rounding " + ExactText(value) + " to a 16-bit integer overflows"};
+    }
+    return static_cast<std::int16_t>(*rounded);
+}
+
+Expected<std::int32_t> IntQuotient(std::int32_t dividend, std::int32_t divisor) {
+    if (divisor == 0) {
+        return Error{"integer division of " + IntegerText(dividend) + " by zero"};
+    }
+    if (dividend == std::numeric_limits<std::int32_t>::min() && divisor == -1) {
+        return Error{"integer division of " + IntegerText(dividend) + " by -1 overflows"};
+    }
+    return dividend / divisor;
+}
+
+} // namespace korlan

@@ -1,10 +1,53 @@
 #include "tracktables.h"
 
 #include "circuitfile.h"
+#include "numbertext.h"
 
+#include <array>
+#include <charconv>
 #include <cmath>
+#include <memory>
+#include <string>
 
 namespace korlan {
+
+namespace {
+
+constexpr double ShortestLap = 100.0; // metres; below it a slider's small step would be 0 m
+
+std::string MetresText(double metres) {
+    std::array<char, 64> buffer{};
+    const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), metres,
+                                      std::chars_format::fixed, 2);
+    return std::string(buffer.data(), result.ptr) + " m";
+}
+
+// What makes a point table unusable for the track tables, before anything divides by zero.
+std::optional<Error> CheckPoints(const std::filesystem::path& path,
+                                 const Table2<PointCount, 3>& circuit) {
+    static constexpr std::array<const char*, 3> CoordinateNames = {"x", "y", "height"};
+    for (int k = 1; k <= PointCount; ++k) {
+        for (int c = 1; c <= 3; ++c) {
+            if (!std::isfinite(circuit(k, c))) {
+                return CircuitFileError(path,
+                                        "point " + std::to_string(k) + " has a " +
+                                            CoordinateNames.at(static_cast<std::size_t>(c - 1)) +
+                                            " that is not a finite number");
+            }
+        }
+    }
+    for (int k = 2; k <= PointCount; ++k) {
+        if (circuit(k, 1) == circuit(k - 1, 1) && circuit(k, 2) == circuit(k - 1, 2)) {
+            return CircuitFileError(path, "points " + std::to_string(k - 1) + " and " +
+                                              std::to_string(k) +
+                                              " have the same x and y, so the gradient between "
+                                              "them is undefined");
+        }
+    }
+    return std::nullopt;
+}
+
+} // namespace
 
 void CreateTables(ModGlobal& state) {
     double sum = 0.0;
@@ -27,6 +70,58 @@ double LapLength(const ModGlobal& state) {
         distance = distance + state.SegLength(i);
     }
     return distance;
+}
+
+Expected<SliderRange> SliderRangeFor(double lapLength) {
+    const Expected<std::int16_t> maximum = RoundInt16(lapLength);
+    if (!maximum) {
+        return maximum.error();
+    }
+    const Expected<std::int32_t> whole = RoundInt32(lapLength);
+    if (!whole) {
+        return whole.error();
+    }
+    const auto change = [&whole](std::int32_t divisor) -> Expected<std::int16_t> {
+        const Expected<std::int32_t> quotient = IntQuotient(*whole, divisor);
+        if (!quotient) {
+            return quotient.error();
+        }
+        return RoundInt16(*quotient);
+    };
+    const Expected<std::int16_t> large = change(10);
+    const Expected<std::int16_t> small = change(100);
+    if (!large || !small) {
+        return large ? small.error() : large.error();
+    }
+    return SliderRange{*maximum, *large, *small};
+}
+
+std::optional<Error> LoadCircuit(const std::filesystem::path& path, ModGlobal& state) {
+    // Everything is built on a scratch copy so that a rejected file leaves the state as it was.
+    const auto scratch = std::make_unique<ModGlobal>();
+    if (auto problem = ReadCircuitFile(path, scratch->Circuit)) {
+        return problem;
+    }
+    if (auto problem = CheckPoints(path, scratch->Circuit)) {
+        return problem;
+    }
+    CreateTables(*scratch);
+    const double lapLength = LapLength(*scratch);
+    if (!SliderRangeFor(lapLength)) {
+        return CircuitFileError(path, "the lap length of " + MetresText(lapLength) +
+                                          " is too long; at most 32767 m fit the strategy sliders");
+    }
+    if (lapLength < ShortestLap) {
+        return CircuitFileError(path, "the lap length of " + MetresText(lapLength) +
+                                          " is too short; at least 100 m are needed");
+    }
+    state.Circuit = scratch->Circuit;
+    state.SegLength = scratch->SegLength;
+    state.SegPlanLength = scratch->SegPlanLength;
+    state.CumDistance = scratch->CumDistance;
+    state.HeightDiff = scratch->HeightDiff;
+    state.Gradient = scratch->Gradient;
+    return std::nullopt;
 }
 
 } // namespace korlan

@@ -13,6 +13,8 @@ constexpr double AirDrag = 0.01795;
 const double SlopeWeight = 80.0 * 9.81;
 const double InverseMass = 1.0 / 80.0;
 
+} // namespace
+
 bool EngineOn(double d, int deactivation1, int activation2, int deactivation2) {
     if (d < deactivation1) {
         return true;
@@ -22,8 +24,6 @@ bool EngineOn(double d, int deactivation1, int activation2, int deactivation2) {
     }
     return d < deactivation2;
 }
-
-} // namespace
 
 LapRun SimulateLap(ModGlobal& state, int firstLapBox, int lapLimit) {
     const int deactivation1 = state.Deactivation1;
@@ -64,11 +64,11 @@ LapRun SimulateLap(ModGlobal& state, int firstLapBox, int lapLimit) {
             break;
         }
         // The step table ends here: the lap is given up as not finished rather than run on
-        // past StepSpeed(1000). The points ahead of the car are cleared so no figure counts it
-        // as a finished lap.
+        // past StepSpeed(1000). Every point the car has not reached, p + 1 included, is
+        // cleared, so PointSpeed(100) is 0 and no figure counts it as a finished lap.
         if (n == StepCount) {
             run.stepLimitReached = true;
-            for (int k = p + 2; k <= PointCount; ++k) {
+            for (int k = p + 1; k <= PointCount; ++k) {
                 state.PointSpeed(k) = 0.0;
             }
             break;

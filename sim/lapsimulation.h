@@ -6,12 +6,18 @@ namespace korlan {
 
 // How one lap run ended, beside what it wrote into the state.
 struct LapRun {
-    int steps = 0;          // N: StepSpeed(N) is the newest speed
-    double distance = 0.0;  // d after the last step, metres
-    int lastPoint = 1;      // p: the last circuit point passed
-    bool stalled = false;   // the newest speed is 0 or below
-    bool stepLimitReached = false; // StepSpeed(1000) was filled before the lap ended
+    int steps = 0;         // N: StepSpeed(N) is the newest speed
+    double distance = 0.0; // d after the last step, metres
+    int lastPoint = 1;     // p: the last circuit point passed
+    bool stalled = false;  // the newest speed is 0 or below
+    // StepSpeed(1000) was filled before the lap ended: the run stopped there, not stalled, and
+    // PointSpeed is 0 from p + 1 on, so the lap does not count as finished.
+    bool stepLimitReached = false;
 };
+
+// Whether the engine runs at distance d (metres): on exactly when d < deactivation1 or
+// activation2 <= d < deactivation2. At a d equal to a boundary the following phase applies.
+bool EngineOn(double d, int deactivation1, int activation2, int deactivation2);
 
 // One lap in one-second steps under the strategy in `state`. Writes StepSpeed(1..N), PointSpeed
 // at the points it passes, AverageSpeed and MotorDistance. `firstLapBox` is the value of the

@@ -1,0 +1,28 @@
+#include "incumbent.h"
+
+namespace korlan {
+
+bool Ranks(const Candidate& better, const Candidate& than) {
+    if (better.motorDistance != than.motorDistance) {
+        return better.motorDistance < than.motorDistance;
+    }
+    if (better.average != than.average) {
+        return better.average > than.average;
+    }
+    return better.strategy < than.strategy;
+}
+
+void Incumbent::Offer(const Candidate& candidate) {
+    const std::lock_guard lock(mutex_);
+    if (!best_ || Ranks(candidate, *best_)) {
+        best_ = candidate;
+        bound_.store(candidate.motorDistance, std::memory_order_relaxed);
+    }
+}
+
+std::optional<Candidate> Incumbent::Best() const {
+    const std::lock_guard lock(mutex_);
+    return best_;
+}
+
+} // namespace korlan

@@ -1,0 +1,71 @@
+#include "lapstepper.h"
+
+#include <algorithm>
+#include <limits>
+
+namespace korlan {
+
+namespace {
+
+// Below this speed a coasting step's new speed grows with the old one (the air drag term has
+// not yet overtaken it), which the coasting bound relies on.
+constexpr double CoastMonotoneSpeed = 2000.0;
+
+// Slack for the rounding of up to 1000 steps: far above it, far below anything that matters.
+constexpr double RelativeSlack = 1e-9;
+constexpr double DistanceSlack = 1e-6;
+
+} // namespace
+
+LapStepper::LapStepper(const ModGlobal& track, int firstLapBox, int lapLimit,
+                       RunConditions conditions)
+    : lapLimit_(lapLimit),
+      startSpeed_(firstLapBox == 1 ? FirstLapStartSpeed : FlyingLapStartSpeed),
+      conditions_(conditions) {
+    for (int k = 1; k <= PointCount; ++k) {
+        cumDistance_[k] = track.CumDistance(k);
+        gradient_[k] = track.Gradient(k);
+    }
+    // A coasting car speeds up only where the slope beats the rolling resistance, and then no
+    // further than the speed at which the air drag makes up the difference on the steepest
+    // descent still ahead.
+    double steepestDescent = 0.0;
+    for (int k = PointCount; k >= 1; --k) {
+        steepestDescent = std::min(steepestDescent, gradient_[k]);
+        const double push = -(RollingResistance + SlopeWeight * steepestDescent);
+        if (!std::isfinite(push)) {
+            coastSpeedCap_[k] = std::numeric_limits<double>::infinity();
+        } else {
+            coastSpeedCap_[k] = push > 0.0 ? std::sqrt(push / AirDrag) : 0.0;
+        }
+    }
+}
+
+CarState LapStepper::Start() const {
+    CarState car;
+    car.speed = startSpeed_;
+    car.minSpeedReached =
+        false;
+    return car;
+}
+
+// With the engine off, no later speed exceeds V = max(speed, cap) (the step maps [0, V] into
+// itself), so the lap needs at least Nmin steps and the speeds after this one sum to at most
+// (lap limit - d - speed) + 2 V: the distance still to go, plus the overshoot of the last step
+// and the last speed, which moves the car no more.
+bool LapStepper::CoastMissesAverage(const CarState& car) const {
+    if (conditions_.minAverageKmh <= 0.0) {
+        return false;
+    }
+    const double cap = std::max(car.speed, coastSpeedCap_[car.p]) * (1.0 + RelativeSlack) +
+                       RelativeSlack;
+    if (!(cap < CoastMonotoneSpeed)) {
+        return false;
+    }
+    const double toGo = lapLimit_ - car.d - car.speed;
+    const double minSteps = car.n + 1 + std::max(0.0, (toGo - DistanceSlack) / cap);
+    const double maxSum = car.n * car.average + toGo + 2.0 * cap + DistanceSlack;
+    return maxSum / minSteps * 3.6 < conditions_.minAverageKmh * (1.0 - RelativeSlack);
+}
+
+} // namespace korlan

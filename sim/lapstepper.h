@@ -1,0 +1,117 @@
+#pragma once
+
+#include "modglobal.h"
+
+#include <array>
+#include <cmath>
+
+namespace korlan {
+
+// Where a lap stands after its newest step, for searches that branch a run at every step.
+struct CarState {
+    double d = 0.0;       // distance since the start line, metres
+    double speed = 0.0;   // StepSpeed(n), m/s
+    double average = 0.0; // AverageSpeed so far, m/s
+    int n = 1;            // index of the newest step
+    int p = 1;            // last circuit point passed
+    bool minSpeedReached = false;
+};
+
+enum class StepOutcome {
+    Going,    // the lap goes on
+    Finished, // the lap limit is reached and the run meets every condition
+    Failed,   // stall, end of the step table, minimum speed broken or average too low
+};
+
+// The whole metres a strategy boundary can take so that the next step is the first to reach
+// it: the engine state is decided at the step distances only, so these all give the same run.
+struct BoundaryWindow {
+    int lo = 0;
+    int hi = -1;
+    [[nodiscard]] bool empty() const { return lo > hi; }
+};
+
+// The conditions a run must meet to count as an answer of the optimiser.
+struct RunConditions {
+    double minAverageKmh = 0.0; // AverageSpeed * 3.6 must be >= this
+    double minSpeedKmh = 0.0;   // 0: none; else once StepSpeed * 3.6 >= it, no later one is < it
+};
+
+// The lap simulation's step on bare copies of the tables. It repeats SimulateLap operation for
+// operation, so a search gets the very doubles a run of SimulateLap gives (the optimiser's
+// tests compare the two over every strategy of small circuits).
+class LapStepper {
+public:
+    LapStepper(const ModGlobal& track, int firstLapBox, int lapLimit, RunConditions conditions);
+
+    [[nodiscard]] CarState Start() const;
+    [[nodiscard]] int lapLimit() const { return lapLimit_; }
+    [[nodiscard]] const RunConditions& conditions() const { return conditions_; }
+
+    // Moves the car by one step with the engine on or off.
+    StepOutcome Step(CarState& car, bool engineOn) const {
+        const double v = car.speed;
+        car.d = car.d + v;
+        car.n = car.n + 1;
+        for (int k = car.p; k <= PointCount; ++k) {
+            if (cumDistance_[k] > car.d) {
+                car.p = k - 1;
+                break;
+            }
+        }
+        const double force = engineOn ? EnginePower : 0.0;
+        const double netForce = ((force / v) - RollingResistance) - AirDrag * (v * v) -
+                                SlopeWeight * gradient_[car.p];
+        const double speed = v + netForce * InverseMass;
+        car.speed = speed;
+        car.average = (car.average * (car.n - 1) + speed) / car.n;
+
+        if (conditions_.minSpeedKmh > 0.0) {
+            if (speed * 3.6 >= conditions_.minSpeedKmh) {
+                car.minSpeedReached = true;
+            } else if (car.minSpeedReached) {
+                return StepOutcome::Failed;
+            }
+        }
+        if (!(car.d < lapLimit_ && speed > 0)) {
+            const bool finished = car.d >= lapLimit_ && speed > 0 &&
+                                  car.average * 3.6 >= conditions_.minAverageKmh;
+            return finished ? StepOutcome::Finished : StepOutcome::Failed;
+        }
+        return car.n == StepCount ? StepOutcome::Failed : StepOutcome::Going;
+    }
+
+    // The boundaries that the next step of `car` reaches first. The last step of a lap reaches
+    // every boundary left, as none lies beyond the lap limit.
+    [[nodiscard]] BoundaryWindow NextWindow(const CarState& car) const {
+        const double next = car.d + car.speed;
+        BoundaryWindow window;
+        window.lo = car.n == 1 ? 0 : static_cast<int>(std::floor(car.d)) + 1;
+        window.hi = next >= lapLimit_ ? lapLimit_ : static_cast<int>(std::floor(next));
+        return window;
+    }
+
+    // Whether a car that keeps its engine off from here to the lap limit surely misses the
+    // minimum average. Only sure answers count: false when no bound applies.
+    [[nodiscard]] bool CoastMissesAverage(const CarState& car) const;
+
+private:
+    static constexpr double EnginePower = 200.0;
+    static constexpr double RollingResistance = 4.0;
+    static constexpr double AirDrag = 0.01795;
+    static constexpr double FlyingLapStartSpeed = 9.16;
+    // Formed as the model states them: the product first, then the quotient.
+    static inline const double FirstLapStartSpeed = 33.0 / (20.0 * 3.6);
+    static inline const double SlopeWeight = 80.0 * 9.81;
+    static inline const double InverseMass = 1.0 / 80.0;
+
+    std::array<double, PointCount + 1> cumDistance_{}; // 1-based, as in ModGlobal
+    std::array<double, PointCount + 1> gradient_{};
+    // Speed that no coasting car exceeds from point p on, unless it is already faster.
+    std::array<double, PointCount + 1> coastSpeedCap_{};
+    int lapLimit_ = 0;
+    double startSpeed_ = 0.0;
+    RunConditions conditions_;
+};
+
+} // namespace korlan

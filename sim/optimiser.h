@@ -1,0 +1,50 @@
+#pragma once
+
+#include "modglobal.h"
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+
+namespace korlan {
+
+// What the least-fuel strategy must achieve.
+struct OptimiseRequest {
+    int firstLapBox = 1;        // value of the "First Lap" box: 1 = first lap, else flying lap
+    double minAverageKmh = 0.0; // AverageSpeed * 3.6 >= this
+    // 0 = none. Else, once a step speed has reached it (StepSpeed * 3.6 >= minSpeedKmh, the
+    // start speed included), no later step speed may fall below it (StepSpeed * 3.6 < it).
+    double minSpeedKmh = 0.0;
+};
+
+struct OptimiseControl {
+    // Fraction of the search done, 0..1, called on the thread that runs Optimise.
+    std::function<void(double)> progress;
+    // Set from any thread to stop the search early; the result then says `cancelled`.
+    const std::atomic<bool>* cancel = nullptr;
+    // Search threads, the calling one included; 0 = one per processor.
+    int threads = 0;
+};
+
+struct OptimiseResult {
+    bool feasible = false;  // some strategy meets the request
+    bool cancelled = false; // stopped early: the answer is the best found, not proven least
+    std::int16_t deactivation1 = 0;
+    std::int16_t activation2 = 0;
+    std::int16_t deactivation2 = 0;
+    std::int32_t motorDistance = 0;
+    double averageSpeedKmh = 0.0; // AverageSpeed * 3.6 of the answer's run
+    // Integer strategies 0 <= D1 <= A2 <= D2 <= lap limit that the answer is proven best
+    // among: all of them, C(limit + 3, 3), unless cancelled (then 0).
+    std::uint64_t strategiesCovered = 0;
+    std::uint64_t stepsSimulated = 0; // work done: lap steps the search computed
+};
+
+// The strategy with the least MotorDistance whose lap, run by SimulateLap with `track`'s tables,
+// `request.firstLapBox` and `lapLimit`, reaches the lap limit (not a stall, not the end of the
+// step table) and meets the request; among equals the highest AverageSpeed, then the smallest
+// (D1, A2, D2). Exact: the same answer as trying every integer strategy. `track` is only read.
+OptimiseResult Optimise(const ModGlobal& track, int lapLimit, const OptimiseRequest& request,
+                        const OptimiseControl& control = {});
+
+} // namespace korlan

@@ -1,0 +1,107 @@
+#include "trajectorysearch.h"
+
+namespace korlan {
+
+namespace {
+
+// How often a final coast looks at its bounds again, in steps.
+constexpr int CoastCheckInterval = 8;
+
+} // namespace
+
+TrajectorySearch::TrajectorySearch(const LapStepper& stepper, Incumbent& incumbent,
+                                   const std::atomic<bool>* cancel)
+    : stepper_(stepper), incumbent_(incumbent), cancel_(cancel) {}
+
+bool TrajectorySearch::Cancelled() const {
+    return cancel_ != nullptr && cancel_->load(std::memory_order_relaxed);
+}
+
+// The engine stops at the step of `cutOff` and coasts. Ending the lap that way is the single
+// burst; a restart at a later step opens the second burst. A restart on the lap's last step
+// is no restart: that step reaches every boundary left and runs with the engine off.
+void TrajectorySearch::Run(const FirstCutOff& cutOff, bool secondBursts) {
+    const int deactivation1 = cutOff.deactivation1;
+    Candidate single;
+    if (cutOff.widestEarlier) {
+        const BoundaryWindow gap = *cutOff.widestEarlier;
+        single.strategy = {gap.lo, gap.hi, deactivation1};
+        single.motorDistance = deactivation1 - (gap.hi - gap.lo);
+    } else {
+        single.strategy = {deactivation1, deactivation1, deactivation1};
+        single.motorDistance = deactivation1;
+    }
+
+    CarState car = cutOff.car;
+    for (;;) {
+        const StepOutcome outcome = Step(car, false);
+        if (outcome == StepOutcome::Finished) {
+            single.average = car.average;
+            incumbent_.Offer(single);
+            return;
+        }
+        if (outcome == StepOutcome::Failed || Cancelled()) {
+            return;
+        }
+        const std::int64_t bound = incumbent_.MotorDistanceBound();
+        // A second burst adds at least one metre: it stops beyond the step where it starts.
+        if (!secondBursts || deactivation1 + 1 > bound) {
+            if (single.motorDistance > bound || stepper_.CoastMissesAverage(car)) {
+                return;
+            }
+            continue;
+        }
+        const BoundaryWindow restart = stepper_.NextWindow(car);
+        if (!restart.empty() && car.d + car.speed < stepper_.lapLimit()) {
+            CarState on = car;
+            if (Step(on, true) == StepOutcome::Going) {
+                // The latest restart in the window: the least motor distance for this run.
+                SecondBurst(on, deactivation1, restart.hi);
+            }
+        }
+    }
+}
+
+// The engine runs again; at each step the second burst may end (the least Deactivation2 of the
+// step's window), and the motor distance of doing so only grows from step to step.
+void TrajectorySearch::SecondBurst(CarState car, int deactivation1, int activation2) {
+    for (;;) {
+        const BoundaryWindow stop = stepper_.NextWindow(car);
+        const std::int64_t motorDistance =
+            static_cast<std::int64_t>(deactivation1) + (stop.lo - activation2);
+        if (motorDistance > incumbent_.MotorDistanceBound()) {
+            return;
+        }
+        if (!stop.empty()) {
+            FinalCoast(car, deactivation1, activation2, stop.lo);
+        }
+        if (car.d + car.speed >= stepper_.lapLimit() || Step(car, true) != StepOutcome::Going) {
+            return;
+        }
+    }
+}
+
+void TrajectorySearch::FinalCoast(CarState car, int deactivation1, int activation2,
+                                  int deactivation2) {
+    Candidate candidate;
+    candidate.motorDistance = static_cast<std::int64_t>(deactivation1) + (deactivation2 - activation2);
+    candidate.strategy = {deactivation1, activation2, deactivation2};
+    for (int step = 1;; ++step) {
+        const StepOutcome outcome = Step(car, false);
+        if (outcome == StepOutcome::Finished) {
+            candidate.average = car.average;
+            incumbent_.Offer(candidate);
+            return;
+        }
+        if (outcome == StepOutcome::Failed) {
+            return;
+        }
+        if (step % CoastCheckInterval == 0 &&
+            (candidate.motorDistance > incumbent_.MotorDistanceBound() ||
+             stepper_.CoastMissesAverage(car))) {
+            return;
+        }
+    }
+}
+
+} // namespace korlan

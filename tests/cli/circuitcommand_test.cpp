@@ -1,0 +1,214 @@
+#include "commands.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <charconv>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <ostream>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+// korlan-lap circuit: the whole tool in process for its arguments and output, and the built
+// program as a process on the default circuit.
+namespace korlan::cli {
+namespace {
+
+namespace fs = std::filesystem;
+
+const fs::path Castellet = fs::path(KORLAN_SOURCE_DIR) / "data" / "CASTEL99.CIR";
+
+struct Outcome {
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+
+Outcome RunInProcess(const std::vector<std::string>& args) {
+    std::istringstream in;
+    std::ostringstream out;
+    std::ostringstream err;
+    Outcome outcome;
+    outcome.status = RunKorlanLap(args, {in, out, err});
+    outcome.out = out.str();
+    outcome.err = err.str();
+    return outcome;
+}
+
+std::string ReadAll(const fs::path& path) {
+    std::ifstream file(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
+
+// Runs the built korlan-lap with "circuit FILE"; the file name must need no shell quoting.
+Outcome RunProgram(const fs::path& file) {
+    const fs::path scratch =
+        fs::temp_directory_path() / ("korlan-circuit-" + std::to_string(std::random_device{}()));
+    fs::create_directories(scratch);
+    const std::string command = std::string("'") + KORLAN_LAP_PROGRAM + "' circuit '" +
+                                file.string() + "' >'" + (scratch / "out").string() + "' 2>'" +
+                                (scratch / "err").string() + "'";
+    const int raw = std::system(command.c_str()); // NOLINT(cert-env33-c): a test of the program
+    Outcome outcome;
+    outcome.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    outcome.out = ReadAll(scratch / "out");
+    outcome.err = ReadAll(scratch / "err");
+    fs::remove_all(scratch);
+    return outcome;
+}
+
+// The raw text of a key's value: up to the next ", " at the same bracket depth.
+std::string Field(const std::string& json, const std::string& key) {
+    const std::string marker = "\"" + key + "\": ";
+    const std::size_t at = json.find(marker);
+    if (at == std::string::npos) {
+        return {};
+    }
+    const std::size_t start = at + marker.size();
+    int depth = 0;
+    std::size_t end = start;
+    for (; end < json.size(); ++end) {
+        const char c = json[end];
+        depth += (c == '[') ? 1 : (c == ']') ? -1 : 0;
+        if (depth == 0 && (c == ',' || c == '}')) {
+            break;
+        }
+    }
+    return json.substr(start, end - start);
+}
+
+double Number(const std::string& text) {
+    double value = 0;
+    const char* end = std::to_address(text.end());
+    EXPECT_EQ(std::from_chars(text.data(), end, value).ptr, end) << text;
+    return value;
+}
+
+// The numbers of a flat array; nested brackets are skipped over.
+std::vector<double> Numbers(const std::string& array) {
+    std::vector<double> numbers;
+    std::string item;
+    for (const char c : array + ",") {
+        if (c == ',') {
+            if (!item.empty()) {
+                numbers.push_back(Number(item));
+            }
+            item.clear();
+        } else if (c != '[' && c != ']' && c != ' ') {
+            item += c;
+        }
+    }
+    return numbers;
+}
+
+void ExpectOneErrorLine(const Outcome& outcome, const std::string& says) {
+    EXPECT_EQ(outcome.status, ExitUsage);
+    EXPECT_EQ(outcome.out, "");
+    EXPECT_EQ(outcome.err.rfind("korlan-lap: ", 0), 0U) << outcome.err;
+    EXPECT_EQ(outcome.err.find('\n'), outcome.err.size() - 1) << outcome.err;
+    EXPECT_NE(outcome.err.find(says), std::string::npos) << outcome.err;
+}
+
+TEST(CircuitProgramTest, DescribesTheDefaultCircuit) {
+    const Outcome outcome = RunProgram(Castellet);
+    ASSERT_EQ(outcome.status, ExitOk) << outcome.err;
+    EXPECT_EQ(outcome.err, "");
+    const std::string& json = outcome.out;
+    EXPECT_EQ(json.find('\n'), json.size() - 1) << "one line";
+    EXPECT_EQ(Field(json, "file"), "\"" + Castellet.string() + "\"");
+
+    const std::vector<double> points = Numbers(Field(json, "points"));
+    ASSERT_EQ(points.size(), 300U);
+    EXPECT_EQ(points[0], 88.38);
+    EXPECT_EQ(points[1], 127.35);
+    EXPECT_EQ(points[2], 8.2);
+    for (const char* table :
+         {"seg_length", "seg_plan_length", "height_diff", "cum_distance", "gradient"}) {
+        const std::vector<double> values = Numbers(Field(json, table));
+        ASSERT_EQ(values.size(), 100U) << table;
+        EXPECT_EQ(values.front(), 0.0) << table;
+    }
+    const double lapLength = Number(Field(json, "lap_length"));
+    EXPECT_NEAR(lapLength, 3288.12, 0.005);
+    EXPECT_EQ(Numbers(Field(json, "cum_distance")).back(), lapLength);
+    EXPECT_EQ(Field(json, "slider_max"), "3288");
+    EXPECT_EQ(Field(json, "large_change"), "328");
+    EXPECT_EQ(Field(json, "small_change"), "32");
+}
+
+TEST(CircuitProgramTest, MissingFileIsOneErrorLine) {
+    const fs::path missing = fs::path(KORLAN_SOURCE_DIR) / "data" / "NO-SUCH.CIR";
+    ExpectOneErrorLine(RunProgram(missing), "circuit file \"" + missing.string() + "\"");
+}
+
+TEST(CircuitCommandTest, TablesComeInPointOrder) {
+    // A road straight along y: 20 m a stretch, a tenth of a metre up each time.
+    const fs::path file = fs::temp_directory_path() /
+                          ("korlan-straight-" + std::to_string(std::random_device{}()) + ".CIR");
+    {
+        std::ofstream out(file, std::ios::binary);
+        const auto field = [](const std::string& text) {
+            return std::string(10 - text.size(), ' ') + text;
+        };
+        for (int k = 1; k <= 100; ++k) {
+            out << field("100") << field(std::to_string(20 * (k - 1)))
+                << field(std::to_string(k - 1)) << "\r\n";
+        }
+    }
+    const Outcome outcome = RunInProcess({"circuit", file.string()});
+    fs::remove(file);
+    ASSERT_EQ(outcome.status, ExitOk) << outcome.err;
+    const std::string& json = outcome.out;
+    EXPECT_EQ(json.rfind("{\"file\": ", 0), 0U);
+    EXPECT_EQ(Field(json, "points").substr(0, 36), "[[100, 0, 0], [100, 20, 0.1], [100, ");
+    EXPECT_EQ(Numbers(Field(json, "height_diff"))[1], 0.1);
+    EXPECT_EQ(Numbers(Field(json, "seg_plan_length"))[99], 20);
+    EXPECT_EQ(Numbers(Field(json, "gradient"))[2], (0.2 - 0.1) / 20);
+    EXPECT_EQ(Numbers(Field(json, "cum_distance"))[1], Numbers(Field(json, "seg_length"))[1]);
+    EXPECT_EQ(Field(json, "slider_max"), "1980");
+    EXPECT_EQ(Field(json, "large_change"), "198");
+    EXPECT_EQ(Field(json, "small_change"), "19");
+    EXPECT_EQ(json.substr(json.size() - 2), "}\n");
+}
+
+TEST(CircuitCommandTest, DoubleDashLetsAFileStartWithADash) {
+    EXPECT_EQ(RunInProcess({"circuit", "--", Castellet.string()}).status, ExitOk);
+    ExpectOneErrorLine(RunInProcess({"circuit", "--", "-odd.CIR"}),
+                       "\"-odd.CIR\": cannot be opened");
+}
+
+struct ArgumentCase {
+    const char* name;
+    std::vector<std::string> args;
+    const char* says;
+};
+
+void PrintTo(const ArgumentCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class CircuitArgumentTest : public testing::TestWithParam<ArgumentCase> {};
+
+TEST_P(CircuitArgumentTest, IsRefusedWithUsageStatus) {
+    ExpectOneErrorLine(RunInProcess(GetParam().args), GetParam().says);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Arguments, CircuitArgumentTest,
+    testing::Values(
+        ArgumentCase{"NoFile", {"circuit"}, "no circuit FILE"},
+        ArgumentCase{"UnknownOption", {"circuit", "--flying", Castellet.string()}, "'--flying'"},
+        ArgumentCase{"OptionAfterFile", {"circuit", Castellet.string(), "-v"}, "'-v'"},
+        ArgumentCase{"ExtraArgument", {"circuit", Castellet.string(), "more"}, "'more'"},
+        ArgumentCase{"DirectoryAsFile", {"circuit", KORLAN_SOURCE_DIR}, "directory"}),
+    [](const testing::TestParamInfo<ArgumentCase>& info) { return info.param.name; });
+
+} // namespace
+} // namespace korlan::cli

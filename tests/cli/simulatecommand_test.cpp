@@ -1,0 +1,264 @@
+#include "lapfigures.h"
+#include "lapsimulation.h"
+#include "modglobal.h"
+#include "tracktables.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iomanip>
+#include <iterator>
+#include <memory>
+#include <ostream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+// korlan-lap simulate, run as a separate process on a small circuit file.
+namespace korlan {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Outcome {
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+
+std::string ReadAll(const fs::path& path) {
+    std::ifstream file(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
+
+std::string ShellQuoted(const std::string& text) {
+    std::string quoted = "'";
+    for (const char c : text) {
+        quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    }
+    return quoted + "'";
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream stream(text);
+    for (std::string line; std::getline(stream, line);) {
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+// The raw text of a key's value in one output line: a number, a literal, or a whole
+// array / object / string.
+std::string Field(const std::string& line, const std::string& key) {
+    const std::string marker = "\"" + key + "\": ";
+    const std::size_t at = line.find(marker);
+    if (at == std::string::npos) {
+        return {};
+    }
+    const std::size_t start = at + marker.size();
+    const char open = line[start];
+    std::size_t end = 0;
+    if (open == '[' || open == '{') {
+        end = line.find(open == '[' ? ']' : '}', start) + 1;
+    } else if (open == '"') {
+        end = line.find('"', start + 1) + 1;
+    } else {
+        end = line.find_first_of(",}", start);
+    }
+    return line.substr(start, end - start);
+}
+
+std::vector<double> Numbers(const std::string& array) {
+    std::vector<double> numbers;
+    std::istringstream stream(array.substr(1, array.size() - 2));
+    for (std::string item; std::getline(stream, item, ',');) {
+        numbers.push_back(std::strtod(item.c_str(), nullptr));
+    }
+    return numbers;
+}
+
+class SimulateCommand : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
+        dir_ = fs::path(::testing::TempDir()) /
+               (std::string("korlan-simulate-") + test->name() + "-" + std::to_string(::getpid()));
+        fs::create_directories(dir_);
+        // A level road along y: 100 points 3289 / 99 m apart, x 100 m, height 0.
+        std::ofstream file(circuit());
+        file << std::fixed;
+        for (int k = 0; k < PointCount; ++k) {
+            file << std::setprecision(2) << std::setw(10) << 100.0 << std::setprecision(3)
+                 << std::setw(10) << k * 3289.0 / 99.0 << std::setw(10) << 0 << "\r\n";
+        }
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+
+    [[nodiscard]] fs::path circuit() const { return dir_ / "level.cir"; }
+
+    [[nodiscard]] Outcome Run(const std::vector<std::string>& args,
+                              const std::string& input = "") const {
+        std::ofstream(dir_ / "in") << input;
+        std::string command = ShellQuoted(KORLAN_LAP_PROGRAM) + " simulate";
+        for (const std::string& arg : args) {
+            command += " " + ShellQuoted(arg);
+        }
+        command += " < " + ShellQuoted((dir_ / "in").string()) + " > " +
+                   ShellQuoted((dir_ / "out").string()) + " 2> " +
+                   ShellQuoted((dir_ / "err").string());
+        Outcome outcome;
+        const int status = std::system(command.c_str()); // NOLINT(cert-env33-c): runs the tool
+        outcome.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        outcome.out = ReadAll(dir_ / "out");
+        outcome.err = ReadAll(dir_ / "err");
+        return outcome;
+    }
+
+private:
+    fs::path dir_;
+};
+
+TEST_F(SimulateCommand, OneLineWithTheKeysInOrderAndTheLibrarysValues) {
+    const Outcome outcome = Run({circuit().string(), "1000,1500,2500"});
+    ASSERT_EQ(outcome.status, 0) << outcome.err;
+    EXPECT_EQ(outcome.err, "");
+    const std::vector<std::string> lines = Lines(outcome.out);
+    ASSERT_EQ(lines.size(), 1U);
+    const std::string& line = lines[0];
+
+    EXPECT_EQ(line.rfind("{\"strategy\": [1000, 1500, 2500], \"first_lap\": true, "
+                         "\"lap_limit\": 3289, \"steps\": 240, \"distance\": ",
+                         0),
+              0U)
+        << line;
+    std::size_t previous = 0;
+    for (const char* key :
+         {"strategy", "first_lap", "lap_limit", "steps", "distance", "last_point", "stalled",
+          "step_limit_reached", "average_speed", "motor_distance", "average_speed_kmh",
+          "motor_time", "fuel", "total_kms", "captions", "point_speed", "step_speed"}) {
+        const std::size_t at = line.find(std::string("\"") + key + "\": ");
+        ASSERT_NE(at, std::string::npos) << key;
+        EXPECT_GE(at, previous) << key;
+        previous = at;
+    }
+    EXPECT_EQ(line.back(), '}');
+    EXPECT_EQ(Field(line, "last_point"), "99");
+    EXPECT_EQ(Field(line, "stalled"), "false");
+    EXPECT_EQ(Field(line, "step_limit_reached"), "false");
+    EXPECT_EQ(Field(line, "motor_distance"), "2000");
+    EXPECT_EQ(Field(line, "captions"),
+              "{\"lblASpeed\": \" 49.5 km/h\", \"Label18fuel\": \" 2.072 ml/km\", "
+              "\"Label18time\": \" 218 Sec\", \"Label18\": \" 482\", "
+              "\"lblDeactivation1km\": \" 1 km\", \"lblActivation2km\": \" 1.5 km\", "
+              "\"lblDeactivation2km\": \" 2.5 km\"}");
+
+    // Every number reads back to the very double the library computes.
+    auto state = std::make_unique<ModGlobal>();
+    ASSERT_FALSE(LoadCircuit(circuit(), *state));
+    state->Deactivation1 = 1000;
+    state->Activation2 = 1500;
+    state->Deactivation2 = 2500;
+    const LapRun run = SimulateLap(*state, 1, 3289);
+    const LapFigureValues figures = LapFigures(*state);
+    EXPECT_EQ(std::strtod(Field(line, "distance").c_str(), nullptr), run.distance);
+    EXPECT_EQ(std::strtod(Field(line, "average_speed").c_str(), nullptr),
+              static_cast<double>(state->AverageSpeed));
+    EXPECT_EQ(std::strtod(Field(line, "fuel").c_str(), nullptr), figures.fuel);
+    EXPECT_EQ(std::strtod(Field(line, "total_kms").c_str(), nullptr), figures.totalKms);
+    const std::vector<double> pointSpeed = Numbers(Field(line, "point_speed"));
+    EXPECT_EQ(pointSpeed, std::vector<double>(state->PointSpeed.values().begin(),
+                                              state->PointSpeed.values().end()));
+    const std::vector<double> stepSpeed = Numbers(Field(line, "step_speed"));
+    ASSERT_EQ(stepSpeed.size(), 240U);
+    EXPECT_EQ(stepSpeed.front(), 0.4583333333333333);
+    EXPECT_EQ(stepSpeed.back(), state->StepSpeed(240));
+}
+
+TEST_F(SimulateCommand, ReadsStrategiesFromStdinOnOneSharedState) {
+    const Outcome outcome =
+        Run({"--flying", circuit().string()},
+            "# flying laps\n\n  1000 1500 2500  \r\n0,0,0\n   # done\n1000,1500,2500\n");
+    ASSERT_EQ(outcome.status, 0) << outcome.err;
+    const std::vector<std::string> lines = Lines(outcome.out);
+    ASSERT_EQ(lines.size(), 3U);
+    EXPECT_EQ(Field(lines[0], "first_lap"), "false");
+    EXPECT_EQ(Field(lines[0], "steps"), "231");
+    EXPECT_EQ(Field(lines[1], "strategy"), "[0, 0, 0]");
+    EXPECT_EQ(Field(lines[1], "stalled"), "true");
+    EXPECT_EQ(Field(lines[1], "Label18"), "\" 0\"");
+    // The same strategy after a stall gives the same lap: nothing but PointSpeed carries over,
+    // and a full lap on this circuit writes every point again.
+    EXPECT_EQ(lines[2], lines[0]);
+}
+
+struct RefusedCase {
+    std::string name;
+    std::vector<std::string> args; // "CIRCUIT" stands for the fixture file
+    std::string input;
+    std::size_t linesPrinted;
+    std::string message;
+};
+void PrintTo(const RefusedCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class SimulateRefuses : public SimulateCommand,
+                        public ::testing::WithParamInterface<RefusedCase> {};
+
+TEST_P(SimulateRefuses, WithOneLineAndStatus2) {
+    const RefusedCase& c = GetParam();
+    std::vector<std::string> args = c.args;
+    for (std::string& arg : args) {
+        arg = arg == "CIRCUIT" ? circuit().string() : arg;
+    }
+    const Outcome outcome = Run(args, c.input);
+    EXPECT_EQ(outcome.status, 2);
+    EXPECT_EQ(Lines(outcome.out).size(), c.linesPrinted);
+    EXPECT_EQ(outcome.err, "korlan-lap: " + c.message + "\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    BadInput, SimulateRefuses,
+    ::testing::Values(
+        // the whole command line is checked first: the good strategy before is not run
+        RefusedCase{"ArgumentOutOfOrder",
+                    {"CIRCUIT", "0,0,10", "2500,1500,1000"},
+                    "",
+                    0,
+                    "argument 3: A2 1500 comes before D1 2500; the order is D1 <= A2 <= D2"},
+        RefusedCase{"ArgumentAboveTheLimit",
+                    {"CIRCUIT", "0,0,3290"},
+                    "",
+                    0,
+                    "argument 2: D2 3290 is above the lap limit 3289"},
+        // stdin runs line by line: laps before the bad line stay printed
+        RefusedCase{"StdinLine",
+                    {"CIRCUIT"},
+                    "0 0 10\n\n# x\n1,2\n0,0,0\n",
+                    1,
+                    "stdin line 4: expected three whole numbers D1,A2,D2 but '1,2' holds 2 "
+                    "values"},
+        RefusedCase{"UnknownOption",
+                    {"CIRCUIT", "--fast", "0,0,0"},
+                    "",
+                    0,
+                    "simulate: unknown option '--fast' (try --help)"},
+        RefusedCase{"NoFile", {"--flying"}, "", 0, "simulate: no circuit FILE given (try --help)"}),
+    [](const auto& info) { return info.param.name; });
+
+TEST_F(SimulateCommand, RefusesAMissingFileNamingIt) {
+    const Outcome outcome = Run({"no-such-circuit.cir", "0,0,0"});
+    EXPECT_EQ(outcome.status, 2);
+    EXPECT_EQ(outcome.out, "");
+    EXPECT_EQ(Lines(outcome.err).size(), 1U);
+    EXPECT_NE(outcome.err.find("no-such-circuit.cir"), std::string::npos) << outcome.err;
+}
+
+} // namespace
+} // namespace korlan

@@ -1,0 +1,130 @@
+#include "circuitfile.h"
+
+#include "circuitfixture.h"
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace korlan {
+namespace {
+
+using testing_support::JoinLines;
+using testing_support::StraightLines;
+using testing_support::TempDir;
+
+struct Point {
+    double x;
+    double y;
+    double height;
+};
+
+void ExpectPoint(const Table2<PointCount, 3>& circuit, int k, Point expected) {
+    EXPECT_DOUBLE_EQ(circuit(k, 1), expected.x) << "x of point " << k;
+    EXPECT_DOUBLE_EQ(circuit(k, 2), expected.y) << "y of point " << k;
+    EXPECT_DOUBLE_EQ(circuit(k, 3), expected.height) << "height of point " << k;
+}
+
+Table2<PointCount, 3> ReadText(const std::string& text) {
+    const TempDir dir;
+    Table2<PointCount, 3> circuit;
+    const auto problem = ReadCircuitFile(dir.write("TEST.CIR", text), circuit);
+    EXPECT_FALSE(problem) << problem->message;
+    return circuit;
+}
+
+struct LineCase {
+    const char* name;
+    std::string line;
+    Point point;
+};
+
+void PrintTo(const LineCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class CircuitLineTest : public testing::TestWithParam<LineCase> {};
+
+// Line 5 of an otherwise regular file gives point 5; its neighbours are not disturbed.
+TEST_P(CircuitLineTest, ReadsTheThreeWindows) {
+    std::vector<std::string> lines = StraightLines(10);
+    lines[4] = GetParam().line;
+    const Table2<PointCount, 3> circuit = ReadText(JoinLines(lines));
+    ExpectPoint(circuit, 5, GetParam().point);
+    ExpectPoint(circuit, 4, {100, 30, 0.3});
+    ExpectPoint(circuit, 6, {100, 50, 0.5});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Forms, CircuitLineTest,
+    testing::Values(
+        LineCase{"Regular", "    512.25     204.7       123", {512.25, 204.7, 12.3}},
+        LineCase{"NoLeadingBlanks", "512.25     204.7       123", {512.25, 204.7, 12.3}},
+        LineCase{"ShorterX", "      12.5     345.6       123", {12.5, 345.6, 12.3}},
+        LineCase{"TabIndented", "\t512.25     204.7       123", {512.25, 204.7, 12.3}},
+        LineCase{"Quoted", "  \"512.25     204.7       123\"  ", {512.25, 204.7, 12.3}},
+        LineCase{"BeyondColumn26Ignored", "512.25     204.7       123999", {512.25, 204.7, 12.3}},
+        LineCase{"BlanksBetweenDigits", "5 1 2.     2 0 4       1 2", {512, 204, 1.2}},
+        LineCase{"Negative", "-12.50    -204.7       -15", {-12.5, -204.7, -1.5}},
+        LineCase{"OnlyX", "    512.25", {512.25, 0, 0}}, LineCase{"Empty", "", {0, 0, 0}},
+        LineCase{"Blanks", "        ", {0, 0, 0}},
+        LineCase{"NotANumber", "abc  def  ghi", {0, 0, 0}}),
+    [](const testing::TestParamInfo<LineCase>& info) { return info.param.name; });
+
+TEST(CircuitFileTest, CommaGivesTwoPointsAndPushesTheRest) {
+    std::vector<std::string> lines = StraightLines(10);
+    lines[4] = "1.5,2.5";
+    lines.emplace_back("this 101st line would be point 101");
+    const Table2<PointCount, 3> circuit = ReadText(JoinLines(lines));
+    ExpectPoint(circuit, 5, {1.5, 0, 0});
+    ExpectPoint(circuit, 6, {2.5, 0, 0});
+    ExpectPoint(circuit, 7, {100, 50, 0.5});    // line 6
+    ExpectPoint(circuit, 100, {100, 980, 9.8}); // line 99; line 100 is item 101
+}
+
+TEST(CircuitFileTest, LinesAfterTheHundredthAreNeverRead) {
+    const std::string garbage = std::string("\"unclosed\0\xff", 11) + std::string(100000, ',');
+    const Table2<PointCount, 3> circuit = ReadText(JoinLines(StraightLines(10)) + garbage);
+    ExpectPoint(circuit, 100, {100, 990, 9.9});
+}
+
+TEST(CircuitFileTest, EveryLineEndReadsTheSame) {
+    for (const char* end : {"\r\n", "\n", "\r"}) {
+        SCOPED_TRACE(testing::PrintToString(std::string(end)));
+        const Table2<PointCount, 3> circuit = ReadText(JoinLines(StraightLines(10), end));
+        ExpectPoint(circuit, 1, {100, 0, 0});
+        ExpectPoint(circuit, 100, {100, 990, 9.9});
+    }
+    // The last line needs no line end.
+    std::string text = JoinLines(StraightLines(10));
+    text.resize(text.size() - 2);
+    ExpectPoint(ReadText(text), 100, {100, 990, 9.9});
+}
+
+TEST(CircuitFileTest, ShortFileNamesItsLengthAndLeavesTheTableAlone) {
+    const TempDir dir;
+    std::vector<std::string> lines = StraightLines(10);
+    lines.resize(57);
+    const auto path = dir.write("SHORT.CIR", JoinLines(lines));
+    Table2<PointCount, 3> circuit;
+    circuit(1, 1) = 42;
+    const auto problem = ReadCircuitFile(path, circuit);
+    ASSERT_TRUE(problem);
+    EXPECT_EQ(problem->message,
+              "circuit file \"" + path.string() + "\": ends after 57 points; 100 are needed");
+    EXPECT_EQ(circuit(1, 1), 42);
+}
+
+TEST(CircuitFileTest, DefaultPathLiesBesideTheProgramFolder) {
+    EXPECT_EQ(DefaultCircuitPath("/opt/korlan/bin"),
+              std::filesystem::path("/opt/korlan/bin/../share/vornalix/CASTEL99.CIR"));
+    // The build places the default circuit where the programs look for it.
+    Table2<PointCount, 3> circuit;
+    const auto problem = ReadCircuitFile(DefaultCircuitPath(KORLAN_PROGRAM_DIR), circuit);
+    EXPECT_FALSE(problem) << problem->message;
+}
+
+} // namespace
+} // namespace korlan
