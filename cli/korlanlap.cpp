@@ -2,6 +2,8 @@
 
 #include <istream>
 #include <ostream>
+#include <string>
+#include <string_view>
 
 namespace korlan::cli {
 
@@ -21,10 +23,30 @@ options:
   --version    show the version
 )";
 
+// Messages quote what the user gave; a line end or another control character (tabs aside) is
+// written as an escape so that the message stays one line.
+std::string OneLine(const std::string& message) {
+    constexpr std::string_view Hex = "0123456789abcdef";
+    std::string line;
+    for (const char c : message) {
+        const auto code = static_cast<unsigned char>(c);
+        if (c == '\n') {
+            line += "\\n";
+        } else if (c == '\r') {
+            line += "\\r";
+        } else if ((code < 0x20 && c != '\t') || code == 0x7f) {
+            line += std::string("\\x") + Hex[code >> 4U] + Hex[code & 0xfU];
+        } else {
+            line += c;
+        }
+    }
+    return line;
+}
+
 } // namespace
 
 int Fail(Streams streams, const std::string& message) {
-    streams.err << "korlan-lap: " << message << '\n';
+    streams.err << "korlan-lap: " << OneLine(message) << '\n';
     return ExitUsage;
 }
 

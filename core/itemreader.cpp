@@ -6,15 +6,14 @@ namespace korlan {
 
 namespace {
 
-constexpr std::size_t BufferSize = std::size_t{64} * 1024;
-
 bool IsDelimiter(char c) {
     return c == ',' || c == '\r' || c == '\n';
 }
 
 } // namespace
 
-ItemReader::ItemReader(std::istream& input) : input_(input), buffer_(BufferSize) {}
+ItemReader::ItemReader(std::istream& input, std::size_t bufferSize)
+    : input_(input), buffer_(std::max<std::size_t>(bufferSize, 1)) {}
 
 bool ItemReader::available() {
     if (position_ < end_) {

@@ -17,8 +17,10 @@ public:
     // Only this many leading characters of an item are kept; the rest is streamed past, so a
     // huge line costs time in proportion to its length and no memory beyond a fixed buffer.
     static constexpr std::size_t KeptChars = 32;
+    // Characters fetched from the input at a time; small sizes put every seam under test.
+    static constexpr std::size_t DefaultBufferSize = std::size_t{64} * 1024;
 
-    explicit ItemReader(std::istream& input);
+    explicit ItemReader(std::istream& input, std::size_t bufferSize = DefaultBufferSize);
 
     // The next item, or nothing when the input ends before another item begins.
     std::optional<std::string> next();

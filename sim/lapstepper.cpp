@@ -45,7 +45,7 @@ CarState LapStepper::Start() const {
     CarState car;
     car.speed = startSpeed_;
     car.minSpeedReached =
-        false;
+        conditions_.minSpeedKmh > 0.0 && startSpeed_ * 3.6 >= conditions_.minSpeedKmh;
     return car;
 }
 

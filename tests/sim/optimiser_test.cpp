@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 #include <numbers>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -48,27 +49,31 @@ std::unique_ptr<ModGlobal> Hills(double length, double amplitude, double waves, 
     });
 }
 
-// 30 m on which a first lap without the engine crawls: level up to 2.328 m, where it is almost
-// stopped, then a descent that just makes up the rolling resistance. It neither stalls nor
-// finishes within the step table.
-std::unique_ptr<ModGlobal> Crawl() {
+// 12 m on which a first lap without the engine crawls: level up to 2.328 m, where it has almost
+// stopped, then a descent of `slope` that just about makes up the rolling resistance. Coasting,
+// the car neither stalls nor gets far: StepSpeed(1000) is about 0.0114 m/s.
+std::unique_ptr<ModGlobal> Crawl(double slope) {
     std::vector<double> xs{0.0, 2.328};
     for (int k = 1; k <= PointCount - 2; ++k) {
-        xs.push_back(2.328 + (30.0 - 2.328) * k / (PointCount - 2));
+        xs.push_back(2.328 + (12.0 - 2.328) * k / (PointCount - 2));
     }
-    return StraightLap(xs, [](double x) { return -0.005097 * x; });
+    return StraightLap(xs, [=](double x) { return slope * x; });
 }
 
-enum class Circuit { Climb, RollingClimb, Crawl };
+enum class Circuit { Level, Climb, RollingClimb, CrawlToTheTableEnd, CrawlToTheLastStep };
 
 std::unique_ptr<ModGlobal> Make(Circuit circuit) {
     switch (circuit) {
+    case Circuit::Level:
+        return Hills(150.0, 0.0, 0.0, 0.0, 0.0);
     case Circuit::Climb:
         return Hills(180.0, 1.5, 3.0, 1.0, 0.025);
     case Circuit::RollingClimb:
         return Hills(240.0, 5.0, 1.5, 2.0, 0.01);
-    case Circuit::Crawl:
-        return Crawl();
+    case Circuit::CrawlToTheTableEnd: // 11.994 m after step 1000; the next would reach 12
+        return Crawl(-0.005097172303);
+    case Circuit::CrawlToTheLastStep: // 11.994 m after step 999, 12.005 m after step 1000
+        return Crawl(-0.005097174679);
     }
     return nullptr;
 }
@@ -155,11 +160,26 @@ struct SearchCase {
 };
 
 std::string CaseName(const ::testing::TestParamInfo<SearchCase>& info) { return info.param.name; }
+void PrintTo(const SearchCase& c, std::ostream* out) { *out << c.name; }
 
-// Minimum average and minimum speed, km/h: none, each alone, both, and one no lap reaches.
+// The flying start's speed as a minimum speed shows it: the start itself reaches it.
+const double FlyingStartKmh = 9.16 * 3.6;
+
+// Minimum average and minimum speed, km/h: none; averages that bind (32.5 and 38 km/h, where
+// the best laps coast a long way) and one that no lap reaches; minimum speeds alone, one just
+// above a first lap's start speed, one between the flying start's speed and the speed after a
+// first step without the engine (32.98 and 32.73 km/h), and the flying start's speed itself;
+// and both conditions at once.
 std::vector<OptimiseRequest> Requests(int firstLapBox) {
-    return {{firstLapBox, 0.0, 0.0},  {firstLapBox, 30.0, 0.0}, {firstLapBox, 0.0, 20.0},
-            {firstLapBox, 30.0, 20.0}, {firstLapBox, 45.0, 0.0}, {firstLapBox, 0.0, 1.0}};
+    std::vector<OptimiseRequest> requests;
+    for (const double average : {0.0, 30.0, 32.5, 38.0, 45.0}) {
+        requests.push_back({firstLapBox, average, 0.0});
+    }
+    for (const double speed : {1.0, 20.0, 32.9, FlyingStartKmh}) {
+        requests.push_back({firstLapBox, 0.0, speed});
+    }
+    requests.push_back({firstLapBox, 30.0, 20.0});
+    return requests;
 }
 
 class OptimiserAgreesTest : public ::testing::TestWithParam<SearchCase> {};
@@ -198,22 +218,31 @@ TEST_P(OptimiserAgreesTest, WithTheExhaustiveSearch) {
 
 INSTANTIATE_TEST_SUITE_P(
     SmallCircuits, OptimiserAgreesTest,
-    ::testing::Values(SearchCase{"ClimbFirstLap", Circuit::Climb, 1, -1},
+    ::testing::Values(SearchCase{"LevelFlyingLap", Circuit::Level, 0, -1},
+                      SearchCase{"ClimbFirstLap", Circuit::Climb, 1, -1},
                       SearchCase{"ClimbFlyingLap", Circuit::Climb, 0, -1},
                       SearchCase{"RollingClimbFirstLap", Circuit::RollingClimb, 1, -1},
                       SearchCase{"RollingClimbFlyingLap", Circuit::RollingClimb, 0, -1},
-                      // the run without the engine ends at the step table's end
-                      SearchCase{"CrawlFirstLap", Circuit::Crawl, 1, -1},
+                      // without the engine: past the step table by one step, and just in it
+                      SearchCase{"CrawlToTheTableEnd", Circuit::CrawlToTheTableEnd, 1, -1},
+                      SearchCase{"CrawlToTheLastStep", Circuit::CrawlToTheLastStep, 1, -1},
                       // lap limits short of the lap: none at all, and within the first step
                       SearchCase{"LapLimitZero", Circuit::Climb, 0, 0},
                       SearchCase{"LapLimitInFirstStep", Circuit::Climb, 0, 7}),
     CaseName);
 
-TEST(OptimiserFixtureTest, CrawlEndsAtTheStepTableWithoutTheEngine) {
-    const auto state = Make(Circuit::Crawl);
-    const LapRun run = SimulateLap(*state, 1, SliderMaximum(*state));
-    EXPECT_TRUE(run.stepLimitReached);
-    EXPECT_FALSE(run.stalled);
+// The crawls mean something only while coasting ends where their names say.
+TEST(OptimiserFixtureTest, CrawlsEndAroundTheLastStep) {
+    const auto tableEnd = Make(Circuit::CrawlToTheTableEnd);
+    const LapRun past = SimulateLap(*tableEnd, 1, SliderMaximum(*tableEnd));
+    EXPECT_TRUE(past.stepLimitReached);
+    EXPECT_FALSE(past.stalled);
+
+    const auto lastStep = Make(Circuit::CrawlToTheLastStep);
+    const LapRun just = SimulateLap(*lastStep, 1, SliderMaximum(*lastStep));
+    EXPECT_EQ(just.steps, StepCount);
+    EXPECT_FALSE(just.stepLimitReached);
+    EXPECT_GE(just.distance, SliderMaximum(*lastStep));
 }
 
 // ---- Limits and control ----------------------------------------------------------------------
@@ -223,6 +252,19 @@ TEST(OptimiserTest, NegativeLapLimitHasNoStrategy) {
     const OptimiseResult result = Optimise(*state, -1, {0, 0.0, 0.0});
     EXPECT_FALSE(result.feasible);
     EXPECT_EQ(result.strategiesCovered, 0U);
+}
+
+// The answer's own average as the minimum: its lap still counts, so nothing changes.
+TEST(OptimiserTest, AverageEqualToTheMinimumCounts) {
+    const auto state = Make(Circuit::Climb);
+    const int lapLimit = SliderMaximum(*state);
+    const OptimiseResult first = Optimise(*state, lapLimit, {0, 30.0, 0.0});
+    ASSERT_TRUE(first.feasible);
+    const OptimiseResult again = Optimise(*state, lapLimit, {0, first.averageSpeedKmh, 0.0});
+    ASSERT_TRUE(again.feasible);
+    EXPECT_EQ(again.deactivation1, first.deactivation1);
+    EXPECT_EQ(again.activation2, first.activation2);
+    EXPECT_EQ(again.deactivation2, first.deactivation2);
 }
 
 TEST(OptimiserTest, CancelledSearchSaysSoAndCoversNothing) {

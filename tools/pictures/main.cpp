@@ -1,0 +1,66 @@
+// korlan-pictures <circuit file> <output folder>: paints car.png, aerial.png and flag.png.
+// Runs at build time; the pictures are then compiled into the windows' resources.
+
+#include "aerialpicture.h"
+#include "carpicture.h"
+#include "flagpicture.h"
+
+#include "circuitfile.h"
+#include "modglobal.h"
+
+#include <QDir>
+#include <QGuiApplication>
+#include <QImage>
+#include <QString>
+
+#include <filesystem>
+#include <iostream>
+#include <string>
+
+namespace {
+
+int Fail(const std::string& message) {
+    std::cerr << "korlan-pictures: " << message << '\n';
+    return 1;
+}
+
+bool Save(const QImage& picture, const QDir& folder, const char* name, std::string& problem) {
+    const QString path = folder.filePath(QString::fromLatin1(name));
+    if (!picture.save(path, "PNG")) {
+        problem = "cannot write \"" + path.toStdString() + "\"";
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+int main(int argc, char* argv[]) {
+    // Painting text needs a running application, but never a screen.
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
+    const QGuiApplication application(argc, argv);
+    const QStringList arguments = QGuiApplication::arguments();
+    if (arguments.size() != 3) {
+        return Fail("usage: korlan-pictures <circuit file> <output folder>");
+    }
+
+    korlan::ModGlobal state;
+    const std::filesystem::path circuitPath = arguments.at(1).toStdString();
+    if (const auto error = korlan::ReadCircuitFile(circuitPath, state.Circuit)) {
+        return Fail(error->message);
+    }
+
+    const QDir folder(arguments.at(2));
+    if (!QDir().mkpath(folder.path())) {
+        return Fail("cannot create the folder \"" + folder.path().toStdString() + "\"");
+    }
+    std::string problem;
+    if (!Save(korlan::pictures::PaintCar(), folder, "car.png", problem) ||
+        !Save(korlan::pictures::PaintAerial(state.Circuit), folder, "aerial.png", problem) ||
+        !Save(korlan::pictures::PaintFlag(), folder, "flag.png", problem)) {
+        return Fail(problem);
+    }
+    return 0;
+}

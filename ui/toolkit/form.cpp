@@ -1,0 +1,64 @@
+#include "form.h"
+
+#include "timer.h"
+
+#include <QEventLoop>
+#include <QTimer>
+
+#include <utility>
+
+namespace korlan::toolkit {
+
+Form::Form(FormSettings settings) : settings_(std::move(settings)) {}
+
+Form::~Form() = default;
+
+void Form::load() {
+    if (window_) {
+        return;
+    }
+    window_ = std::make_unique<FormWindow>(*this, settings_);
+    createControls(*window_);
+    window_->stackControls();
+    loadEvent();
+}
+
+void Form::show() {
+    load();
+    if (window_) {
+        window_->show();
+        window_->activateWindow();
+    }
+}
+
+void Form::showModal() {
+    load();
+    if (!window_) {
+        return;
+    }
+    QEventLoop loop;
+    connect(this, &Form::unloaded, &loop, &QEventLoop::quit);
+    window_->setWindowModality(Qt::ApplicationModal);
+    show();
+    if (window_) {
+        loop.exec();
+    }
+}
+
+void Form::unload() {
+    if (!window_) {
+        return;
+    }
+    for (Timer* timer : window_->findChildren<Timer*>()) {
+        timer->setEnabled(false);
+    }
+    window_->hide();
+    // The window may be inside one of its own events (a button's click); it goes once that
+    // event has returned.
+    retired_.push_back(std::move(window_));
+    QTimer::singleShot(0, this, [this] { retired_.clear(); });
+    controlsDestroyed();
+    emit unloaded();
+}
+
+} // namespace korlan::toolkit

@@ -1,0 +1,126 @@
+#include "surface.h"
+
+#include "twips.h"
+
+#include <QPainter>
+#include <QPen>
+#include <QPointF>
+
+#include <algorithm>
+#include <array>
+#include <utility>
+
+namespace korlan::toolkit {
+
+namespace {
+
+QPointF PixelPoint(float x, float y) {
+    return {ToPixels(x), ToPixels(y)};
+}
+
+} // namespace
+
+Surface::Surface(QSize pixelSize, qreal devicePixelRatio, QColor background, QColor pen)
+    : image_(pixelSize * devicePixelRatio, QImage::Format_RGB32), background_(background.rgb()),
+      pen_(pen.rgb()), fill_(pen.rgb()) {
+    image_.setDevicePixelRatio(devicePixelRatio);
+}
+
+void Surface::setChangeHandler(std::function<void()> handler) {
+    changeHandler_ = std::move(handler);
+}
+
+void Surface::clear() {
+    pending_.clear();
+    clearPending_ = true;
+    if (recording_) {
+        recorded_.push_back({.kind = SurfaceOperation::Kind::Clear});
+    }
+    changed();
+}
+
+void Surface::setPenColour(QColor colour) {
+    pen_ = colour.rgb();
+}
+
+void Surface::setFillColour(QColor colour) {
+    fill_ = colour.rgb();
+}
+
+void Surface::setPenWidth(int pixels) {
+    width_ = std::max(1, pixels);
+}
+
+void Surface::lineTo(float x2, float y2) {
+    line(currentX_, currentY_, x2, y2);
+}
+
+void Surface::line(float x1, float y1, float x2, float y2) {
+    add({SurfaceOperation::Kind::Line, x1, y1, x2, y2, pen_, fill_, width_});
+    currentX_ = x2;
+    currentY_ = y2;
+}
+
+void Surface::rectangle(float x1, float y1, float x2, float y2) {
+    add({SurfaceOperation::Kind::Rectangle, x1, y1, x2, y2, pen_, fill_, width_});
+    currentX_ = x2;
+    currentY_ = y2;
+}
+
+void Surface::add(const SurfaceOperation& operation) {
+    pending_.push_back(operation);
+    if (recording_) {
+        recorded_.push_back(operation);
+    }
+    changed();
+}
+
+void Surface::changed() {
+    // One repaint request per picture change is enough until the picture is next rendered.
+    if (!changeReported_ && changeHandler_) {
+        changeReported_ = true;
+        changeHandler_();
+    }
+}
+
+const QImage& Surface::image() const {
+    render();
+    return image_;
+}
+
+void Surface::render() const {
+    changeReported_ = false;
+    if (!clearPending_ && pending_.empty()) {
+        return;
+    }
+    if (clearPending_) {
+        image_.fill(background_);
+        clearPending_ = false;
+    }
+    QPainter painter(&image_);
+    painter.setBrush(Qt::NoBrush);
+    QRgb colour = 0;
+    int width = 0;
+    bool penSet = false;
+    for (const SurfaceOperation& operation : pending_) {
+        if (!penSet || operation.pen != colour || operation.width != width) {
+            colour = operation.pen;
+            width = operation.width;
+            penSet = true;
+            painter.setPen(
+                QPen(QColor::fromRgb(colour), width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        }
+        if (operation.kind == SurfaceOperation::Kind::Line) {
+            painter.drawLine(PixelPoint(operation.x1, operation.y1),
+                             PixelPoint(operation.x2, operation.y2));
+        } else {
+            const std::array<QPointF, 4> corners{
+                PixelPoint(operation.x1, operation.y1), PixelPoint(operation.x2, operation.y1),
+                PixelPoint(operation.x2, operation.y2), PixelPoint(operation.x1, operation.y2)};
+            painter.drawPolygon(corners.data(), static_cast<int>(corners.size()));
+        }
+    }
+    pending_.clear();
+}
+
+} // namespace korlan::toolkit
