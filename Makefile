@@ -1,7 +1,10 @@
 # The whole set-up: every target installs what is missing, configures and builds first.
 PRESET ?= default
 
-.PHONY: all deps configure build run test bench test-asan
+FUZZ_SECONDS ?= 60
+FUZZ_DIR = build-fuzz
+
+.PHONY: all deps configure build run test bench test-asan fuzz
 
 all: build
 
@@ -25,3 +28,15 @@ bench: build
 
 test-asan:
 	$(MAKE) test PRESET=asan
+
+# The circuit fuzzer (clang, AddressSanitizer, UndefinedBehaviorSanitizer) for FUZZ_SECONDS,
+# seeded with the shipped circuit and the test fixture files; what it learns stays in
+# $(FUZZ_DIR)/corpus and a crashing input lands in $(FUZZ_DIR)/artifacts.
+fuzz: deps
+	cmake --preset fuzz
+	cmake --build --preset fuzz
+	mkdir -p $(FUZZ_DIR)/corpus $(FUZZ_DIR)/seeds $(FUZZ_DIR)/artifacts
+	cp data/*.CIR $(wildcard tests/*/fixtures/*) $(FUZZ_DIR)/seeds/
+	$(FUZZ_DIR)/bin/korlan_circuit_fuzz -max_total_time=$(FUZZ_SECONDS) -max_len=4096 \
+	  -timeout=10 -dict=fuzz/circuit.dict -artifact_prefix=$(FUZZ_DIR)/artifacts/ \
+	  -print_final_stats=1 $(FUZZ_DIR)/corpus $(FUZZ_DIR)/seeds

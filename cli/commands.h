@@ -20,6 +20,7 @@ struct Streams {
 // Each command gets the arguments after its own name.
 int RunCircuitCommand(const std::vector<std::string>& args, Streams streams);
 int RunSimulateCommand(const std::vector<std::string>& args, Streams streams);
+int RunOptimiseCommand(const std::vector<std::string>& args, Streams streams);
 
 // The whole tool: args excludes the program name.
 int RunKorlanLap(const std::vector<std::string>& args, Streams streams);

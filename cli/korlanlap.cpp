@@ -17,6 +17,11 @@ commands:
   circuit FILE                          the point table and the derived track tables
   simulate FILE [--flying] [D1,A2,D2 ...]
                                         one lap per strategy (from stdin when none given)
+  optimise FILE [--flying] [--min-average KMH] [--min-speed KMH]
+                                        the strategy with the least engine-on distance
+                                        whose lap reaches the lap end at that average
+                                        and, once at that speed, never drops below it
+                                        (exit 1 when no strategy does)
 
 options:
   --help       show this text
@@ -50,7 +55,9 @@ int Fail(Streams streams, const std::string& message) {
     return ExitUsage;
 }
 
-int RunKorlanLap(const std::vector<std::string>& args, Streams streams) {
+namespace {
+
+int RunCommand(const std::vector<std::string>& args, Streams streams) {
     if (args.empty()) {
         return Fail(streams, "no command given (try --help)");
     }
@@ -70,7 +77,21 @@ int RunKorlanLap(const std::vector<std::string>& args, Streams streams) {
     if (command == "simulate") {
         return RunSimulateCommand(rest, streams);
     }
+    if (command == "optimise") {
+        return RunOptimiseCommand(rest, streams);
+    }
     return Fail(streams, "unknown command '" + command + "' (try --help)");
+}
+
+} // namespace
+
+int RunKorlanLap(const std::vector<std::string>& args, Streams streams) {
+    const int status = RunCommand(args, streams);
+    // Output that never arrived (a full disk, a closed descriptor) is a failure, not a result.
+    if (status != ExitUsage && !streams.out.flush()) {
+        return Fail(streams, "cannot write the output");
+    }
+    return status;
 }
 
 } // namespace korlan::cli

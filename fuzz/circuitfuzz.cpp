@@ -198,8 +198,26 @@ bool CaptionSound(const std::string& caption, std::size_t numberChars, std::stri
            caption.find("Inf") == std::string::npos;
 }
 
+// A number's caption text reads back as the number rounded to 15 significant digits, as long
+// as it is in plain form (the exponent form is not meant to be read back).
+void CheckNumberText(double value) {
+    const std::string text = NumberText(value);
+    Require(text.size() >= 2 && (text[0] == ' ' || text[0] == '-'), "a number text has a sign");
+    if (text.find('E') != std::string::npos) {
+        return;
+    }
+    std::array<char, 64> rounded{};
+    std::snprintf(rounded.data(), rounded.size(), "%.14e", value);
+    Require(TextValue(text) == std::strtod(rounded.data(), nullptr),
+            "NumberText(" + std::string(rounded.data()) + ") = '" + text + "' reads back");
+}
+
 void CheckFigures(ModGlobal& state) {
     const LapFigureValues figures = LapFigures(state);
+    for (const double value : {figures.averageSpeedKmh, figures.motorTime, figures.fuel,
+                               figures.totalKms, state.PointSpeed(PointCount) * 3.6}) {
+        CheckNumberText(value);
+    }
     Require(std::isfinite(figures.averageSpeedKmh) && std::isfinite(figures.motorTime) &&
                 std::isfinite(figures.fuel) && std::isfinite(figures.totalKms),
             "the lap figures are finite");

@@ -12,7 +12,7 @@ namespace korlan {
 // A strategy that meets the conditions, with what ranks it.
 struct Candidate {
     std::int64_t motorDistance = 0;
-    double average = 0.0;                  // AverageSpeed of its run, m/s
+    double average = 0.0;                 // AverageSpeed of its run, m/s
     std::array<int, 3> strategy{0, 0, 0}; // Deactivation1, Activation2, Deactivation2
 };
 

@@ -19,8 +19,7 @@ constexpr double DistanceSlack = 1e-6;
 
 LapStepper::LapStepper(const ModGlobal& track, int firstLapBox, int lapLimit,
                        RunConditions conditions)
-    : lapLimit_(lapLimit),
-      startSpeed_(firstLapBox == 1 ? FirstLapStartSpeed : FlyingLapStartSpeed),
+    : lapLimit_(lapLimit), startSpeed_(firstLapBox == 1 ? FirstLapStartSpeed : FlyingLapStartSpeed),
       conditions_(conditions) {
     for (int k = 1; k <= PointCount; ++k) {
         cumDistance_[k] = track.CumDistance(k);
@@ -57,8 +56,8 @@ bool LapStepper::CoastMissesAverage(const CarState& car) const {
     if (conditions_.minAverageKmh <= 0.0) {
         return false;
     }
-    const double cap = std::max(car.speed, coastSpeedCap_[car.p]) * (1.0 + RelativeSlack) +
-                       RelativeSlack;
+    const double cap =
+        std::max(car.speed, coastSpeedCap_[car.p]) * (1.0 + RelativeSlack) + RelativeSlack;
     if (!(cap < CoastMonotoneSpeed)) {
         return false;
     }

@@ -60,8 +60,8 @@ public:
             }
         }
         const double force = engineOn ? EnginePower : 0.0;
-        const double netForce = ((force / v) - RollingResistance) - AirDrag * (v * v) -
-                                SlopeWeight * gradient_[car.p];
+        const double netForce =
+            ((force / v) - RollingResistance) - AirDrag * (v * v) - SlopeWeight * gradient_[car.p];
         const double speed = v + netForce * InverseMass;
         car.speed = speed;
         car.average = (car.average * (car.n - 1) + speed) / car.n;
@@ -74,8 +74,8 @@ public:
             }
         }
         if (!(car.d < lapLimit_ && speed > 0)) {
-            const bool finished = car.d >= lapLimit_ && speed > 0 &&
-                                  car.average * 3.6 >= conditions_.minAverageKmh;
+            const bool finished =
+                car.d >= lapLimit_ && speed > 0 && car.average * 3.6 >= conditions_.minAverageKmh;
             return finished ? StepOutcome::Finished : StepOutcome::Failed;
         }
         return car.n == StepCount ? StepOutcome::Failed : StepOutcome::Going;

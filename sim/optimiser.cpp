@@ -69,14 +69,19 @@ OptimiseResult Optimise(const ModGlobal& track, int lapLimit, const OptimiseRequ
 
     std::atomic<std::size_t> next{0};
     std::atomic<std::size_t> done{0};
+    std::atomic<bool> stopped{false};
     std::atomic<std::uint64_t> steps{seed.steps()};
     const auto work = [&](bool reports) {
         TrajectorySearch search(stepper, incumbent, control.cancel);
         for (std::size_t i = next++; i < cutOffs.size(); i = next++) {
-            search.Run(cutOffs[i], true);
+            if (!search.Run(cutOffs[i], true)) {
+                stopped = true;
+                break;
+            }
             const std::size_t finished = ++done;
             if (reports && control.progress) {
-                control.progress(static_cast<double>(finished) / static_cast<double>(cutOffs.size()));
+                control.progress(static_cast<double>(finished) /
+                                 static_cast<double>(cutOffs.size()));
             }
         }
         steps += search.steps();
@@ -88,11 +93,11 @@ OptimiseResult Optimise(const ModGlobal& track, int lapLimit, const OptimiseRequ
         }
         work(true);
     }
-    if (control.progress) {
+    if (control.progress && !stopped) {
         control.progress(1.0);
     }
 
-    result.cancelled = control.cancel != nullptr && control.cancel->load();
+    result.cancelled = stopped.load();
     result.strategiesCovered = result.cancelled ? 0 : StrategyCount(lapLimit);
     result.stepsSimulated = steps.load();
     if (const std::optional<Candidate> best = incumbent.Best()) {

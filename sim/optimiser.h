@@ -8,7 +8,8 @@
 
 namespace korlan {
 
-// What the least-fuel strategy must achieve.
+// What the least-fuel strategy must achieve. Speeds are finite, 0 or more (the command line
+// refuses anything else).
 struct OptimiseRequest {
     int firstLapBox = 1;        // value of the "First Lap" box: 1 = first lap, else flying lap
     double minAverageKmh = 0.0; // AverageSpeed * 3.6 >= this
@@ -18,7 +19,8 @@ struct OptimiseRequest {
 };
 
 struct OptimiseControl {
-    // Fraction of the search done, 0..1, called on the thread that runs Optimise.
+    // Fraction of the search done, 0..1, called on the thread that runs Optimise; 1 only
+    // when the search has ended without being cancelled.
     std::function<void(double)> progress;
     // Set from any thread to stop the search early; the result then says `cancelled`.
     const std::atomic<bool>* cancel = nullptr;
@@ -28,7 +30,7 @@ struct OptimiseControl {
 
 struct OptimiseResult {
     bool feasible = false;  // some strategy meets the request
-    bool cancelled = false; // stopped early: the answer is the best found, not proven least
+    bool cancelled = false; // stopped by `cancel`: the best found so far, not proven least
     std::int16_t deactivation1 = 0;
     std::int16_t activation2 = 0;
     std::int16_t deactivation2 = 0;
@@ -44,6 +46,7 @@ struct OptimiseResult {
 // `request.firstLapBox` and `lapLimit`, reaches the lap limit (not a stall, not the end of the
 // step table) and meets the request; among equals the highest AverageSpeed, then the smallest
 // (D1, A2, D2). Exact: the same answer as trying every integer strategy. `track` is only read.
+// A lap limit outside 0..32767 is no slider maximum: no strategy, nothing covered.
 OptimiseResult Optimise(const ModGlobal& track, int lapLimit, const OptimiseRequest& request,
                         const OptimiseControl& control = {});
 

@@ -20,7 +20,7 @@ bool TrajectorySearch::Cancelled() const {
 // The engine stops at the step of `cutOff` and coasts. Ending the lap that way is the single
 // burst; a restart at a later step opens the second burst. A restart on the lap's last step
 // is no restart: that step reaches every boundary left and runs with the engine off.
-void TrajectorySearch::Run(const FirstCutOff& cutOff, bool secondBursts) {
+bool TrajectorySearch::Run(const FirstCutOff& cutOff, bool secondBursts) {
     const int deactivation1 = cutOff.deactivation1;
     Candidate single;
     if (cutOff.widestEarlier) {
@@ -38,16 +38,19 @@ void TrajectorySearch::Run(const FirstCutOff& cutOff, bool secondBursts) {
         if (outcome == StepOutcome::Finished) {
             single.average = car.average;
             incumbent_.Offer(single);
-            return;
+            return true;
         }
-        if (outcome == StepOutcome::Failed || Cancelled()) {
-            return;
+        if (outcome == StepOutcome::Failed) {
+            return true;
+        }
+        if (Cancelled()) {
+            return false;
         }
         const std::int64_t bound = incumbent_.MotorDistanceBound();
         // A second burst adds at least one metre: it stops beyond the step where it starts.
         if (!secondBursts || deactivation1 + 1 > bound) {
             if (single.motorDistance > bound || stepper_.CoastMissesAverage(car)) {
-                return;
+                return true;
             }
             continue;
         }
@@ -84,7 +87,8 @@ void TrajectorySearch::SecondBurst(CarState car, int deactivation1, int activati
 void TrajectorySearch::FinalCoast(CarState car, int deactivation1, int activation2,
                                   int deactivation2) {
     Candidate candidate;
-    candidate.motorDistance = static_cast<std::int64_t>(deactivation1) + (deactivation2 - activation2);
+    candidate.motorDistance =
+        static_cast<std::int64_t>(deactivation1) + (deactivation2 - activation2);
     candidate.strategy = {deactivation1, activation2, deactivation2};
     for (int step = 1;; ++step) {
         const StepOutcome outcome = Step(car, false);

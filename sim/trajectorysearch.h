@@ -28,8 +28,9 @@ public:
     TrajectorySearch(const LapStepper& stepper, Incumbent& incumbent,
                      const std::atomic<bool>* cancel);
 
-    // `secondBursts` false judges only the single burst (a quick first incumbent).
-    void Run(const FirstCutOff& cutOff, bool secondBursts);
+    // `secondBursts` false judges only the single burst (a quick first incumbent). False when
+    // the search was cancelled before it had judged every run of the cut-off.
+    bool Run(const FirstCutOff& cutOff, bool secondBursts);
 
     [[nodiscard]] std::uint64_t steps() const { return steps_; }
 

@@ -207,8 +207,29 @@ INSTANTIATE_TEST_SUITE_P(
         ArgumentCase{"UnknownOption", {"circuit", "--flying", Castellet.string()}, "'--flying'"},
         ArgumentCase{"OptionAfterFile", {"circuit", Castellet.string(), "-v"}, "'-v'"},
         ArgumentCase{"ExtraArgument", {"circuit", Castellet.string(), "more"}, "'more'"},
-        ArgumentCase{"DirectoryAsFile", {"circuit", KORLAN_SOURCE_DIR}, "directory"}),
+        ArgumentCase{"DirectoryAsFile", {"circuit", KORLAN_SOURCE_DIR}, "directory"},
+        ArgumentCase{"NoCommand", {}, "no command given"},
+        ArgumentCase{"UnknownCommand", {"circle", Castellet.string()}, "unknown command 'circle'"},
+        // a line end the user typed is shown escaped, so the message stays one line
+        ArgumentCase{"LineEndInOption", {"circuit", "--a\r\nb"}, "'--a\\r\\nb'"}),
     [](const testing::TestParamInfo<ArgumentCase>& info) { return info.param.name; });
+
+// Output that cannot be written is a failure with one line on the error stream, never status 0.
+TEST(KorlanLapTest, UnwritableOutputIsAFailure) {
+    const std::vector<std::vector<std::string>> commands{
+        {"circuit", Castellet.string()},
+        {"simulate", Castellet.string(), "0,0,100"},
+        {"--version"},
+    };
+    for (const auto& args : commands) {
+        SCOPED_TRACE(args.front());
+        std::istringstream in;
+        std::ostream out(nullptr); // no buffer: every write fails
+        std::ostringstream err;
+        EXPECT_EQ(RunKorlanLap(args, {in, out, err}), ExitUsage);
+        EXPECT_EQ(err.str(), "korlan-lap: cannot write the output\n");
+    }
+}
 
 } // namespace
 } // namespace korlan::cli

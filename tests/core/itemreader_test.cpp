@@ -10,9 +10,10 @@
 namespace korlan {
 namespace {
 
-std::vector<std::string> AllItems(const std::string& input) {
+std::vector<std::string> AllItems(const std::string& input,
+                                  std::size_t bufferSize = ItemReader::DefaultBufferSize) {
     std::istringstream stream(input);
-    ItemReader reader(stream);
+    ItemReader reader(stream, bufferSize);
     std::vector<std::string> items;
     while (const auto item = reader.next()) {
         items.push_back(*item);
@@ -35,6 +36,11 @@ class ItemReaderTest : public testing::TestWithParam<ItemCase> {};
 
 TEST_P(ItemReaderTest, SplitsItems) {
     EXPECT_EQ(AllItems(GetParam().input), GetParam().items);
+    // Tiny read buffers put a seam between every pair of characters, CR LF and quotes included.
+    for (const std::size_t bufferSize : {1, 2, 3}) {
+        EXPECT_EQ(AllItems(GetParam().input, bufferSize), GetParam().items)
+            << "buffer of " << bufferSize;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -35,6 +35,7 @@ std::unique_ptr<ModGlobal> StraightLap(const std::vector<double>& xs,
 
 std::vector<double> EvenPoints(double length) {
     std::vector<double> xs;
+    xs.reserve(PointCount);
     for (int k = 0; k < PointCount; ++k) {
         xs.push_back(k * length / (PointCount - 1));
     }
@@ -45,13 +46,15 @@ std::vector<double> EvenPoints(double length) {
 std::unique_ptr<ModGlobal> Hills(double length, double amplitude, double waves, double phase,
                                  double climb) {
     return StraightLap(EvenPoints(length), [=](double x) {
-        return amplitude * std::sin(waves * 2.0 * std::numbers::pi * x / length + phase) + climb * x;
+        return amplitude * std::sin(waves * 2.0 * std::numbers::pi * x / length + phase) +
+               climb * x;
     });
 }
 
-// 12 m on which a first lap without the engine crawls: level up to 2.328 m, where it has almost
-// stopped, then a descent of `slope` that just about makes up the rolling resistance. Coasting,
-// the car neither stalls nor gets far: StepSpeed(1000) is about 0.0114 m/s.
+// 12 m on which a first lap without the engine crawls. Before point 2, at 2.328 m, the car feels
+// no slope (Gradient(1) is 0) and has almost stopped when it gets there; from there on a descent
+// of `slope` just about makes up the rolling resistance. Coasting, the car neither stalls nor
+// gets far: StepSpeed(1000) is about 0.0114 m/s.
 std::unique_ptr<ModGlobal> Crawl(double slope) {
     std::vector<double> xs{0.0, 2.328};
     for (int k = 1; k <= PointCount - 2; ++k) {
@@ -92,7 +95,7 @@ struct Answer {
     int activation2 = 0;
     int deactivation2 = 0;
     std::int32_t motorDistance = 0;
-    double averageSpeedKmh = 0.0;
+    double averageSpeed = 0.0; // m/s: what ranks equal motor distances
 };
 
 bool KeepsMinSpeed(const ModGlobal& state, int steps, double minSpeedKmh) {
@@ -125,19 +128,19 @@ std::vector<Answer> ExhaustiveAnswers(ModGlobal& state, int firstLapBox, int lap
                 if (!reachesLimit) {
                     continue;
                 }
-                const double kmh = state.AverageSpeed * 3.6;
+                const double average = state.AverageSpeed;
                 const std::int32_t motorDistance = state.MotorDistance;
                 for (std::size_t i = 0; i < requests.size(); ++i) {
                     const OptimiseRequest& request = requests[i];
-                    if (state.AverageSpeed * 3.6 < request.minAverageKmh ||
+                    if (average * 3.6 < request.minAverageKmh ||
                         (request.minSpeedKmh > 0 &&
                          !KeepsMinSpeed(state, run.steps, request.minSpeedKmh))) {
                         continue;
                     }
                     Answer& best = answers[i];
                     if (!best.feasible || motorDistance < best.motorDistance ||
-                        (motorDistance == best.motorDistance && kmh > best.averageSpeedKmh)) {
-                        best = {true, d1, a2, d2, motorDistance, kmh};
+                        (motorDistance == best.motorDistance && average > best.averageSpeed)) {
+                        best = {true, d1, a2, d2, motorDistance, average};
                     }
                 }
             }
@@ -159,10 +162,14 @@ struct SearchCase {
     int lapLimit; // -1: the slider maximum of the circuit
 };
 
-std::string CaseName(const ::testing::TestParamInfo<SearchCase>& info) { return info.param.name; }
-void PrintTo(const SearchCase& c, std::ostream* out) { *out << c.name; }
+std::string CaseName(const ::testing::TestParamInfo<SearchCase>& info) {
+    return info.param.name;
+}
+void PrintTo(const SearchCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
-// The flying start's speed as a minimum speed shows it: the start itself reaches it.
+// A minimum speed equal to the flying start's speed: the start itself reaches it.
 const double FlyingStartKmh = 9.16 * 3.6;
 
 // Minimum average and minimum speed, km/h: none; averages that bind (32.5 and 38 km/h, where
@@ -210,7 +217,7 @@ TEST_P(OptimiserAgreesTest, WithTheExhaustiveSearch) {
                 EXPECT_EQ(result.activation2, want.activation2);
                 EXPECT_EQ(result.deactivation2, want.deactivation2);
                 EXPECT_EQ(result.motorDistance, want.motorDistance);
-                EXPECT_EQ(result.averageSpeedKmh, want.averageSpeedKmh);
+                EXPECT_EQ(result.averageSpeedKmh, want.averageSpeed * 3.6);
             }
         }
     }
@@ -267,14 +274,23 @@ TEST(OptimiserTest, AverageEqualToTheMinimumCounts) {
     EXPECT_EQ(again.deactivation2, first.deactivation2);
 }
 
-TEST(OptimiserTest, CancelledSearchSaysSoAndCoversNothing) {
+// Cancelled as soon as the search first reports: it stops there and proves nothing.
+TEST(OptimiserTest, CancelledSearchStopsAndCoversNothing) {
     const auto state = Make(Circuit::RollingClimb);
-    const std::atomic<bool> cancel{true};
+    std::atomic<bool> cancel{false};
+    std::vector<double> fractions;
     OptimiseControl control;
     control.cancel = &cancel;
+    control.threads = 1;
+    control.progress = [&](double fraction) {
+        fractions.push_back(fraction);
+        cancel = true;
+    };
     const OptimiseResult result = Optimise(*state, SliderMaximum(*state), {1, 30.0, 0.0}, control);
     EXPECT_TRUE(result.cancelled);
     EXPECT_EQ(result.strategiesCovered, 0U);
+    ASSERT_EQ(fractions.size(), 1U);
+    EXPECT_LT(fractions.front(), 0.1);
 }
 
 TEST(OptimiserTest, ProgressRisesToOne) {

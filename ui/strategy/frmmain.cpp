@@ -16,12 +16,14 @@
 namespace korlan {
 
 FrmMain::FrmMain(ModGlobal& state, std::filesystem::path circuitPath)
-    : Form(MainSettings()), state_(state), circuitPath_(std::move(circuitPath)) {}
+    : Form(MainSettings()), state_(state), circuitPath_(std::move(circuitPath)),
+      frmSimulation_(state) {}
 
 void FrmMain::createControls(toolkit::FormWindow& window) {
     controls_ = CreateMainControls(window);
     const MainControls& c = controls_;
     connect(c.cmdExit, &toolkit::Button::clicked, this, &FrmMain::unload);
+    connect(c.cmdSimulate, &toolkit::Button::clicked, this, &FrmMain::cmdSimulate_Click);
     connect(c.hscrDeactivation1, &toolkit::Slider::change, this,
             &FrmMain::hscrDeactivation1_Change);
     connect(c.hscrActivation2, &toolkit::Slider::change, this, &FrmMain::hscrActivation2_Change);
@@ -50,6 +52,10 @@ void FrmMain::Calculate() {
         {state_.Deactivation1, state_.Activation2, state_.Deactivation2});
     SimulateLap(state_, controls_.chkFirstLap->value(), controls_.hscrDeactivation2->max());
     PaintGraph();
+}
+
+void FrmMain::cmdSimulate_Click() {
+    frmSimulation_.showModal();
 }
 
 // Each change event keeps Deactivation1 <= Activation2 <= Deactivation2 by pushing the other

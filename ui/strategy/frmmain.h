@@ -3,6 +3,7 @@
 #include "expected.h"
 #include "form.h"
 #include "frmintro.h"
+#include "frmsimulation.h"
 #include "maincontrols.h"
 #include "modglobal.h"
 
@@ -45,6 +46,7 @@ protected:
 private:
     void PaintGraph();
     void Calculate();
+    void cmdSimulate_Click();
     void hscrDeactivation1_Change();
     void hscrActivation2_Change();
     void hscrDeactivation2_Change();
@@ -53,6 +55,7 @@ private:
     ModGlobal& state_;
     std::filesystem::path circuitPath_;
     FrmIntro frmIntro_;
+    FrmSimulation frmSimulation_;
     MainControls controls_;
     std::optional<Error> startupError_;
     Trace trace_;

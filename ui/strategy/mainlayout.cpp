@@ -28,10 +28,10 @@ struct LabelStyle {
 };
 
 struct LabelDefinition {
-    Label* MainControls::*control;
-    const char* name;
+    Label* MainControls::*control = nullptr;
+    const char* name = nullptr;
     TwipRect place;
-    const char* caption;
+    const char* caption = nullptr;
     LabelStyle style;
 };
 

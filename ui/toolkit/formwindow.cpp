@@ -11,8 +11,6 @@
 #include <QPushButton>
 #include <QScreen>
 
-#include <ranges>
-
 namespace korlan::toolkit {
 
 namespace {
@@ -69,8 +67,8 @@ FormWindow::FormWindow(Form& form, const FormSettings& settings)
 }
 
 void FormWindow::stackControls() {
-    for (QWidget* control : std::views::reverse(controls_)) {
-        control->raise();
+    for (auto control = controls_.rbegin(); control != controls_.rend(); ++control) {
+        (*control)->raise();
     }
 }
 

@@ -7,11 +7,12 @@
 #include <QPainter>
 
 #include <cmath>
+#include <utility>
 
 namespace korlan::toolkit {
 
-Label::Label(QWidget* parent, TwipRect place, const QString& caption)
-    : QWidget(parent), caption_(caption), place_(place), textColour_(ButtonTextColour()),
+Label::Label(QWidget* parent, TwipRect place, QString caption)
+    : QWidget(parent), caption_(std::move(caption)), place_(place), textColour_(ButtonTextColour()),
       backColour_(FaceColour()) {
     setFocusPolicy(Qt::NoFocus);
     relayout();

@@ -17,7 +17,7 @@ enum class Alignment { Left, Centre };
 class Label : public QWidget {
     Q_OBJECT
 public:
-    Label(QWidget* parent, TwipRect place, const QString& caption);
+    Label(QWidget* parent, TwipRect place, QString caption);
 
     [[nodiscard]] QString caption() const { return caption_; }
     void setCaption(const QString& caption);

@@ -1,0 +1,45 @@
+#include "modglobal.h"
+#include "optimiser.h"
+#include "tracktables.h"
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+namespace korlan {
+namespace {
+
+// The least-fuel search over every strategy of the default circuit at a 25 km/h minimum
+// average. Arg: the "First Lap" box (1 = first lap from the start line, 0 = flying lap).
+void BM_Optimise(benchmark::State& bench) {
+    const auto state = std::make_unique<ModGlobal>();
+    if (LoadCircuit(KORLAN_DEFAULT_CIRCUIT, *state)) {
+        bench.SkipWithError("the default circuit cannot be loaded");
+        return;
+    }
+    const Expected<SliderRange> range = SliderRangeFor(LapLength(*state));
+    if (!range) {
+        bench.SkipWithError("the default circuit has no slider range");
+        return;
+    }
+    const OptimiseRequest request{static_cast<int>(bench.range(0)), 25.0, 0.0};
+    OptimiseResult result;
+    for (auto _ : bench) { // NOLINT(clang-analyzer-deadcode.DeadStores): the loop idiom
+        result = Optimise(*state, range.value().maximum, request);
+        benchmark::DoNotOptimize(result);
+    }
+    // How much of the 5.9e9 strategies' laps the search ran, in steps of one second.
+    bench.counters["steps"] = static_cast<double>(result.stepsSimulated);
+    bench.counters["motor_distance"] = result.motorDistance;
+    bench.SetLabel(result.feasible ? "feasible" : "nothing feasible");
+}
+
+BENCHMARK(BM_Optimise)
+    ->ArgName("first_lap")
+    ->Arg(1)
+    ->Arg(0)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
+
+} // namespace
+} // namespace korlan

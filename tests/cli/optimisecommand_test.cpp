@@ -1,0 +1,264 @@
+#include "lapfigures.h"
+#include "lapsimulation.h"
+#include "modglobal.h"
+#include "optimiser.h"
+#include "tracktables.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iomanip>
+#include <iterator>
+#include <memory>
+#include <numbers>
+#include <ostream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+// korlan-lap optimise, run as a separate process on a small circuit file.
+namespace korlan {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Outcome {
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+
+std::string ReadAll(const fs::path& path) {
+    std::ifstream file(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
+
+std::string ShellQuoted(const std::string& text) {
+    std::string quoted = "'";
+    for (const char c : text) {
+        quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    }
+    return quoted + "'";
+}
+
+// The raw text of a key's value in the output line: a number, a literal, or a whole array or
+// object (objects here hold no nested braces).
+std::string Field(const std::string& line, const std::string& key) {
+    const std::string marker = "\"" + key + "\": ";
+    const std::size_t at = line.find(marker);
+    if (at == std::string::npos) {
+        return {};
+    }
+    const std::size_t start = at + marker.size();
+    const char open = line[start];
+    const std::size_t end = open == '[' || open == '{'
+                                ? line.find(open == '[' ? ']' : '}', start) + 1
+                                : line.find_first_of(",}", start);
+    return line.substr(start, end - start);
+}
+
+double Number(const std::string& line, const std::string& key) {
+    return std::strtod(Field(line, key).c_str(), nullptr);
+}
+
+class OptimiseCommand : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
+        dir_ = fs::path(::testing::TempDir()) /
+               (std::string("korlan-optimise-") + test->name() + "-" + std::to_string(::getpid()));
+        fs::create_directories(dir_);
+        // 180 m along y over three hills on a 2.5 % climb: the engine's places matter.
+        std::ofstream file(circuit());
+        file << std::fixed;
+        for (int k = 0; k < PointCount; ++k) {
+            const double y = k * 180.0 / 99.0;
+            const double height =
+                10.0 + 1.5 * std::sin(3.0 * 2.0 * std::numbers::pi * y / 180.0 + 1.0) + 0.025 * y;
+            file << std::setprecision(2) << std::setw(10) << 100.0 << std::setw(10) << y
+                 << std::setw(10) << std::lround(height * 10.0) << "\r\n";
+        }
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+
+    [[nodiscard]] fs::path circuit() const { return dir_ / "hills.cir"; }
+
+    [[nodiscard]] Outcome Run(const std::vector<std::string>& args) const {
+        std::string command = ShellQuoted(KORLAN_LAP_PROGRAM) + " optimise";
+        for (const std::string& arg : args) {
+            command += " " + ShellQuoted(arg);
+        }
+        command += " > " + ShellQuoted((dir_ / "out").string()) + " 2> " +
+                   ShellQuoted((dir_ / "err").string());
+        Outcome outcome;
+        const int status = std::system(command.c_str()); // NOLINT(cert-env33-c): runs the tool
+        outcome.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        outcome.out = ReadAll(dir_ / "out");
+        outcome.err = ReadAll(dir_ / "err");
+        return outcome;
+    }
+
+private:
+    fs::path dir_;
+};
+
+struct AnswerCase {
+    std::vector<std::string> options;
+    OptimiseRequest request;
+};
+
+void PrintTo(const AnswerCase& c, std::ostream* out) {
+    for (const std::string& option : c.options) {
+        *out << option << ' ';
+    }
+}
+
+class OptimiseAnswers : public OptimiseCommand, public ::testing::WithParamInterface<AnswerCase> {};
+
+// The line holds the library's answer and the figures of its lap on the loaded circuit.
+TEST_P(OptimiseAnswers, TheLibrarysAnswerWithItsLapsFigures) {
+    std::vector<std::string> args{circuit().string()};
+    args.insert(args.end(), GetParam().options.begin(), GetParam().options.end());
+    const Outcome outcome = Run(args);
+    ASSERT_EQ(outcome.status, 0) << outcome.err;
+    EXPECT_EQ(outcome.err, "");
+    ASSERT_FALSE(outcome.out.empty());
+    ASSERT_EQ(outcome.out.back(), '\n');
+    const std::string line = outcome.out.substr(0, outcome.out.size() - 1);
+    ASSERT_EQ(line.find('\n'), std::string::npos);
+
+    std::size_t previous = 0;
+    for (const char* key :
+         {"feasible", "strategy", "motor_distance", "average_speed_kmh", "motor_time", "fuel",
+          "total_kms", "captions", "strategies_covered", "seconds"}) {
+        const std::size_t at = line.find(std::string("\"") + key + "\": ");
+        ASSERT_NE(at, std::string::npos) << key;
+        EXPECT_GE(at, previous) << key;
+        previous = at;
+    }
+    EXPECT_EQ(Field(line, "feasible"), "true");
+    EXPECT_GE(Number(line, "seconds"), 0.0);
+
+    auto state = std::make_unique<ModGlobal>();
+    ASSERT_FALSE(LoadCircuit(circuit(), *state));
+    const int lapLimit = SliderRangeFor(LapLength(*state)).value().maximum;
+    const OptimiseResult best = Optimise(*state, lapLimit, GetParam().request);
+    ASSERT_TRUE(best.feasible);
+    EXPECT_EQ(Field(line, "strategy"), "[" + std::to_string(best.deactivation1) + ", " +
+                                           std::to_string(best.activation2) + ", " +
+                                           std::to_string(best.deactivation2) + "]");
+    EXPECT_EQ(Field(line, "strategies_covered"), std::to_string(best.strategiesCovered));
+
+    state->Deactivation1 = best.deactivation1;
+    state->Activation2 = best.activation2;
+    state->Deactivation2 = best.deactivation2;
+    SimulateLap(*state, GetParam().request.firstLapBox, lapLimit);
+    const LapFigureValues figures = LapFigures(*state);
+    EXPECT_EQ(Field(line, "motor_distance"), std::to_string(best.motorDistance));
+    EXPECT_EQ(Number(line, "average_speed_kmh"), figures.averageSpeedKmh);
+    EXPECT_EQ(Number(line, "average_speed_kmh"), best.averageSpeedKmh);
+    EXPECT_GE(figures.averageSpeedKmh, GetParam().request.minAverageKmh);
+    EXPECT_EQ(Number(line, "motor_time"), figures.motorTime);
+    EXPECT_EQ(Number(line, "fuel"), figures.fuel);
+    EXPECT_EQ(Number(line, "total_kms"), figures.totalKms);
+    EXPECT_EQ(Field(line, "captions"),
+              "{\"lblASpeed\": \"" + AverageSpeedCaption(figures.averageSpeedKmh) +
+                  "\", \"Label18fuel\": \"" + FuelCaption(figures.fuel) +
+                  "\", \"Label18time\": \"" + MotorTimeCaption(figures.motorTime) +
+                  "\", \"Label18\": \"" + TotalKmsCaption(figures.totalKms) +
+                  "\", \"lblDeactivation1km\": \"" + KilometreCaption(best.deactivation1) +
+                  "\", \"lblActivation2km\": \"" + KilometreCaption(best.activation2) +
+                  "\", \"lblDeactivation2km\": \"" + KilometreCaption(best.deactivation2) + "\"}");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Options, OptimiseAnswers,
+    ::testing::Values(AnswerCase{{}, {1, 0.0, 0.0}},
+                      AnswerCase{{"--flying", "--min-average", "30"}, {0, 30.0, 0.0}},
+                      AnswerCase{{"--min-speed", "20", "--flying"}, {0, 0.0, 20.0}},
+                      AnswerCase{{"--min-average", "25.5", "--min-speed", "1"}, {1, 25.5, 1.0}},
+                      AnswerCase{{"--min-average", "0", "--min-speed", "-0"}, {1, 0.0, 0.0}}));
+
+TEST_F(OptimiseCommand, NothingFeasibleSaysSoWithStatusOne) {
+    const Outcome outcome = Run({circuit().string(), "--min-average", "200"});
+    EXPECT_EQ(outcome.status, 1);
+    EXPECT_EQ(outcome.err, "");
+    auto state = std::make_unique<ModGlobal>();
+    ASSERT_FALSE(LoadCircuit(circuit(), *state));
+    const auto m = static_cast<std::uint64_t>(SliderRangeFor(LapLength(*state)).value().maximum);
+    const std::string covered = std::to_string((m + 3) * (m + 2) * (m + 1) / 6);
+    EXPECT_EQ(outcome.out.rfind("{\"feasible\": false, \"strategies_covered\": " + covered +
+                                    ", \"seconds\": ",
+                                0),
+              0U)
+        << outcome.out;
+    EXPECT_EQ(outcome.out.substr(outcome.out.size() - 2), "}\n");
+}
+
+struct RefusedCase {
+    std::vector<std::string> args; // "FILE" stands for the circuit file
+    std::string message;           // what the one line on stderr says after "korlan-lap: "
+};
+
+void PrintTo(const RefusedCase& c, std::ostream* out) {
+    for (const std::string& arg : c.args) {
+        *out << '\'' << arg << "' ";
+    }
+}
+
+class OptimiseRefuses : public OptimiseCommand,
+                        public ::testing::WithParamInterface<RefusedCase> {};
+
+TEST_P(OptimiseRefuses, WithOneLineAndStatusTwo) {
+    std::vector<std::string> args;
+    for (const std::string& arg : GetParam().args) {
+        args.push_back(arg == "FILE" ? circuit().string() : arg);
+    }
+    const Outcome outcome = Run(args);
+    EXPECT_EQ(outcome.status, 2);
+    EXPECT_EQ(outcome.out, "");
+    EXPECT_EQ(outcome.err, "korlan-lap: " + GetParam().message + "\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    BadArguments, OptimiseRefuses,
+    ::testing::Values(
+        RefusedCase{{}, "optimise: no circuit FILE given (try --help)"},
+        RefusedCase{{"--flying"}, "optimise: no circuit FILE given (try --help)"},
+        RefusedCase{{"FILE", "--fast"}, "optimise: unknown option '--fast' (try --help)"},
+        RefusedCase{{"FILE", "FILE2"}, "optimise: unexpected argument 'FILE2' after FILE"},
+        RefusedCase{{"FILE", "--min-average"},
+                    "optimise: --min-average needs a speed in km/h after it"},
+        RefusedCase{{"FILE", "--min-speed", "fast"},
+                    "optimise: --min-speed needs a speed in km/h, not 'fast'"},
+        RefusedCase{{"FILE", "--min-average", "25kmh"},
+                    "optimise: --min-average needs a speed in km/h, not '25kmh'"},
+        RefusedCase{{"FILE", "--min-average", ""},
+                    "optimise: --min-average needs a speed in km/h, not ''"},
+        RefusedCase{{"FILE", "--min-speed", "nan"},
+                    "optimise: --min-speed needs a speed in km/h, not 'nan'"},
+        RefusedCase{{"FILE", "--min-average", "inf"},
+                    "optimise: --min-average needs a speed in km/h, not 'inf'"},
+        RefusedCase{{"FILE", "--min-average", "-1"},
+                    "optimise: --min-average must be 0 or more, not '-1'"},
+        RefusedCase{{"FILE", "--min-speed", "-0.5"},
+                    "optimise: --min-speed must be 0 or more, not '-0.5'"}));
+
+TEST_F(OptimiseCommand, MissingFileIsNamed) {
+    const Outcome outcome = Run({"/nonexistent/lap.cir"});
+    EXPECT_EQ(outcome.status, 2);
+    EXPECT_EQ(outcome.out, "");
+    EXPECT_EQ(outcome.err.rfind("korlan-lap: ", 0), 0U);
+    EXPECT_NE(outcome.err.find("/nonexistent/lap.cir"), std::string::npos) << outcome.err;
+    EXPECT_EQ(outcome.err.find('\n'), outcome.err.size() - 1);
+}
+
+} // namespace
+} // namespace korlan

@@ -1,0 +1,158 @@
+#include "frmsimulation.h"
+
+#include "button.h"
+#include "classiclook.h"
+#include "imagebox.h"
+#include "label.h"
+#include "numbertext.h"
+#include "surface.h"
+#include "timer.h"
+#include "trackpositions.h"
+#include "twips.h"
+
+#include <QFont>
+#include <QPixmap>
+
+#include <cstdint>
+
+namespace korlan {
+
+using toolkit::Button;
+using toolkit::FontSpec;
+using toolkit::ImageBox;
+using toolkit::Label;
+using toolkit::Surface;
+using toolkit::Timer;
+using toolkit::TwipRect;
+
+namespace {
+
+toolkit::FormSettings Settings() {
+    toolkit::FormSettings settings;
+    settings.caption = QStringLiteral("Simulation");
+    settings.border = toolkit::Border::FixedSingle;
+    settings.minButton = false;
+    settings.maxButton = false;
+    settings.closeBox = true;
+    settings.innerPosition = QPointF(4020, 936);
+    settings.innerSize = QSizeF(8280, 7704);
+    return settings;
+}
+
+constexpr int TickMs = 200;
+
+// The aerial photograph measures 12 twips a pixel: at its own size it covers 4944 x 2160 twips,
+// and its right-hand 384 twips lie beyond the window's edge.
+constexpr double AerialTwipsPerPixel = 12.0;
+
+QPixmap AerialPicture() {
+    QPixmap picture(QStringLiteral(":/pictures/aerial.png"));
+    picture.setDevicePixelRatio(toolkit::TwipsPerPixel / AerialTwipsPerPixel);
+    return picture;
+}
+
+// Tahoma's stand-in runs wider than Tahoma; its semi-condensed cut has Tahoma's widths, so
+// " 108 km/h" stays on one line in the box.
+QFont SpeedFont() {
+    QFont font = toolkit::ClassicFont(
+        FontSpec{.face = QStringLiteral("Tahoma"), .points = 36.0, .italic = true});
+    font.setStretch(QFont::SemiCondensed);
+    return font;
+}
+
+QString SpeedCaption(double metresPerSecond) {
+    return QString::fromStdString(FirstChars(NumberText(metresPerSecond * 3.6), 4) + " km/h");
+}
+
+void MoveTo(Surface& surface, TwipPoint point) {
+    surface.setCurrentX(point.x);
+    surface.setCurrentY(point.y);
+}
+
+void LineTo(Surface& surface, TwipPoint point) {
+    surface.lineTo(point.x, point.y);
+}
+
+} // namespace
+
+FrmSimulation::FrmSimulation(ModGlobal& state) : Form(Settings()), state_(state) {}
+
+QString FrmSimulation::NoteText() {
+    return QString::fromUtf8(u8"Cette simulation du circuit du Castellet, est faite avec des "
+                             u8"dénivelés accentués par un facteur 10.  La vue aérienne révèle "
+                             u8"les vrais dénivelés.") +
+           QString(3, QLatin1Char(' ')) + QStringLiteral("Korlan team, December 2026");
+}
+
+void FrmSimulation::createControls(toolkit::FormWindow& window) {
+    Controls c;
+    c.cmdBack = window.add<Button>(TwipRect{7080, 120, 1095, 375}, QStringLiteral("&Back"));
+    c.Timer1 = window.add<Timer>(TickMs, true);
+
+    c.Image2 = window.add<ImageBox>(TwipRect{3720, 5400, 4944, 2160}, false);
+    c.Image2->setPicture(AerialPicture());
+
+    c.Label1 = window.add<Label>(TwipRect{120, 120, 5292, 612}, NoteText());
+
+    c.Image1 = window.add<ImageBox>(TwipRect{1560, 2400, 1755, 1260}, true);
+    c.Image1->setPicture(QPixmap(QStringLiteral(":/pictures/flag.png")));
+
+    c.lblSpeed1 = window.add<Label>(TwipRect{120, 5520, 1095, 255}, QStringLiteral("Speed:"));
+    c.lblSpeed1->setTransparent(true);
+
+    c.lblSpeed2 = window.add<Label>(TwipRect{120, 5520, 3492, 972}, QStringLiteral("00 km/h"));
+    c.lblSpeed2->setAlignment(toolkit::Alignment::Centre);
+    c.lblSpeed2->setCaptionFont(SpeedFont());
+
+    c.cmdBack->setObjectName(QStringLiteral("cmdBack"));
+    c.Timer1->setObjectName(QStringLiteral("Timer1"));
+    c.Image2->setObjectName(QStringLiteral("Image2"));
+    c.Label1->setObjectName(QStringLiteral("Label1"));
+    c.Image1->setObjectName(QStringLiteral("Image1"));
+    c.lblSpeed1->setObjectName(QStringLiteral("lblSpeed1"));
+    c.lblSpeed2->setObjectName(QStringLiteral("lblSpeed2"));
+    window.setDefaultButton(c.cmdBack);
+    window.setFocusOrder({c.cmdBack});
+    connect(c.cmdBack, &Button::clicked, this, &FrmSimulation::unload);
+    connect(c.Timer1, &Timer::tick, this, &FrmSimulation::Timer1_Timer);
+    controls_ = c;
+}
+
+// Both outlines and the posts, with the pen as the window starts with it.
+void FrmSimulation::loadEvent() {
+    const ModGlobal& s = state_;
+    Surface& drawing = surface();
+    state_.AnimPoint = 0;
+
+    MoveTo(drawing, PlanPosition(s, 1));
+    for (int i = 2; i <= PointCount; ++i) {
+        LineTo(drawing, PlanPosition(s, i));
+    }
+    MoveTo(drawing, RaisedPosition(s, 1));
+    for (int i = 2; i <= PointCount; ++i) {
+        LineTo(drawing, RaisedPosition(s, i));
+    }
+    for (int i = 2; i <= PointCount; ++i) {
+        MoveTo(drawing, PlanPosition(s, i));
+        LineTo(drawing, RaisedPosition(s, i));
+    }
+    // The first tick draws point 1's post from here.
+    MoveTo(drawing, PlanPosition(s, 1));
+}
+
+void FrmSimulation::Timer1_Timer() {
+    ModGlobal& s = state_;
+    s.AnimPoint = static_cast<std::int16_t>(s.AnimPoint + 1);
+    if (s.AnimPoint > PointCount) {
+        controls_.Timer1->setEnabled(false);
+        return;
+    }
+    const int k = s.AnimPoint;
+    Surface& drawing = surface();
+    drawing.setPenColour(QColor(255, 0, 0));
+    drawing.setPenWidth(3);
+    LineTo(drawing, TracedPosition(s, k));
+    controls_.lblSpeed2->setCaption(SpeedCaption(s.PointSpeed(k)));
+}
+
+} // namespace korlan

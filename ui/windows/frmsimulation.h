@@ -1,0 +1,50 @@
+#pragma once
+
+#include "form.h"
+#include "modglobal.h"
+
+namespace korlan::toolkit {
+class Button;
+class ImageBox;
+class Label;
+class Timer;
+} // namespace korlan::toolkit
+
+namespace korlan {
+
+// Replays the last simulated lap: the load event draws the circuit flat and raised by its
+// exaggerated heights, then every tick of Timer1 traces one more point in red and shows the
+// speed the lap reached there. "&Back" or the close box unloads it.
+class FrmSimulation : public toolkit::Form {
+    Q_OBJECT
+public:
+    explicit FrmSimulation(ModGlobal& state);
+
+    // The controls, while loaded.
+    struct Controls {
+        toolkit::Button* cmdBack = nullptr;
+        toolkit::Timer* Timer1 = nullptr;
+        toolkit::ImageBox* Image2 = nullptr;
+        toolkit::Label* Label1 = nullptr;
+        toolkit::ImageBox* Image1 = nullptr;
+        toolkit::Label* lblSpeed1 = nullptr;
+        toolkit::Label* lblSpeed2 = nullptr;
+    };
+    [[nodiscard]] const Controls& controls() const { return controls_; }
+
+    // Label1's caption: the French note on the exaggerated heights and its signature.
+    static QString NoteText();
+
+protected:
+    void createControls(toolkit::FormWindow& window) override;
+    void loadEvent() override;
+    void controlsDestroyed() override { controls_ = {}; }
+
+private:
+    void Timer1_Timer();
+
+    ModGlobal& state_;
+    Controls controls_;
+};
+
+} // namespace korlan
