@@ -37,6 +37,8 @@ fuzz: deps
 	cmake --build --preset fuzz
 	mkdir -p $(FUZZ_DIR)/corpus $(FUZZ_DIR)/seeds $(FUZZ_DIR)/artifacts
 	cp data/*.CIR $(wildcard tests/*/fixtures/*) $(FUZZ_DIR)/seeds/
+	tr -d '\r' < data/CASTEL99.CIR > $(FUZZ_DIR)/seeds/lf-line-ends.CIR
+	tr -d '\n' < data/CASTEL99.CIR > $(FUZZ_DIR)/seeds/cr-line-ends.CIR
 	$(FUZZ_DIR)/bin/korlan_circuit_fuzz -max_total_time=$(FUZZ_SECONDS) -max_len=4096 \
 	  -timeout=10 -dict=fuzz/circuit.dict -artifact_prefix=$(FUZZ_DIR)/artifacts/ \
 	  -print_final_stats=1 $(FUZZ_DIR)/corpus $(FUZZ_DIR)/seeds

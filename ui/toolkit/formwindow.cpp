@@ -11,6 +11,8 @@
 #include <QPushButton>
 #include <QScreen>
 
+#include <algorithm>
+
 namespace korlan::toolkit {
 
 namespace {
@@ -67,9 +69,7 @@ FormWindow::FormWindow(Form& form, const FormSettings& settings)
 }
 
 void FormWindow::stackControls() {
-    for (auto control = controls_.rbegin(); control != controls_.rend(); ++control) {
-        (*control)->raise();
-    }
+    std::for_each(controls_.rbegin(), controls_.rend(), [](QWidget* control) { control->raise(); });
 }
 
 void FormWindow::setFocusOrder(std::initializer_list<QWidget*> order) {

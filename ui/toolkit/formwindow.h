@@ -44,7 +44,7 @@ public:
     [[nodiscard]] QPushButton* cancelButton() const { return cancelButton_; }
 
     // Tab order among the controls that take the focus; the first has it when the form opens.
-    static void setFocusOrder(std::initializer_list<QWidget*> order);
+    void setFocusOrder(std::initializer_list<QWidget*> order); // NOLINT(*-to-static)
 
 protected:
     void paintEvent(QPaintEvent* event) override;
