@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QTimer>
+#include <QWindow>
 
 #include <benchmark/benchmark.h>
 
@@ -29,6 +30,12 @@ struct Harness {
             }
         });
         frmMain.show();
+        // Repaints only reach a window once it is exposed.
+        for (int round = 0;
+             round < 1000 && frmMain.isLoaded() && !frmMain.window()->windowHandle()->isExposed();
+             ++round) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        }
     }
 
     QApplication application;

@@ -19,9 +19,10 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <iomanip>
+#include <iostream>
 #include <memory>
 #include <optional>
 #include <sstream>
@@ -34,7 +35,7 @@ namespace {
 
 void Require(bool holds, const std::string& rule) {
     if (!holds) {
-        std::fprintf(stderr, "korlan_circuit_fuzz: broken: %s\n", rule.c_str());
+        std::cerr << "korlan_circuit_fuzz: broken: " << rule << std::endl;
         std::abort();
     }
 }
@@ -69,10 +70,6 @@ private:
     std::filesystem::path path_;
 };
 
-bool IsDelimiter(char c) {
-    return c == ',' || c == '\r' || c == '\n';
-}
-
 // The item rules written the plain way, on the whole text at once.
 std::vector<std::string> ReferenceItems(std::string_view text) {
     std::vector<std::string> items;
@@ -86,9 +83,7 @@ std::vector<std::string> ReferenceItems(std::string_view text) {
         }
     };
     const auto delimiterFrom = [&](std::size_t from) {
-        const auto found =
-            std::find_if(text.begin() + static_cast<std::ptrdiff_t>(from), text.end(), IsDelimiter);
-        return static_cast<std::size_t>(found - text.begin());
+        return std::min(text.find_first_of(",\r\n", from), text.size());
     };
     for (;;) {
         while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) {
@@ -206,10 +201,10 @@ void CheckNumberText(double value) {
     if (text.find('E') != std::string::npos) {
         return;
     }
-    std::array<char, 64> rounded{};
-    std::snprintf(rounded.data(), rounded.size(), "%.14e", value);
-    Require(TextValue(text) == std::strtod(rounded.data(), nullptr),
-            "NumberText(" + std::string(rounded.data()) + ") = '" + text + "' reads back");
+    std::ostringstream rounded;
+    rounded << std::scientific << std::setprecision(14) << value;
+    Require(TextValue(text) == std::strtod(rounded.str().c_str(), nullptr),
+            "NumberText(" + rounded.str() + ") = '" + text + "' reads back");
 }
 
 void CheckFigures(ModGlobal& state) {
@@ -237,9 +232,15 @@ void CheckStepper(const ModGlobal& state, int firstLapBox, int lapLimit, const L
     const LapStepper stepper(state, firstLapBox, lapLimit, RunConditions{});
     CarState car = stepper.Start();
     StepOutcome outcome = StepOutcome::Going;
+    const int deactivation1 = state.Deactivation1;
+    const int activation2 = state.Activation2;
+    const int deactivation2 = state.Deactivation2;
     while (outcome == StepOutcome::Going) {
-        const bool engineOn = EngineOn(car.d + car.speed, state.Deactivation1, state.Activation2,
-                                       state.Deactivation2);
+        const double d = car.d + car.speed;
+        const bool engineOn = EngineOn(d, deactivation1, activation2, deactivation2);
+        // With D1 <= A2 <= D2 the phase tests in order say the same as the two engine bursts.
+        Require(engineOn == (d < deactivation1 || (activation2 <= d && d < deactivation2)),
+                "the engine runs exactly in its two bursts");
         outcome = stepper.Step(car, engineOn);
     }
     Require(car.n == run.steps && car.d == run.distance && car.p == run.lastPoint &&
@@ -285,8 +286,8 @@ void CheckLap(ModGlobal& state, std::array<int, 3> strategy, int firstLapBox, in
     }
 }
 
-// A few strategies: never on, always on, and three drawn from the input's last
-// bytes (past the 100th item of a full file, so mutating them leaves the circuit alone).
+// A few strategies: never on, always on, and three drawn from the input's last bytes (past the
+// 100th item of a full file, so mutating them leaves the circuit alone).
 std::vector<std::array<int, 3>> StrategiesFrom(std::string_view bytes, int lapLimit) {
     std::vector<std::array<int, 3>> strategies{{0, 0, 0}, {0, 0, lapLimit}};
     const auto draw = [&](std::size_t at) {
@@ -339,9 +340,10 @@ void CheckLoad(const std::filesystem::path& path, std::string_view bytes) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static korlan::MemoryFile file;
-    const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+    const std::string_view bytes(reinterpret_cast<const char*>(data), size); // NOLINT: bytes
     const std::vector<std::string> items = korlan::ReferenceItems(bytes);
-    korlan::CheckItemReader(bytes, items, 1 + (size == 0 ? 0 : data[size / 2] % 23));
+    const auto middle = static_cast<unsigned char>(size == 0 ? 0 : bytes[size / 2]);
+    korlan::CheckItemReader(bytes, items, 1 + middle % 23U);
     const std::filesystem::path& path = file.hold(bytes);
     korlan::CheckReader(path, items);
     korlan::CheckLoad(path, bytes);

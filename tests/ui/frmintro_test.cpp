@@ -40,7 +40,7 @@ private slots:
         QTest::newRow("Label2") << "Label2" << QRect(32, 8, 217, 65) << QColor(0, 0, 255)
                                 << "Liberation Serif" << 37 << true << true;
         QTest::newRow("Label1") << "Label1" << QRect(128, 288, 409, 41) << QColor(255, 0, 0)
-                                << "Liberation Sans" << 18 << true << true;
+                                << "Liberation Sans Narrow" << 18 << true << true;
         QTest::newRow("tekst") << "tekst" << QRect(16, 72, 577, 225) << QColor(255, 255, 0)
                                << "Liberation Serif" << 16 << true << false;
     }

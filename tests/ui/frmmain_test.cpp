@@ -6,6 +6,7 @@
 #include "mainlayout.h"
 #include "slider.h"
 
+#include <QMenuBar>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -50,9 +51,13 @@ private slots:
 
     void windowSettings() {
         const StartedWindow w(circuit_);
-        QWidget* window = w.frmMain->window();
+        korlan::toolkit::FormWindow* window = w.frmMain->window();
         QCOMPARE(window->windowTitle(), QStringLiteral("KORLAN"));
-        QCOMPARE(window->geometry(), QRect(3, 29, 560, 362)); // (48, 432) and 8400 x 5436 twips
+        // (48, 432) and 8400 x 5436 twips; the menu bar lies above the inner area.
+        const int menuBar = window->menuBar()->height();
+        QVERIFY(menuBar > 0);
+        QCOMPARE(window->geometry(), QRect(3, 29, 560, menuBar + 362));
+        QCOMPARE(window->innerArea()->geometry(), QRect(0, menuBar, 560, 362));
         QVERIFY(window->windowFlags().testFlag(Qt::WindowMinMaxButtonsHint));
         QVERIFY(window->windowFlags().testFlag(Qt::WindowCloseButtonHint));
         QCOMPARE(window->minimumSize(), QSize(0, 0)); // sizable
@@ -140,7 +145,7 @@ private slots:
             }
             const bool title = name == "Label13";
             QCOMPARE(QFontInfo(label->font()).family(),
-                     title ? QStringLiteral("DejaVu Sans") : QStringLiteral("Liberation Sans"));
+                     title ? QStringLiteral("DejaVu Sans") : QStringLiteral("Liberation Sans Narrow"));
             QCOMPARE(label->font().bold(), title);
             QCOMPARE(label->font().italic(), title);
         } else if (auto* button = qobject_cast<QAbstractButton*>(control)) {

@@ -67,8 +67,8 @@ private slots:
         QTest::addColumn<int>("pixels");
         QTest::newRow("Tahoma") << "Tahoma" << 20.4 << "DejaVu Sans" << 27;
         QTest::newRow("Times New Roman") << "Times New Roman" << 27.6 << "Liberation Serif" << 37;
-        QTest::newRow("MS Sans Serif") << "MS Sans Serif" << 8.0 << "Liberation Sans" << 11;
-        QTest::newRow("MS Sans Serif large") << "MS Sans Serif" << 13.8 << "Liberation Sans" << 18;
+        QTest::newRow("MS Sans Serif") << "MS Sans Serif" << 8.0 << "Liberation Sans Narrow" << 11;
+        QTest::newRow("MS Sans Serif large") << "MS Sans Serif" << 13.8 << "Liberation Sans Narrow" << 18;
     }
     void classicFonts() {
         QFETCH(QString, face);

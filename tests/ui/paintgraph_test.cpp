@@ -236,7 +236,7 @@ private slots:
         fixture::UserMoves(w.c().hscrActivation2, 1500);
         fixture::UserMoves(w.c().hscrDeactivation1, 1000);
         QVERIFY(QTest::qWaitForWindowExposed(w.frmMain->window()));
-        const QImage shot = w.frmMain->window()->grab().toImage();
+        const QImage shot = w.frmMain->window()->innerArea()->grab().toImage();
         const auto px = [](double twips) { return static_cast<int>(twips / 15); };
         QCOMPARE(shot.pixelColor(px(X(2500)), px(2800)), QColor(0, 0, 192));     // marker line
         QCOMPARE(shot.pixelColor(px(X(2000)), px(2800)), QColor(192, 192, 192)); // box inside

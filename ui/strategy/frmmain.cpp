@@ -8,6 +8,7 @@
 #include "mainlayout.h"
 #include "paintgraph.h"
 #include "slider.h"
+#include "strategymenu.h"
 #include "tracktables.h"
 
 #include <cstdint>
@@ -16,11 +17,12 @@
 namespace korlan {
 
 FrmMain::FrmMain(ModGlobal& state, std::filesystem::path circuitPath)
-    : Form(MainSettings()), state_(state), circuitPath_(std::move(circuitPath)),
+    : Form(WithMenuBar(MainSettings())), state_(state), circuitPath_(std::move(circuitPath)),
       frmSimulation_(state) {}
 
 void FrmMain::createControls(toolkit::FormWindow& window) {
     controls_ = CreateMainControls(window);
+    AddStrategyMenu(window, state_, controls_);
     const MainControls& c = controls_;
     connect(c.cmdExit, &toolkit::Button::clicked, this, &FrmMain::unload);
     connect(c.cmdSimulate, &toolkit::Button::clicked, this, &FrmMain::cmdSimulate_Click);

@@ -36,15 +36,23 @@ QPalette ClassicPalette() {
     return palette;
 }
 
+namespace {
+
+bool IsTahoma(const QString& face) {
+    return face.compare(QLatin1String("Tahoma"), Qt::CaseInsensitive) == 0;
+}
+
+} // namespace
+
 QString FamilyFor(const QString& face) {
-    if (face.compare(QLatin1String("Tahoma"), Qt::CaseInsensitive) == 0) {
+    if (IsTahoma(face)) {
         return QStringLiteral("DejaVu Sans");
     }
     if (face.compare(QLatin1String("Times New Roman"), Qt::CaseInsensitive) == 0) {
         return QStringLiteral("Liberation Serif");
     }
     if (face.compare(QLatin1String("MS Sans Serif"), Qt::CaseInsensitive) == 0) {
-        return QStringLiteral("Liberation Sans");
+        return QStringLiteral("Liberation Sans Narrow");
     }
     return face;
 }
@@ -59,6 +67,10 @@ QFont ClassicFont(const FontSpec& spec) {
     font.setBold(spec.bold);
     font.setItalic(spec.italic);
     font.setUnderline(spec.underline);
+    if (IsTahoma(spec.face)) {
+        // Tahoma's stand-in runs wider; its semi-condensed cut has Tahoma's widths.
+        font.setStretch(QFont::SemiCondensed);
+    }
     return font;
 }
 

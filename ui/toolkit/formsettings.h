@@ -20,6 +20,9 @@ struct FormSettings {
     // Top-left of the inner area from the screen's top-left, in twips; none = centred on screen.
     std::optional<QPointF> innerPosition;
     QSizeF innerSize; // twips
+    // A menu bar above the inner area: it takes the inner area's place on the screen and the
+    // window grows by its height; the inner area keeps its size and every control its place.
+    bool menuBar = false;
 };
 
 } // namespace korlan::toolkit

@@ -2,11 +2,13 @@
 
 #include "classiclook.h"
 #include "form.h"
+#include "innerarea.h"
 #include "twips.h"
 
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QMenuBar>
 #include <QPainter>
 #include <QPushButton>
 #include <QScreen>
@@ -65,14 +67,41 @@ FormWindow::FormWindow(Form& form, const FormSettings& settings)
     if (settings.border == Border::FixedSingle) {
         setFixedSize(inner);
     }
-    surface_.setChangeHandler([this] { update(); });
+    surface_.setChangeHandler([this] { innerArea()->update(); });
+    if (settings.menuBar) {
+        menuBar_ = new QMenuBar(this);
+        menuBar_->setNativeMenuBar(false); // a global menu elsewhere would change the layout
+        inner_ = new InnerArea(this, surface_);
+        inner_->setGeometry(QRect(QPoint(0, 0), inner));
+    }
+}
+
+QMenu* FormWindow::addMenu(const QString& title) {
+    if (menuBar_ == nullptr) {
+        return nullptr;
+    }
+    QMenu* menu = menuBar_->addMenu(title);
+    const QSize inner = inner_->size();
+    const int barHeight =
+        std::max(menuBar_->heightForWidth(inner.width()), menuBar_->sizeHint().height());
+    menuBar_->setGeometry(0, 0, inner.width(), barHeight);
+    inner_->move(0, barHeight);
+    const QSize whole(inner.width(), barHeight + inner.height());
+    if (minimumSize() == maximumSize()) {
+        setFixedSize(whole);
+    } else {
+        resize(whole);
+    }
+    return menu;
 }
 
 void FormWindow::stackControls() {
     std::for_each(controls_.rbegin(), controls_.rend(), [](QWidget* control) { control->raise(); });
 }
 
-void FormWindow::setFocusOrder(std::initializer_list<QWidget*> order) {
+// A member although it needs no state: the order belongs to this window's controls.
+void FormWindow::setFocusOrder( // NOLINT(readability-convert-member-functions-to-static)
+    std::initializer_list<QWidget*> order) {
     QWidget* previous = nullptr;
     for (QWidget* control : order) {
         if (previous != nullptr) {
@@ -87,7 +116,9 @@ void FormWindow::setFocusOrder(std::initializer_list<QWidget*> order) {
 
 void FormWindow::paintEvent(QPaintEvent* /*event*/) {
     QPainter painter(this);
-    painter.drawImage(QPoint(0, 0), surface_.image());
+    if (inner_ == nullptr) {
+        painter.drawImage(QPoint(0, 0), surface_.image());
+    }
 }
 
 void FormWindow::keyPressEvent(QKeyEvent* event) {

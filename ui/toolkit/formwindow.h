@@ -10,6 +10,8 @@
 #include <utility>
 #include <vector>
 
+class QMenu;
+class QMenuBar;
 class QPushButton;
 
 namespace korlan::toolkit {
@@ -27,12 +29,19 @@ public:
 
     // Creates a control on this window; the window owns it.
     template <typename Control, typename... Arguments> Control* add(Arguments&&... arguments) {
-        auto* control = new Control(this, std::forward<Arguments>(arguments)...);
+        auto* control = new Control(innerArea(), std::forward<Arguments>(arguments)...);
         if constexpr (std::is_base_of_v<QWidget, Control>) {
             controls_.push_back(control);
         }
         return control;
     }
+
+    // The widget whose top-left is the inner area's origin: the controls' parent.
+    [[nodiscard]] QWidget* innerArea() { return inner_ != nullptr ? inner_ : this; }
+
+    // Only when the settings ask for a menu bar: adds a menu to it, fitting the window to it.
+    [[nodiscard]] QMenuBar* menuBar() const { return menuBar_; }
+    QMenu* addMenu(const QString& title);
 
     // Puts the first added control in front, the last behind all others.
     void stackControls();
@@ -44,7 +53,7 @@ public:
     [[nodiscard]] QPushButton* cancelButton() const { return cancelButton_; }
 
     // Tab order among the controls that take the focus; the first has it when the form opens.
-    void setFocusOrder(std::initializer_list<QWidget*> order); // NOLINT(*-to-static)
+    void setFocusOrder(std::initializer_list<QWidget*> order);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -57,6 +66,8 @@ private:
     std::vector<QWidget*> controls_;
     QPushButton* defaultButton_ = nullptr;
     QPushButton* cancelButton_ = nullptr;
+    QMenuBar* menuBar_ = nullptr;
+    QWidget* inner_ = nullptr; // below the menu bar; none without one
 };
 
 } // namespace korlan::toolkit

@@ -58,11 +58,18 @@ void Label::setCaptionFont(const QFont& font) {
 
 void Label::setLeft(float twips) {
     place_.left = twips;
-    relayout();
+    if (autoSize_) {
+        move(ToWholePixels(place_.left), ToWholePixels(place_.top));
+    } else {
+        setGeometry(ToPixelRect(place_)); // the lines stay as they are
+    }
 }
 
 void Label::setWidth(float twips) {
     place_.width = twips;
+    if (!autoSize_ && ToPixelRect(place_).width() == width()) {
+        return; // same pixels, same lines
+    }
     relayout();
 }
 

@@ -99,27 +99,43 @@ void Surface::render() const {
     }
     QPainter painter(&image_);
     painter.setBrush(Qt::NoBrush);
-    QRgb colour = 0;
-    int width = 0;
-    bool penSet = false;
+    // Lines that join end to start in one pen are stroked as one polyline: a curve of 99
+    // stretches costs one stroke instead of 99.
+    std::vector<QPointF> run;
+    const auto strokeRun = [&painter, &run] {
+        if (run.size() > 1) {
+            painter.drawPolyline(run.data(), static_cast<int>(run.size()));
+        }
+        run.clear();
+    };
+    const SurfaceOperation* previous = nullptr;
     for (const SurfaceOperation& operation : pending_) {
-        if (!penSet || operation.pen != colour || operation.width != width) {
-            colour = operation.pen;
-            width = operation.width;
-            penSet = true;
-            painter.setPen(
-                QPen(QColor::fromRgb(colour), width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        const bool samePen = previous != nullptr && operation.pen == previous->pen &&
+                             operation.width == previous->width;
+        const bool continues = samePen && previous->kind == SurfaceOperation::Kind::Line &&
+                               operation.kind == SurfaceOperation::Kind::Line &&
+                               operation.x1 == previous->x2 && operation.y1 == previous->y2;
+        if (!continues) {
+            strokeRun();
+        }
+        if (!samePen) {
+            painter.setPen(QPen(QColor::fromRgb(operation.pen), operation.width, Qt::SolidLine,
+                                Qt::SquareCap, Qt::BevelJoin));
         }
         if (operation.kind == SurfaceOperation::Kind::Line) {
-            painter.drawLine(PixelPoint(operation.x1, operation.y1),
-                             PixelPoint(operation.x2, operation.y2));
+            if (run.empty()) {
+                run.push_back(PixelPoint(operation.x1, operation.y1));
+            }
+            run.push_back(PixelPoint(operation.x2, operation.y2));
         } else {
             const std::array<QPointF, 4> corners{
                 PixelPoint(operation.x1, operation.y1), PixelPoint(operation.x2, operation.y1),
                 PixelPoint(operation.x2, operation.y2), PixelPoint(operation.x1, operation.y2)};
             painter.drawPolygon(corners.data(), static_cast<int>(corners.size()));
         }
+        previous = &operation;
     }
+    strokeRun();
     pending_.clear();
 }
 

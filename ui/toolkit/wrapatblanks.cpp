@@ -3,6 +3,12 @@
 namespace korlan::toolkit {
 
 QStringList WrapAtBlanks(const QString& text, const QFontMetricsF& metrics, qreal width) {
+    if (text.isEmpty()) {
+        return {};
+    }
+    if (metrics.horizontalAdvance(text) <= width) {
+        return {text}; // most captions: one line
+    }
     QStringList lines;
     const qsizetype length = text.size();
     qsizetype start = 0;

@@ -51,13 +51,9 @@ QPixmap AerialPicture() {
     return picture;
 }
 
-// Tahoma's stand-in runs wider than Tahoma; its semi-condensed cut has Tahoma's widths, so
-// " 108 km/h" stays on one line in the box.
 QFont SpeedFont() {
-    QFont font = toolkit::ClassicFont(
+    return toolkit::ClassicFont(
         FontSpec{.face = QStringLiteral("Tahoma"), .points = 36.0, .italic = true});
-    font.setStretch(QFont::SemiCondensed);
-    return font;
 }
 
 QString SpeedCaption(double metresPerSecond) {

@@ -1,0 +1,306 @@
+#include "optimisedialog.h"
+
+#include "checkbox.h"
+#include "classiclook.h"
+#include "lapfigures.h"
+#include "slider.h"
+
+#include <QDoubleSpinBox>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include <cmath>
+#include <utility>
+
+namespace korlan {
+
+namespace {
+
+constexpr double DefaultMinAverageKmh = 25.0; // the usual race rule
+constexpr double DefaultMinSpeedKmh = 15.0;
+constexpr double HighestKmh = 100.0;
+constexpr int ProgressSteps = 1000;
+constexpr int ProgressPollMs = 50;
+
+const QString NoAnswer = QStringLiteral("-");
+
+QDoubleSpinBox* SpeedBox(double value, QWidget* parent) {
+    auto* box = new QDoubleSpinBox(parent);
+    box->setRange(0.0, HighestKmh);
+    box->setDecimals(1);
+    box->setSuffix(QStringLiteral(" km/h"));
+    box->setValue(value);
+    return box;
+}
+
+QLabel* Coloured(const QString& text, QColor colour, QWidget* parent) {
+    auto* label = new QLabel(text, parent);
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, colour);
+    label->setPalette(palette);
+    return label;
+}
+
+QString Text(const std::string& caption) {
+    return QString::fromStdString(caption);
+}
+
+} // namespace
+
+OptimiseDialog::OptimiseDialog(ModGlobal& state, const MainControls& controls, QWidget* parent,
+                               Search search)
+    : QDialog(parent), state_(state), controls_(controls),
+      search_(search ? std::move(search) : Search(&Optimise)) {
+    setWindowTitle(QStringLiteral("Optimise"));
+    setPalette(toolkit::ClassicPalette());
+    setFont(toolkit::DefaultFont());
+    buildParts();
+    showStartKind();
+    forgetAnswer();
+
+    revealTimer_.setSingleShot(true);
+    connect(&revealTimer_, &QTimer::timeout, this, [this] {
+        parts_.progress->show();
+        parts_.cancel->show();
+    });
+    progressTimer_.setInterval(ProgressPollMs);
+    connect(&progressTimer_, &QTimer::timeout, this, [this] {
+        parts_.progress->setValue(static_cast<int>(std::lround(progress_ * ProgressSteps)));
+    });
+}
+
+OptimiseDialog::~OptimiseDialog() {
+    stopWorker();
+}
+
+void OptimiseDialog::buildParts() {
+    Parts& p = parts_;
+    auto* intro = new QLabel(
+        QStringLiteral("The least fuel with which the car finishes the lap within these limits."),
+        this);
+    intro->setWordWrap(true);
+
+    p.minAverage = SpeedBox(DefaultMinAverageKmh, this);
+    p.minSpeed = SpeedBox(DefaultMinSpeedKmh, this);
+    p.minSpeed->setSpecialValueText(QStringLiteral("none"));
+    p.start = new QLabel(this);
+    auto* limits = new QFormLayout;
+    limits->addRow(QStringLiteral("Minimum a&verage speed:"), p.minAverage);
+    limits->addRow(QStringLiteral("Minimum s&peed once reached:"), p.minSpeed);
+    limits->addRow(QStringLiteral("Start:"), p.start);
+    for (QDoubleSpinBox* box : {p.minAverage, p.minSpeed}) {
+        connect(box, &QDoubleSpinBox::valueChanged, this, [this] {
+            if (!isSearching()) {
+                forgetAnswer();
+            }
+        });
+    }
+
+    p.progress = new QProgressBar(this);
+    p.progress->setRange(0, ProgressSteps);
+    p.cancel = new QPushButton(QStringLiteral("&Cancel"), this);
+    connect(p.cancel, &QPushButton::clicked, this, &OptimiseDialog::cancelSearch);
+    for (QWidget* part : std::initializer_list<QWidget*>{p.progress, p.cancel}) {
+        QSizePolicy policy = part->sizePolicy();
+        policy.setRetainSizeWhenHidden(true); // the dialog keeps its size when they appear
+        part->setSizePolicy(policy);
+        part->hide();
+    }
+    auto* progressRow = new QHBoxLayout;
+    progressRow->addWidget(p.progress, 1);
+    progressRow->addWidget(p.cancel);
+
+    p.message = new QLabel(this);
+    p.message->setWordWrap(true);
+
+    p.answer = new QGroupBox(QStringLiteral("Least fuel strategy"), this);
+    auto* grid = new QGridLayout(p.answer);
+    const std::array<std::pair<const char*, QColor>, 3> points{{
+        {"First deactivation of the engine", QColor(0, 128, 0)},
+        {"Second activation of the engine", QColor(192, 0, 192)},
+        {"Second deactivation of the engine", QColor(0, 0, 192)},
+    }};
+    int row = 0;
+    for (std::size_t i = 0; i < points.size(); ++i, ++row) {
+        grid->addWidget(Coloured(QLatin1String(points[i].first), points[i].second, p.answer), row,
+                        0);
+        p.metres[i] = new QLabel(p.answer);
+        p.kilometres[i] = new QLabel(p.answer);
+        grid->addWidget(p.metres[i], row, 1, Qt::AlignRight);
+        grid->addWidget(p.kilometres[i], row, 2, Qt::AlignRight);
+    }
+    const std::array<const char*, 4> headings{"Average Speed",
+                                              "motor time:", "Fuel:", "total Kms:"};
+    for (std::size_t i = 0; i < headings.size(); ++i, ++row) {
+        grid->addWidget(new QLabel(QLatin1String(headings[i]), p.answer), row, 0);
+        p.figures[i] = new QLabel(p.answer);
+        grid->addWidget(p.figures[i], row, 1, 1, 2, Qt::AlignRight);
+    }
+
+    p.find = new QPushButton(QStringLiteral("&Find"), this);
+    p.apply = new QPushButton(QStringLiteral("&Apply"), this);
+    p.close = new QPushButton(QStringLiteral("Close"), this);
+    p.find->setDefault(true);
+    connect(p.find, &QPushButton::clicked, this, &OptimiseDialog::find);
+    connect(p.apply, &QPushButton::clicked, this, &OptimiseDialog::apply);
+    connect(p.close, &QPushButton::clicked, this, &OptimiseDialog::reject);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(p.find);
+    buttons->addWidget(p.apply);
+    buttons->addWidget(p.close);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(intro);
+    layout->addLayout(limits);
+    layout->addLayout(progressRow);
+    layout->addWidget(p.message);
+    layout->addWidget(p.answer);
+    layout->addLayout(buttons);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+}
+
+void OptimiseDialog::showStartKind() {
+    parts_.start->setText(controls_.chkFirstLap->value() == 1
+                              ? QStringLiteral("first lap (\"First Lap\" ticked)")
+                              : QStringLiteral("flying lap (\"First Lap\" not ticked)"));
+}
+
+int OptimiseDialog::lapLimit() const {
+    return controls_.hscrDeactivation2->max();
+}
+
+void OptimiseDialog::find() {
+    if (isSearching()) {
+        return;
+    }
+    forgetAnswer();
+    showStartKind();
+    request_.firstLapBox = controls_.chkFirstLap->value();
+    request_.minAverageKmh = parts_.minAverage->value();
+    request_.minSpeedKmh = parts_.minSpeed->value();
+    track_ = std::make_unique<ModGlobal>(state_);
+    cancel_ = false;
+    progress_ = 0.0;
+    parts_.progress->setValue(0);
+    setSearching(true);
+    parts_.message->setText(QStringLiteral("Searching..."));
+    revealTimer_.start(ProgressDelayMs);
+    progressTimer_.start();
+
+    worker_ = std::thread([this, track = track_.get(), limit = lapLimit(), request = request_] {
+        OptimiseControl control;
+        control.cancel = &cancel_;
+        control.progress = [this](double done) { progress_ = done; };
+        const OptimiseResult result = search_(*track, limit, request, control);
+        QMetaObject::invokeMethod(
+            this, [this, result] { searchEnded(result); }, Qt::QueuedConnection);
+    });
+}
+
+void OptimiseDialog::cancelSearch() {
+    cancel_ = true;
+}
+
+void OptimiseDialog::stopWorker() {
+    if (worker_.joinable()) {
+        cancel_ = true;
+        worker_.join();
+    }
+    track_.reset();
+    revealTimer_.stop();
+    progressTimer_.stop();
+}
+
+void OptimiseDialog::setSearching(bool searching) {
+    parts_.find->setEnabled(!searching);
+    parts_.minAverage->setEnabled(!searching);
+    parts_.minSpeed->setEnabled(!searching);
+    if (!searching) {
+        parts_.progress->hide();
+        parts_.cancel->hide();
+        parts_.find->setFocus();
+    }
+}
+
+void OptimiseDialog::searchEnded(const OptimiseResult& result) {
+    stopWorker();
+    setSearching(false);
+    result_ = result;
+    if (result.cancelled) {
+        parts_.message->setText(QStringLiteral("Search cancelled."));
+    } else if (!result.feasible) {
+        parts_.message->setText(
+            QStringLiteral("No strategy reaches the lap end with these limits."));
+    } else {
+        showAnswer(result);
+    }
+}
+
+void OptimiseDialog::showAnswer(const OptimiseResult& result) {
+    const Strategy target{result.deactivation1, result.activation2, result.deactivation2};
+    prediction_ = ReplayPlan(state_, request_.firstLapBox, lapLimit(),
+                             SliderPlan(CurrentStrategy(state_), target, lapLimit()));
+    for (std::size_t i = 0; i < target.size(); ++i) {
+        parts_.metres[i]->setText(QStringLiteral("%1 m").arg(target[i]));
+        parts_.kilometres[i]->setText(Text(KilometreCaption(target[i])).trimmed());
+    }
+    const PlanOutcome& shown = *prediction_;
+    parts_.figures[0]->setText(Text(shown.averageSpeed));
+    parts_.figures[1]->setText(Text(shown.motorTime));
+    parts_.figures[2]->setText(Text(shown.fuel));
+    parts_.figures[3]->setText(Text(shown.totalKms));
+    parts_.answer->setEnabled(true);
+    parts_.apply->setEnabled(true);
+    parts_.apply->setDefault(true);
+    parts_.apply->setFocus();
+    parts_.message->setText(QStringLiteral("Apply sets the sliders; the window then shows these "
+                                           "figures."));
+}
+
+void OptimiseDialog::forgetAnswer() {
+    result_.reset();
+    prediction_.reset();
+    for (QLabel* label : parts_.metres) {
+        label->setText(NoAnswer);
+    }
+    for (QLabel* label : parts_.kilometres) {
+        label->setText(NoAnswer);
+    }
+    for (QLabel* label : parts_.figures) {
+        label->setText(NoAnswer);
+    }
+    parts_.answer->setEnabled(false);
+    parts_.apply->setEnabled(false);
+    parts_.find->setDefault(true);
+    parts_.message->setText(QStringLiteral("Find searches every strategy."));
+}
+
+void OptimiseDialog::apply() {
+    if (!prediction_ || !result_) {
+        return;
+    }
+    const Strategy target{result_->deactivation1, result_->activation2, result_->deactivation2};
+    // Planned again from the window as it stands, so the prediction holds whatever came between.
+    const std::vector<SliderSetting> plan = SliderPlan(CurrentStrategy(state_), target, lapLimit());
+    prediction_ = ReplayPlan(state_, controls_.chkFirstLap->value(), lapLimit(), plan);
+    const std::array<toolkit::Slider*, 3> sliders{
+        controls_.hscrDeactivation1, controls_.hscrActivation2, controls_.hscrDeactivation2};
+    for (const SliderSetting& setting : plan) {
+        sliders[static_cast<std::size_t>(setting.slider)]->setValue(setting.value);
+    }
+    accept();
+}
+
+void OptimiseDialog::reject() {
+    stopWorker();
+    QDialog::reject();
+}
+
+} // namespace korlan

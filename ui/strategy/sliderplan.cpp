@@ -1,0 +1,154 @@
+#include "sliderplan.h"
+
+#include "lapfigures.h"
+#include "lapsimulation.h"
+
+#include <cstddef>
+#include <cstdint>
+
+namespace korlan {
+
+namespace {
+
+std::size_t Index(StrategySlider slider) {
+    return static_cast<std::size_t>(slider);
+}
+
+void AppendPushless(const Strategy& from, const Strategy& to, std::vector<SliderSetting>& plan) {
+    for (std::size_t i = 3; i-- > 0;) {
+        if (to[i] > from[i]) {
+            plan.push_back({static_cast<StrategySlider>(i), to[i]});
+        }
+    }
+    for (std::size_t i = 0; i < 3; ++i) {
+        if (to[i] < from[i]) {
+            plan.push_back({static_cast<StrategySlider>(i), to[i]});
+        }
+    }
+}
+
+// A strategy one metre from `target` in one slider, still in order; none when the lap limit
+// leaves no room at all.
+bool StepAside(const Strategy& target, int lapLimit, Strategy& aside) {
+    aside = target;
+    if (target[2] < lapLimit) {
+        ++aside[2];
+    } else if (target[0] > 0) {
+        --aside[0];
+    } else if (target[1] < target[2]) {
+        ++aside[1];
+    } else if (target[1] > 0) {
+        --aside[1];
+    } else {
+        return false;
+    }
+    return true;
+}
+
+// The three sliders and their change events, as the strategy window runs them. A push runs the
+// pushed slider's event inside the pushing one, so the calls nest, at most three deep.
+class ReplayedSliders {
+public:
+    ReplayedSliders(ModGlobal& state, int firstLapBox, int lapLimit)
+        : s_(state), box_(firstLapBox), lapLimit_(lapLimit), values_(CurrentStrategy(state)) {}
+
+    void setValue(StrategySlider slider, int value) { // NOLINT(misc-no-recursion)
+        if (values_[Index(slider)] == value) {
+            return;
+        }
+        values_[Index(slider)] = value;
+        change(slider);
+    }
+
+    [[nodiscard]] int events() const { return events_; }
+
+private:
+    static std::int16_t Metres(int value) { return static_cast<std::int16_t>(value); }
+
+    void change(StrategySlider slider) { // NOLINT(misc-no-recursion)
+        using enum StrategySlider;
+        switch (slider) {
+        case Deactivation1:
+            s_.Deactivation1 = Metres(values_[0]);
+            if (s_.Deactivation1 > s_.Activation2) {
+                s_.Activation2 = s_.Deactivation1;
+                setValue(Activation2, s_.Deactivation1);
+            }
+            if (s_.Deactivation1 > s_.Deactivation2) {
+                s_.Deactivation2 = s_.Deactivation1;
+                setValue(Deactivation2, s_.Deactivation1);
+            }
+            break;
+        case Activation2:
+            s_.Activation2 = Metres(values_[1]);
+            if (s_.Activation2 < s_.Deactivation1) {
+                s_.Deactivation1 = s_.Activation2;
+                setValue(Deactivation1, s_.Activation2);
+            }
+            if (s_.Activation2 > s_.Deactivation2) {
+                s_.Deactivation2 = s_.Activation2;
+                setValue(Deactivation2, s_.Activation2);
+            }
+            break;
+        case Deactivation2:
+            s_.Deactivation2 = Metres(values_[2]);
+            if (s_.Deactivation2 < s_.Activation2) {
+                s_.Activation2 = s_.Deactivation2;
+                setValue(Activation2, s_.Deactivation2);
+            }
+            if (s_.Deactivation2 < s_.Deactivation1) {
+                s_.Deactivation1 = s_.Deactivation2;
+                setValue(Deactivation1, s_.Deactivation2);
+            }
+            break;
+        }
+        SimulateLap(s_, box_, lapLimit_);
+        ++events_;
+    }
+
+    ModGlobal& s_;
+    int box_;
+    int lapLimit_;
+    Strategy values_;
+    int events_ = 0;
+};
+
+} // namespace
+
+Strategy CurrentStrategy(const ModGlobal& state) {
+    return {state.Deactivation1, state.Activation2, state.Deactivation2};
+}
+
+std::vector<SliderSetting> SliderPlan(const Strategy& current, const Strategy& target,
+                                      int lapLimit) {
+    std::vector<SliderSetting> plan;
+    if (current != target) {
+        AppendPushless(current, target, plan);
+        return plan;
+    }
+    if (Strategy aside; StepAside(target, lapLimit, aside)) {
+        AppendPushless(current, aside, plan);
+        AppendPushless(aside, target, plan);
+    }
+    return plan;
+}
+
+PlanOutcome ReplayPlan(ModGlobal state, int firstLapBox, int lapLimit,
+                       const std::vector<SliderSetting>& settings) {
+    ReplayedSliders sliders(state, firstLapBox, lapLimit);
+    for (const SliderSetting& setting : settings) {
+        sliders.setValue(setting.slider, setting.value);
+    }
+    // The figures depend only on the state the last run left; every chart drawing shows them.
+    const LapFigureValues figures = LapFigures(state);
+    PlanOutcome outcome;
+    outcome.strategy = CurrentStrategy(state);
+    outcome.events = sliders.events();
+    outcome.averageSpeed = AverageSpeedCaption(figures.averageSpeedKmh);
+    outcome.motorTime = MotorTimeCaption(figures.motorTime);
+    outcome.fuel = FuelCaption(figures.fuel);
+    outcome.totalKms = TotalKmsCaption(figures.totalKms);
+    return outcome;
+}
+
+} // namespace korlan
