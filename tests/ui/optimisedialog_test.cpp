@@ -430,6 +430,11 @@ private slots:
             QTest::keyClick(dialog.get(), Qt::Key_Escape);
             QVERIFY(!dialog->isSearching());
             QVERIFY(!dialog->isVisible());
+            // Shown again, a new search goes on whatever the stopped one still reports.
+            dialog->show();
+            p.find->click();
+            QCoreApplication::processEvents();
+            QVERIFY(dialog->isSearching());
         } else {
             dialog.reset();
         }

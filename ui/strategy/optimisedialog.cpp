@@ -29,6 +29,7 @@ constexpr int ProgressSteps = 1000;
 constexpr int ProgressPollMs = 50;
 
 const QString NoAnswer = QStringLiteral("-");
+const QString SearchCancelled = QStringLiteral("Search cancelled.");
 
 QDoubleSpinBox* SpeedBox(double value, QWidget* parent) {
     auto* box = new QDoubleSpinBox(parent);
@@ -194,13 +195,15 @@ void OptimiseDialog::find() {
     revealTimer_.start(ProgressDelayMs);
     progressTimer_.start();
 
-    worker_ = std::thread([this, track = track_.get(), limit = lapLimit(), request = request_] {
+    const int number = ++searches_;
+    worker_ = std::thread([this, number, track = track_.get(), limit = lapLimit(),
+                           request = request_] {
         OptimiseControl control;
         control.cancel = &cancel_;
         control.progress = [this](double done) { progress_ = done; };
         const OptimiseResult result = search_(*track, limit, request, control);
         QMetaObject::invokeMethod(
-            this, [this, result] { searchEnded(result); }, Qt::QueuedConnection);
+            this, [this, number, result] { searchEnded(number, result); }, Qt::QueuedConnection);
     });
 }
 
@@ -229,12 +232,16 @@ void OptimiseDialog::setSearching(bool searching) {
     }
 }
 
-void OptimiseDialog::searchEnded(const OptimiseResult& result) {
+void OptimiseDialog::searchEnded(int number, const OptimiseResult& result) {
+    // A search that the dialog already stopped and forgot reports nothing.
+    if (number != searches_ || !worker_.joinable()) {
+        return;
+    }
     stopWorker();
     setSearching(false);
     result_ = result;
     if (result.cancelled) {
-        parts_.message->setText(QStringLiteral("Search cancelled."));
+        parts_.message->setText(SearchCancelled);
     } else if (!result.feasible) {
         parts_.message->setText(
             QStringLiteral("No strategy reaches the lap end with these limits."));
@@ -299,7 +306,11 @@ void OptimiseDialog::apply() {
 }
 
 void OptimiseDialog::reject() {
-    stopWorker();
+    if (isSearching()) {
+        stopWorker();
+        setSearching(false);
+        parts_.message->setText(SearchCancelled);
+    }
     QDialog::reject();
 }
 

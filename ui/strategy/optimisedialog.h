@@ -82,7 +82,7 @@ private:
     void buildParts();
     void showStartKind();
     void setSearching(bool searching);
-    void searchEnded(const OptimiseResult& result);
+    void searchEnded(int number, const OptimiseResult& result);
     void showAnswer(const OptimiseResult& result);
     void forgetAnswer();
     void stopWorker();
@@ -94,6 +94,7 @@ private:
     Parts parts_;
 
     std::thread worker_;
+    int searches_ = 0; // numbers the searches, so a stopped one's late report is known
     std::unique_ptr<ModGlobal> track_; // the worker's copy
     std::atomic<bool> cancel_{false};
     std::atomic<double> progress_{0.0};
