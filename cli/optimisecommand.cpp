@@ -1,20 +1,19 @@
 #include "commands.h"
 #include "json.h"
+#include "lapcommand.h"
+#include "strategytext.h"
 
-#include "lapfigures.h"
 #include "lapsimulation.h"
 #include "modglobal.h"
 #include "optimiser.h"
-#include "tracktables.h"
 
-#include <array>
 #include <charconv>
 #include <chrono>
 #include <cmath>
+#include <cstdint>
 #include <memory>
 #include <ostream>
 #include <string>
-#include <utility>
 #include <vector>
 
 namespace korlan::cli {
@@ -77,25 +76,6 @@ Expected<OptimiseArgs> ParseOptimiseArgs(const std::vector<std::string>& args) {
     return parsed;
 }
 
-void WriteCaptions(std::ostream& out, const LapFigureValues& figures, const OptimiseResult& best) {
-    const std::array<std::pair<const char*, std::string>, 7> captions{{
-        {"lblASpeed", AverageSpeedCaption(figures.averageSpeedKmh)},
-        {"Label18fuel", FuelCaption(figures.fuel)},
-        {"Label18time", MotorTimeCaption(figures.motorTime)},
-        {"Label18", TotalKmsCaption(figures.totalKms)},
-        {"lblDeactivation1km", KilometreCaption(best.deactivation1)},
-        {"lblActivation2km", KilometreCaption(best.activation2)},
-        {"lblDeactivation2km", KilometreCaption(best.deactivation2)},
-    }};
-    out << '{';
-    bool first = true;
-    for (const auto& [label, text] : captions) {
-        out << (first ? "" : ", ") << JsonString(label) << ": " << JsonString(text);
-        first = false;
-    }
-    out << '}';
-}
-
 } // namespace
 
 int RunOptimiseCommand(const std::vector<std::string>& args, Streams streams) {
@@ -105,14 +85,11 @@ int RunOptimiseCommand(const std::vector<std::string>& args, Streams streams) {
     }
     const OptimiseArgs& options = *parsed;
     const auto state = std::make_unique<ModGlobal>();
-    if (const auto problem = LoadCircuit(options.file, *state)) {
-        return Fail(streams, problem->message);
+    const Expected<std::int16_t> loaded = LoadLap(options.file, *state);
+    if (!loaded) {
+        return Fail(streams, loaded.error().message);
     }
-    const Expected<SliderRange> range = SliderRangeFor(LapLength(*state));
-    if (!range) {
-        return Fail(streams, range.error().message);
-    }
-    const int lapLimit = range.value().maximum;
+    const int lapLimit = *loaded;
     const int firstLapBox = options.flying ? 0 : 1;
 
     const auto start = std::chrono::steady_clock::now();
@@ -129,15 +106,9 @@ int RunOptimiseCommand(const std::vector<std::string>& args, Streams streams) {
         state->Activation2 = best.activation2;
         state->Deactivation2 = best.deactivation2;
         SimulateLap(*state, firstLapBox, lapLimit);
-        const LapFigureValues figures = LapFigures(*state);
-        json.key("strategy") << '[' << best.deactivation1 << ", " << best.activation2 << ", "
-                             << best.deactivation2 << ']';
-        json.key("motor_distance") << static_cast<std::int32_t>(state->MotorDistance);
-        json.key("average_speed_kmh") << JsonNumber(figures.averageSpeedKmh);
-        json.key("motor_time") << JsonNumber(figures.motorTime);
-        json.key("fuel") << JsonNumber(figures.fuel);
-        json.key("total_kms") << JsonNumber(figures.totalKms);
-        WriteCaptions(json.key("captions"), figures, best);
+        const Strategy strategy{best.deactivation1, best.activation2, best.deactivation2};
+        WriteStrategy(json, strategy);
+        WriteLapFigures(json, *state, strategy);
     }
     json.key("strategies_covered") << best.strategiesCovered;
     json.key("seconds") << JsonNumber(seconds.count());

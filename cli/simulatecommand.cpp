@@ -1,20 +1,18 @@
 #include "commands.h"
 #include "json.h"
+#include "lapcommand.h"
 #include "strategytext.h"
 
-#include "lapfigures.h"
 #include "lapsimulation.h"
 #include "modglobal.h"
-#include "tracktables.h"
 
-#include <array>
+#include <cstdint>
 #include <istream>
 #include <memory>
 #include <optional>
 #include <ostream>
 #include <string>
 #include <string_view>
-#include <utility>
 #include <vector>
 
 namespace korlan::cli {
@@ -75,12 +73,10 @@ void SimulateOne(ModGlobal& state, const Strategy& strategy, bool firstLap, std:
     state.Activation2 = strategy.activation2;
     state.Deactivation2 = strategy.deactivation2;
     const LapRun run = SimulateLap(state, firstLap ? 1 : 0, lapLimit);
-    const LapFigureValues figures = LapFigures(state);
 
     {
         JsonObject json(out);
-        json.key("strategy") << '[' << strategy.deactivation1 << ", " << strategy.activation2
-                             << ", " << strategy.deactivation2 << ']';
+        WriteStrategy(json, strategy);
         json.key("first_lap") << (firstLap ? "true" : "false");
         json.key("lap_limit") << lapLimit;
         json.key("steps") << run.steps;
@@ -89,31 +85,7 @@ void SimulateOne(ModGlobal& state, const Strategy& strategy, bool firstLap, std:
         json.key("stalled") << (run.stalled ? "true" : "false");
         json.key("step_limit_reached") << (run.stepLimitReached ? "true" : "false");
         json.key("average_speed") << JsonNumber(state.AverageSpeed);
-        json.key("motor_distance") << static_cast<std::int32_t>(state.MotorDistance);
-        json.key("average_speed_kmh") << JsonNumber(figures.averageSpeedKmh);
-        json.key("motor_time") << JsonNumber(figures.motorTime);
-        json.key("fuel") << JsonNumber(figures.fuel);
-        json.key("total_kms") << JsonNumber(figures.totalKms);
-
-        // Written by hand: a nested JsonObject would end the line.
-        const std::array<std::pair<const char*, std::string>, 7> captions{{
-            {"lblASpeed", AverageSpeedCaption(figures.averageSpeedKmh)},
-            {"Label18fuel", FuelCaption(figures.fuel)},
-            {"Label18time", MotorTimeCaption(figures.motorTime)},
-            {"Label18", TotalKmsCaption(figures.totalKms)},
-            {"lblDeactivation1km", KilometreCaption(strategy.deactivation1)},
-            {"lblActivation2km", KilometreCaption(strategy.activation2)},
-            {"lblDeactivation2km", KilometreCaption(strategy.deactivation2)},
-        }};
-        std::ostream& captionOut = json.key("captions");
-        captionOut << '{';
-        bool first = true;
-        for (const auto& [label, text] : captions) {
-            captionOut << (first ? "" : ", ") << JsonString(label) << ": " << JsonString(text);
-            first = false;
-        }
-        captionOut << '}';
-
+        WriteLapFigures(json, state, strategy);
         WriteNumbers(json.key("point_speed"), state.PointSpeed.values(), PointCount);
         WriteNumbers(json.key("step_speed"), state.StepSpeed.values(), run.steps);
     }
@@ -140,14 +112,11 @@ int RunSimulateCommand(const std::vector<std::string>& args, Streams streams) {
     const SimulateArgs& options = *parsed;
     // One state for all runs: point speeds carry over from one lap to the next.
     const auto state = std::make_unique<ModGlobal>();
-    if (const auto problem = LoadCircuit(options.file, *state)) {
-        return Fail(streams, problem->message);
+    const Expected<std::int16_t> loaded = LoadLap(options.file, *state);
+    if (!loaded) {
+        return Fail(streams, loaded.error().message);
     }
-    const Expected<SliderRange> range = SliderRangeFor(LapLength(*state));
-    if (!range) {
-        return Fail(streams, range.error().message);
-    }
-    const std::int16_t lapLimit = range.value().maximum;
+    const std::int16_t lapLimit = *loaded;
     const bool firstLap = !options.flying;
 
     if (!options.strategies.empty()) {

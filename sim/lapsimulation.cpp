@@ -1,19 +1,8 @@
 #include "lapsimulation.h"
 
+#include "lapstep.h"
+
 namespace korlan {
-
-namespace {
-
-// Constants formed exactly as the model states them: the product first, then the quotient.
-const double FirstLapStartSpeed = 33.0 / (20.0 * 3.6);
-constexpr double FlyingLapStartSpeed = 9.16;
-constexpr double EnginePower = 200.0;
-constexpr double RollingResistance = 4.0;
-constexpr double AirDrag = 0.01795;
-const double SlopeWeight = 80.0 * 9.81;
-const double InverseMass = 1.0 / 80.0;
-
-} // namespace
 
 bool EngineOn(double d, int deactivation1, int activation2, int deactivation2) {
     if (d < deactivation1) {
@@ -30,61 +19,48 @@ LapRun SimulateLap(ModGlobal& state, int firstLapBox, int lapLimit) {
     const int activation2 = state.Activation2;
     const int deactivation2 = state.Deactivation2;
 
-    state.StepSpeed(1) = firstLapBox == 1 ? FirstLapStartSpeed : FlyingLapStartSpeed;
-    state.PointSpeed(1) = state.StepSpeed(1);
-
-    double d = 0.0;
-    double average = 0.0;
-    int n = 1;
-    int p = 1;
+    LapPosition car;
+    car.speed = firstLapBox == 1 ? lapmodel::FirstLapStartSpeed : lapmodel::FlyingLapStartSpeed;
+    state.StepSpeed(1) = car.speed;
+    state.PointSpeed(1) = car.speed;
     state.MotorDistance = deactivation1 + (deactivation2 - activation2);
 
     LapRun run;
     for (;;) {
-        d = d + state.StepSpeed(n);
-        n = n + 1;
-        const double force =
-            EngineOn(d, deactivation1, activation2, deactivation2) ? EnginePower : 0.0;
-        for (int k = p; k <= PointCount; ++k) {
-            if (state.CumDistance(k) > d) {
-                p = k - 1;
-                break;
-            }
-        }
-        const double v = state.StepSpeed(n - 1);
-        const double netForce =
-            ((force / v) - RollingResistance) - AirDrag * (v * v) - SlopeWeight * state.Gradient(p);
-        state.StepSpeed(n) = v + netForce * InverseMass;
-        state.PointSpeed(p) = state.StepSpeed(n);
-        state.PointSpeed(p + 1) = state.StepSpeed(n);
-        average = (average * (n - 1) + state.StepSpeed(n)) / n;
+        // The engine state applies at the distance the step reaches.
+        const bool engineOn =
+            EngineOn(car.d + car.speed, deactivation1, activation2, deactivation2);
+        StepOn(car, engineOn, state.CumDistance, state.Gradient);
+        state.StepSpeed(car.n) = car.speed;
+        state.PointSpeed(car.p) = car.speed;
+        state.PointSpeed(car.p + 1) = car.speed;
 
-        const bool goesOn = d < lapLimit && state.StepSpeed(n) > 0;
+        const bool goesOn = car.d < lapLimit && car.speed > 0;
         if (!goesOn) {
             break;
         }
         // The step table ends here: the lap is given up as not finished rather than run on
         // past StepSpeed(1000). Every point the car has not reached, p + 1 included, is
         // cleared, so PointSpeed(100) is 0 and no figure counts it as a finished lap.
-        if (n == StepCount) {
+        if (car.n == StepCount) {
             run.stepLimitReached = true;
-            for (int k = p + 1; k <= PointCount; ++k) {
+            for (int k = car.p + 1; k <= PointCount; ++k) {
                 state.PointSpeed(k) = 0.0;
             }
             break;
         }
     }
 
-    run.stalled = state.StepSpeed(n) <= 0;
+    run.stalled = car.speed <= 0;
     if (run.stalled) {
-        for (int k = p; k <= PointCount; ++k) {
+        for (int k = car.p; k <= PointCount; ++k) {
             state.PointSpeed(k) = 0.0;
         }
     }
-    state.AverageSpeed = average;
-    run.steps = n;
-    run.distance = d;
-    run.lastPoint = p;
+    state.AverageSpeed = car.average;
+    run.steps = car.n;
+    run.distance = car.d;
+    run.lastPoint = car.p;
     return run;
 }
 

@@ -19,23 +19,21 @@ constexpr double DistanceSlack = 1e-6;
 
 LapStepper::LapStepper(const ModGlobal& track, int firstLapBox, int lapLimit,
                        RunConditions conditions)
-    : lapLimit_(lapLimit), startSpeed_(firstLapBox == 1 ? FirstLapStartSpeed : FlyingLapStartSpeed),
+    : cumDistance_(track.CumDistance), gradient_(track.Gradient), lapLimit_(lapLimit),
+      startSpeed_(firstLapBox == 1 ? lapmodel::FirstLapStartSpeed : lapmodel::FlyingLapStartSpeed),
       conditions_(conditions) {
-    for (int k = 1; k <= PointCount; ++k) {
-        cumDistance_[k] = track.CumDistance(k);
-        gradient_[k] = track.Gradient(k);
-    }
     // A coasting car speeds up only where the slope beats the rolling resistance, and then no
     // further than the speed at which the air drag makes up the difference on the steepest
     // descent still ahead.
     double steepestDescent = 0.0;
     for (int k = PointCount; k >= 1; --k) {
-        steepestDescent = std::min(steepestDescent, gradient_[k]);
-        const double push = -(RollingResistance + SlopeWeight * steepestDescent);
+        steepestDescent = std::min(steepestDescent, gradient_(k));
+        const double push =
+            -(lapmodel::RollingResistance + lapmodel::SlopeWeight * steepestDescent);
         if (!std::isfinite(push)) {
             coastSpeedCap_[k] = std::numeric_limits<double>::infinity();
         } else {
-            coastSpeedCap_[k] = push > 0.0 ? std::sqrt(push / AirDrag) : 0.0;
+            coastSpeedCap_[k] = push > 0.0 ? std::sqrt(push / lapmodel::AirDrag) : 0.0;
         }
     }
 }

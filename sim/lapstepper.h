@@ -1,5 +1,6 @@
 #pragma once
 
+#include "lapstep.h"
 #include "modglobal.h"
 
 #include <array>
@@ -8,12 +9,7 @@
 namespace korlan {
 
 // Where a lap stands after its newest step, for searches that branch a run at every step.
-struct CarState {
-    double d = 0.0;       // distance since the start line, metres
-    double speed = 0.0;   // StepSpeed(n), m/s
-    double average = 0.0; // AverageSpeed so far, m/s
-    int n = 1;            // index of the newest step
-    int p = 1;            // last circuit point passed
+struct CarState : LapPosition {
     bool minSpeedReached = false;
 };
 
@@ -37,9 +33,9 @@ struct RunConditions {
     double minSpeedKmh = 0.0;   // 0: none; else once StepSpeed * 3.6 >= it, no later one is < it
 };
 
-// The lap simulation's step on bare copies of the tables. It repeats SimulateLap operation for
-// operation, so a search gets the very doubles a run of SimulateLap gives (the optimiser's
-// tests compare the two over every strategy of small circuits).
+// SimulateLap's step (StepOn) on copies of the tables, judged against the conditions of an
+// answer: a search gets the very doubles a run of SimulateLap gives (the optimiser's tests
+// compare the two over every strategy of small circuits).
 class LapStepper {
 public:
     LapStepper(const ModGlobal& track, int firstLapBox, int lapLimit, RunConditions conditions);
@@ -50,22 +46,8 @@ public:
 
     // Moves the car by one step with the engine on or off.
     StepOutcome Step(CarState& car, bool engineOn) const {
-        const double v = car.speed;
-        car.d = car.d + v;
-        car.n = car.n + 1;
-        for (int k = car.p; k <= PointCount; ++k) {
-            if (cumDistance_[k] > car.d) {
-                car.p = k - 1;
-                break;
-            }
-        }
-        const double force = engineOn ? EnginePower : 0.0;
-        const double netForce =
-            ((force / v) - RollingResistance) - AirDrag * (v * v) - SlopeWeight * gradient_[car.p];
-        const double speed = v + netForce * InverseMass;
-        car.speed = speed;
-        car.average = (car.average * (car.n - 1) + speed) / car.n;
-
+        StepOn(car, engineOn, cumDistance_, gradient_);
+        const double speed = car.speed;
         if (conditions_.minSpeedKmh > 0.0) {
             if (speed * 3.6 >= conditions_.minSpeedKmh) {
                 car.minSpeedReached = true;
@@ -96,17 +78,8 @@ public:
     [[nodiscard]] bool CoastMissesAverage(const CarState& car) const;
 
 private:
-    static constexpr double EnginePower = 200.0;
-    static constexpr double RollingResistance = 4.0;
-    static constexpr double AirDrag = 0.01795;
-    static constexpr double FlyingLapStartSpeed = 9.16;
-    // Formed as the model states them: the product first, then the quotient.
-    static inline const double FirstLapStartSpeed = 33.0 / (20.0 * 3.6);
-    static inline const double SlopeWeight = 80.0 * 9.81;
-    static inline const double InverseMass = 1.0 / 80.0;
-
-    std::array<double, PointCount + 1> cumDistance_{}; // 1-based, as in ModGlobal
-    std::array<double, PointCount + 1> gradient_{};
+    Table<PointCount> cumDistance_;
+    Table<PointCount> gradient_;
     // Speed that no coasting car exceeds from point p on, unless it is already faster.
     std::array<double, PointCount + 1> coastSpeedCap_{};
     int lapLimit_ = 0;

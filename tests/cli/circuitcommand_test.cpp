@@ -1,14 +1,12 @@
 #include "commands.h"
 
+#include "runtool.h"
+
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-
 #include <charconv>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <memory>
 #include <ostream>
 #include <random>
@@ -25,11 +23,7 @@ namespace fs = std::filesystem;
 
 const fs::path Castellet = fs::path(KORLAN_SOURCE_DIR) / "data" / "CASTEL99.CIR";
 
-struct Outcome {
-    int status = -1;
-    std::string out;
-    std::string err;
-};
+using test::Outcome;
 
 Outcome RunInProcess(const std::vector<std::string>& args) {
     std::istringstream in;
@@ -42,26 +36,9 @@ Outcome RunInProcess(const std::vector<std::string>& args) {
     return outcome;
 }
 
-std::string ReadAll(const fs::path& path) {
-    std::ifstream file(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-}
-
-// Runs the built korlan-lap with "circuit FILE"; the file name must need no shell quoting.
+// Runs the built korlan-lap with "circuit FILE".
 Outcome RunProgram(const fs::path& file) {
-    const fs::path scratch =
-        fs::temp_directory_path() / ("korlan-circuit-" + std::to_string(std::random_device{}()));
-    fs::create_directories(scratch);
-    const std::string command = std::string("'") + KORLAN_LAP_PROGRAM + "' circuit '" +
-                                file.string() + "' >'" + (scratch / "out").string() + "' 2>'" +
-                                (scratch / "err").string() + "'";
-    const int raw = std::system(command.c_str()); // NOLINT(cert-env33-c): a test of the program
-    Outcome outcome;
-    outcome.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    outcome.out = ReadAll(scratch / "out");
-    outcome.err = ReadAll(scratch / "err");
-    fs::remove_all(scratch);
-    return outcome;
+    return test::RunTool({"circuit", file.string()});
 }
 
 // The raw text of a key's value: up to the next ", " at the same bracket depth.

@@ -4,9 +4,10 @@
 #include "optimiser.h"
 #include "tracktables.h"
 
+#include "runtool.h"
+
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cmath>
@@ -15,7 +16,6 @@
 #include <filesystem>
 #include <fstream>
 #include <iomanip>
-#include <iterator>
 #include <memory>
 #include <numbers>
 #include <ostream>
@@ -29,24 +29,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct Outcome {
-    int status = -1;
-    std::string out;
-    std::string err;
-};
-
-std::string ReadAll(const fs::path& path) {
-    std::ifstream file(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-}
-
-std::string ShellQuoted(const std::string& text) {
-    std::string quoted = "'";
-    for (const char c : text) {
-        quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    }
-    return quoted + "'";
-}
+using test::Outcome;
 
 // The raw text of a key's value in the output line: a number, a literal, or a whole array or
 // object (objects here hold no nested braces).
@@ -90,19 +73,9 @@ protected:
 
     [[nodiscard]] fs::path circuit() const { return dir_ / "hills.cir"; }
 
-    [[nodiscard]] Outcome Run(const std::vector<std::string>& args) const {
-        std::string command = ShellQuoted(KORLAN_LAP_PROGRAM) + " optimise";
-        for (const std::string& arg : args) {
-            command += " " + ShellQuoted(arg);
-        }
-        command += " > " + ShellQuoted((dir_ / "out").string()) + " 2> " +
-                   ShellQuoted((dir_ / "err").string());
-        Outcome outcome;
-        const int status = std::system(command.c_str()); // NOLINT(cert-env33-c): runs the tool
-        outcome.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        outcome.out = ReadAll(dir_ / "out");
-        outcome.err = ReadAll(dir_ / "err");
-        return outcome;
+    [[nodiscard]] static Outcome Run(std::vector<std::string> args) {
+        args.insert(args.begin(), "optimise");
+        return test::RunTool(args);
     }
 
 private:

@@ -3,16 +3,16 @@
 #include "modglobal.h"
 #include "tracktables.h"
 
+#include "runtool.h"
+
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iomanip>
-#include <iterator>
 #include <memory>
 #include <ostream>
 #include <sstream>
@@ -25,24 +25,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct Outcome {
-    int status = -1;
-    std::string out;
-    std::string err;
-};
-
-std::string ReadAll(const fs::path& path) {
-    std::ifstream file(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-}
-
-std::string ShellQuoted(const std::string& text) {
-    std::string quoted = "'";
-    for (const char c : text) {
-        quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    }
-    return quoted + "'";
-}
+using test::Outcome;
 
 std::vector<std::string> Lines(const std::string& text) {
     std::vector<std::string> lines;
@@ -102,22 +85,9 @@ protected:
 
     [[nodiscard]] fs::path circuit() const { return dir_ / "level.cir"; }
 
-    [[nodiscard]] Outcome Run(const std::vector<std::string>& args,
-                              const std::string& input = "") const {
-        std::ofstream(dir_ / "in") << input;
-        std::string command = ShellQuoted(KORLAN_LAP_PROGRAM) + " simulate";
-        for (const std::string& arg : args) {
-            command += " " + ShellQuoted(arg);
-        }
-        command += " < " + ShellQuoted((dir_ / "in").string()) + " > " +
-                   ShellQuoted((dir_ / "out").string()) + " 2> " +
-                   ShellQuoted((dir_ / "err").string());
-        Outcome outcome;
-        const int status = std::system(command.c_str()); // NOLINT(cert-env33-c): runs the tool
-        outcome.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        outcome.out = ReadAll(dir_ / "out");
-        outcome.err = ReadAll(dir_ / "err");
-        return outcome;
+    [[nodiscard]] static Outcome Run(std::vector<std::string> args, const std::string& input = "") {
+        args.insert(args.begin(), "simulate");
+        return test::RunTool(args, input);
     }
 
 private:

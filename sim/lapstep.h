@@ -1,0 +1,50 @@
+#pragma once
+
+#include "modglobal.h"
+
+namespace korlan {
+
+// The car's constants, formed exactly as the model states them: the product first, then the
+// quotient.
+namespace lapmodel {
+inline constexpr double FirstLapStartSpeed = 33.0 / (20.0 * 3.6);
+inline constexpr double FlyingLapStartSpeed = 9.16;
+inline constexpr double EnginePower = 200.0;
+inline constexpr double RollingResistance = 4.0;
+inline constexpr double AirDrag = 0.01795;
+inline constexpr double SlopeWeight = 80.0 * 9.81;
+inline constexpr double InverseMass = 1.0 / 80.0;
+} // namespace lapmodel
+
+// Where a lap stands after its newest step.
+struct LapPosition {
+    double d = 0.0;       // distance since the start line, metres
+    double speed = 0.0;   // StepSpeed(n), m/s
+    double average = 0.0; // AverageSpeed so far, m/s
+    int n = 1;            // index of the newest step
+    int p = 1;            // last circuit point passed
+};
+
+// One step of one second: the car moves on by its speed, passes circuit points, and its speed
+// changes under the engine (on or off for the whole step), the rolling resistance, the air drag
+// and the slope of the last point passed. The lap simulation and the optimiser's searches both
+// step through here, so that they get the very same doubles.
+inline void StepOn(LapPosition& car, bool engineOn, const Table<PointCount>& cumDistance,
+                   const Table<PointCount>& gradient) {
+    const double v = car.speed;
+    car.d = car.d + v;
+    car.n = car.n + 1;
+    for (int k = car.p; k <= PointCount; ++k) {
+        if (cumDistance(k) > car.d) {
+            car.p = k - 1;
+            break;
+        }
+    }
+    const double force = engineOn ? lapmodel::EnginePower : 0.0;
+    const double netForce = ((force / v) - lapmodel::RollingResistance) -
+                            lapmodel::AirDrag * (v * v) - lapmodel::SlopeWeight * gradient(car.p);
+    car.speed = v + netForce * lapmodel::InverseMass;
+    car.average = (car.average * (car.n - 1) + car.speed) / car.n;
+}
+
+} // namespace korlan
