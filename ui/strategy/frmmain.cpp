@@ -11,7 +11,8 @@
 #include "strategymenu.h"
 #include "tracktables.h"
 
-#include <cstdint>
+#include <array>
+#include <cstddef>
 #include <utility>
 
 namespace korlan {
@@ -64,48 +65,29 @@ void FrmMain::cmdSimulate_Click() {
 // distances; setting a pushed slider runs its own change event inside this one.
 
 void FrmMain::hscrDeactivation1_Change() {
-    ModGlobal& s = state_;
-    const MainControls& c = controls_;
-    s.Deactivation1 = static_cast<std::int16_t>(c.hscrDeactivation1->value());
-    if (s.Deactivation1 > s.Activation2) {
-        s.Activation2 = s.Deactivation1;
-        c.hscrActivation2->setValue(s.Deactivation1);
-    }
-    if (s.Deactivation1 > s.Deactivation2) {
-        s.Deactivation2 = s.Deactivation1;
-        c.hscrDeactivation2->setValue(s.Deactivation1);
-    }
-    finishChange(c.lblDeactivation1km, s.Deactivation1, "hscrDeactivation1");
+    StoreAndPush(state_, StrategySlider::Deactivation1, controls_.hscrDeactivation1->value(),
+                 pushSlider());
+    finishChange(controls_.lblDeactivation1km, state_.Deactivation1, "hscrDeactivation1");
 }
 
 void FrmMain::hscrActivation2_Change() {
-    ModGlobal& s = state_;
-    const MainControls& c = controls_;
-    s.Activation2 = static_cast<std::int16_t>(c.hscrActivation2->value());
-    if (s.Activation2 < s.Deactivation1) {
-        s.Deactivation1 = s.Activation2;
-        c.hscrDeactivation1->setValue(s.Activation2);
-    }
-    if (s.Activation2 > s.Deactivation2) {
-        s.Deactivation2 = s.Activation2;
-        c.hscrDeactivation2->setValue(s.Activation2);
-    }
-    finishChange(c.lblActivation2km, s.Activation2, "hscrActivation2");
+    StoreAndPush(state_, StrategySlider::Activation2, controls_.hscrActivation2->value(),
+                 pushSlider());
+    finishChange(controls_.lblActivation2km, state_.Activation2, "hscrActivation2");
 }
 
 void FrmMain::hscrDeactivation2_Change() {
-    ModGlobal& s = state_;
-    const MainControls& c = controls_;
-    s.Deactivation2 = static_cast<std::int16_t>(c.hscrDeactivation2->value());
-    if (s.Deactivation2 < s.Activation2) {
-        s.Activation2 = s.Deactivation2;
-        c.hscrActivation2->setValue(s.Deactivation2);
-    }
-    if (s.Deactivation2 < s.Deactivation1) {
-        s.Deactivation1 = s.Deactivation2;
-        c.hscrDeactivation1->setValue(s.Deactivation2);
-    }
-    finishChange(c.lblDeactivation2km, s.Deactivation2, "hscrDeactivation2");
+    StoreAndPush(state_, StrategySlider::Deactivation2, controls_.hscrDeactivation2->value(),
+                 pushSlider());
+    finishChange(controls_.lblDeactivation2km, state_.Deactivation2, "hscrDeactivation2");
+}
+
+PushSlider FrmMain::pushSlider() const {
+    return [this](StrategySlider slider, int value) {
+        const std::array<toolkit::Slider*, 3> sliders = {
+            controls_.hscrDeactivation1, controls_.hscrActivation2, controls_.hscrDeactivation2};
+        sliders.at(static_cast<std::size_t>(slider))->setValue(value);
+    };
 }
 
 void FrmMain::finishChange(toolkit::Label* kilometres, int distance, const char* event) {

@@ -6,6 +6,7 @@
 #include "frmsimulation.h"
 #include "maincontrols.h"
 #include "modglobal.h"
+#include "strategyorder.h"
 
 #include <QStringList>
 
@@ -50,6 +51,8 @@ private:
     void hscrDeactivation1_Change();
     void hscrActivation2_Change();
     void hscrDeactivation2_Change();
+    // Sets a pushed slider, which runs that slider's change event.
+    [[nodiscard]] PushSlider pushSlider() const;
     void finishChange(toolkit::Label* kilometres, int distance, const char* event);
 
     ModGlobal& state_;

@@ -4,7 +4,6 @@
 #include "lapsimulation.h"
 
 #include <cstddef>
-#include <cstdint>
 
 namespace korlan {
 
@@ -63,45 +62,9 @@ public:
     [[nodiscard]] int events() const { return events_; }
 
 private:
-    static std::int16_t Metres(int value) { return static_cast<std::int16_t>(value); }
-
     void change(StrategySlider slider) { // NOLINT(misc-no-recursion)
-        using enum StrategySlider;
-        switch (slider) {
-        case Deactivation1:
-            s_.Deactivation1 = Metres(values_[0]);
-            if (s_.Deactivation1 > s_.Activation2) {
-                s_.Activation2 = s_.Deactivation1;
-                setValue(Activation2, s_.Deactivation1);
-            }
-            if (s_.Deactivation1 > s_.Deactivation2) {
-                s_.Deactivation2 = s_.Deactivation1;
-                setValue(Deactivation2, s_.Deactivation1);
-            }
-            break;
-        case Activation2:
-            s_.Activation2 = Metres(values_[1]);
-            if (s_.Activation2 < s_.Deactivation1) {
-                s_.Deactivation1 = s_.Activation2;
-                setValue(Deactivation1, s_.Activation2);
-            }
-            if (s_.Activation2 > s_.Deactivation2) {
-                s_.Deactivation2 = s_.Activation2;
-                setValue(Deactivation2, s_.Activation2);
-            }
-            break;
-        case Deactivation2:
-            s_.Deactivation2 = Metres(values_[2]);
-            if (s_.Deactivation2 < s_.Activation2) {
-                s_.Activation2 = s_.Deactivation2;
-                setValue(Activation2, s_.Deactivation2);
-            }
-            if (s_.Deactivation2 < s_.Deactivation1) {
-                s_.Deactivation1 = s_.Deactivation2;
-                setValue(Deactivation1, s_.Deactivation2);
-            }
-            break;
-        }
+        StoreAndPush(s_, slider, values_[Index(slider)],
+                     [this](StrategySlider pushed, int value) { setValue(pushed, value); });
         SimulateLap(s_, box_, lapLimit_);
         ++events_;
     }

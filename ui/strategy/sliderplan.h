@@ -1,6 +1,7 @@
 #pragma once
 
 #include "modglobal.h"
+#include "strategyorder.h"
 
 #include <array>
 #include <string>
@@ -10,8 +11,6 @@ namespace korlan {
 
 // (Deactivation1, Activation2, Deactivation2) in whole metres, in driving order.
 using Strategy = std::array<int, 3>;
-
-enum class StrategySlider { Deactivation1, Activation2, Deactivation2 };
 
 // One value handed to a strategy slider, as the user or the program sets it.
 struct SliderSetting {
