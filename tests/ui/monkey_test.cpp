@@ -14,13 +14,16 @@
 #include "lapfigures.h"
 #include "lapsimulation.h"
 #include "numbertext.h"
+#include "optimisedialog.h"
 #include "slider.h"
 #include "surface.h"
 #include "timer.h"
 
 #include <QDeadlineTimer>
-#include <QElapsedTimer>
+#include <QDoubleSpinBox>
 #include <QMenu>
+#include <QPointer>
+#include <QPushButton>
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QStyleOptionSlider>
@@ -31,7 +34,6 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
-#include <cstdlib>
 #include <deque>
 #include <functional>
 #include <optional>
@@ -58,7 +60,6 @@ std::uint32_t EnvironmentOr(const char* name, std::uint32_t fallback) {
     return ok ? value : fallback;
 }
 
-enum SliderIndex { D1 = 0, A2 = 1, D2 = 2 };
 const std::array<QString, 3> SliderNames{QStringLiteral("hscrDeactivation1"),
                                          QStringLiteral("hscrActivation2"),
                                          QStringLiteral("hscrDeactivation2")};
@@ -97,7 +98,8 @@ Distances AfterMove(Distances d, int moved, int value) {
 }
 
 void SetDistances(ModGlobal& s, const Distances& d) {
-    korlan::Scalar<std::int16_t>* targets[] = {&s.Deactivation1, &s.Activation2, &s.Deactivation2};
+    const std::array<korlan::Scalar<std::int16_t>*, 3> targets{&s.Deactivation1, &s.Activation2,
+                                                               &s.Deactivation2};
     for (std::size_t i = 0; i < d.size(); ++i) {
         if (d[i]) {
             *targets[i] = static_cast<std::int16_t>(*d[i]);
@@ -134,63 +136,102 @@ std::array<QString, 4> FigureCaptions(const korlan::LapFigureValues& f) {
             QString::fromStdString(korlan::TotalKmsCaption(f.totalKms))};
 }
 
+// The offscreen platform cannot raise a popup, let it grab the keyboard or pass on a dialog's
+// size hints, and says so each time; menus and dialogs work all the same.
+class QuietOffscreen {
+public:
+    QuietOffscreen() : previous_(qInstallMessageHandler(&Filter)) { Previous() = previous_; }
+    ~QuietOffscreen() { qInstallMessageHandler(previous_); }
+    QuietOffscreen(const QuietOffscreen&) = delete;
+    QuietOffscreen& operator=(const QuietOffscreen&) = delete;
+    QuietOffscreen(QuietOffscreen&&) = delete;
+    QuietOffscreen& operator=(QuietOffscreen&&) = delete;
+
+private:
+    static QtMessageHandler& Previous() {
+        static QtMessageHandler handler = nullptr;
+        return handler;
+    }
+    static void Filter(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+        if (type == QtWarningMsg &&
+            text.startsWith(QLatin1String("This plugin does not support"))) {
+            return;
+        }
+        Previous()(type, context, text);
+    }
+    QtMessageHandler previous_;
+};
+
+struct StepKey {
+    Qt::Key key;
+    const char* name;
+};
+const std::array<StepKey, 8> StepKeys{{{Qt::Key_Left, "Left"},
+                                       {Qt::Key_Right, "Right"},
+                                       {Qt::Key_Up, "Up"},
+                                       {Qt::Key_Down, "Down"},
+                                       {Qt::Key_PageUp, "PageUp"},
+                                       {Qt::Key_PageDown, "PageDown"},
+                                       {Qt::Key_Home, "Home"},
+                                       {Qt::Key_End, "End"}}};
+
 // What a slider gesture should have done: the slider it acted on and, when the gesture fixes
 // it, the value the slider stands at afterwards.
 struct SliderGesture {
     int slider = -1;
     std::optional<int> value;
+    bool several = false; // the value may have changed more than once
 };
 
 class Monkey {
 public:
     Monkey(const fixture::StartedWindow& w, std::uint32_t seed)
-        : w_(w), c_(w.c()), seed_(seed), random_(seed) {
+        : w_(w), c_(w.c()), seed_(seed), random_(seed), box_(c_.chkFirstLap->value()) {
         for (const Slider* slider : sliders()) {
             sliderPlaces_.push_back(slider->geometry());
         }
         surfaceSize_ = w_.frmMain->surface().image().size();
-        box_ = c_.chkFirstLap->value();
+        windowSize_ = w_.frmMain->window()->size();
     }
 
     // Runs `count` actions; false at the first failed check.
     bool run(int count) {
         using Action = void (Monkey::*)();
         struct Weighted {
-            int weight;
+            double weight;
             Action action;
         };
-        const std::array<Weighted, 10> actions{{
+        const std::array<Weighted, 13> actions{{
             {20, &Monkey::arrowClick},
             {20, &Monkey::troughClick},
             {12, &Monkey::dragThumb},
-            {4, &Monkey::middlePress},
+            {2, &Monkey::middlePress},
             {20, &Monkey::keyStep},
             {4, &Monkey::wheel},
             {3, &Monkey::contextMenu},
             {8, &Monkey::toggleFirstLap},
             {6, &Monkey::animation},
             {3, &Monkey::resizeWindow},
+            {1, &Monkey::optimise},
+            {1, &Monkey::doubleClick},
+            {0.08, &Monkey::holdDown}, // about half a second each
         }};
-        std::vector<int> weights;
+        std::vector<double> weights;
+        weights.reserve(actions.size());
         for (const Weighted& a : actions) {
             weights.push_back(a.weight);
         }
         std::discrete_distribution<std::size_t> pick(weights.begin(), weights.end());
         for (index_ = 0; index_ < count && failure_.empty(); ++index_) {
             begin();
-            const std::size_t which = pick(random_);
-            QElapsedTimer clock; clock.start();
-            (this->*actions[which].action)();
-            spent_[which] += clock.nsecsElapsed() / 1000000.0; ++counts_[which];
+            (this->*actions[pick(random_)].action)();
             if (failure_.empty()) {
                 finish();
             }
             QCoreApplication::processEvents(); // the event loop runs between two user actions
         }
-        for (int i = 0; i < 10; ++i) qInfo("action %d: %d times, %.0f ms", i, counts_[i], spent_[i]);
         return failure_.empty();
     }
-    std::array<double, 10> spent_{}; std::array<int, 10> counts_{};
 
     // Esc ends the program: the strategy window unloads.
     bool escapeEnds() {
@@ -204,7 +245,7 @@ public:
     [[nodiscard]] const std::string& failure() const { return failure_; }
 
 private:
-    // ---- actions -----------------------------------------------------------------------------
+    // Actions.
 
     void arrowClick() {
         const int s = pickSlider();
@@ -248,17 +289,75 @@ private:
         const int moves = uniform(1, 6);
         std::vector<QPoint> path;
         // The pointer stays over the window; far off the bar the thumb snaps back.
-        const int top = -slider->y();
-        const int bottom = slider->window()->height() - 1 - slider->y();
+        const QPoint origin = inWindow(slider, QPoint(0, 0));
+        const int top = -origin.y();
+        const int bottom = slider->window()->height() - 1 - origin.y();
         for (int m = 0; m < moves; ++m) {
             const int y = uniform(0, 9) == 0 ? uniform(std::max(top, -120), std::min(bottom, 140))
                                              : uniform(-8, 24);
-            path.emplace_back(uniform(-slider->x(), slider->width() + 60), y);
+            path.emplace_back(uniform(-origin.x(), slider->width() + 60), y);
         }
+        // Now and then a key or the wheel comes while the thumb is held: that changes the
+        // value at once, through the slider the press gave the focus.
+        const int interjection = uniform(0, 9) < 8 ? 0 : uniform(1, 2);
+        const Qt::Key key =
+            interjection == 1
+                ? StepKeys[static_cast<std::size_t>(uniform(0, StepKeys.size() - 1))].key
+                : Qt::Key_unknown;
         describe("drag of the thumb of " + name(s) + " through " + std::to_string(moves) +
                  " moves, released at x " + std::to_string(path.back().x()) + " y " +
-                 std::to_string(path.back().y()));
-        pressMoveRelease(s, Qt::LeftButton, grip, path);
+                 std::to_string(path.back().y()) +
+                 (interjection == 1   ? ", a key pressed before the release"
+                  : interjection == 2 ? ", the wheel turned before the release"
+                                      : ""));
+        pressMoveRelease(s, Qt::LeftButton, grip, path, [&] {
+            if (interjection == 1) {
+                QTest::keyClick(mainHandle(), key);
+            } else if (interjection == 2) {
+                turnWheel(slider, -1, Qt::NoModifier);
+            }
+        });
+        gesture_.several = interjection != 0;
+    }
+
+    // Two clicks in quick succession on an arrow or the trough.
+    void doubleClick() {
+        const int s = pickSlider();
+        Slider* slider = sliders()[s];
+        const std::array<QStyle::SubControl, 4> parts{
+            QStyle::SC_ScrollBarSubLine, QStyle::SC_ScrollBarAddLine, QStyle::SC_ScrollBarSubPage,
+            QStyle::SC_ScrollBarAddPage};
+        const QRect part = PartOf(slider, parts[static_cast<std::size_t>(uniform(0, 3))]);
+        if (part.width() <= 2) {
+            describe("no part to double-click on " + name(s));
+            return;
+        }
+        const QPoint at(uniform(part.left() + 1, part.right() - 1), part.center().y());
+        describe("double click on " + name(s) + " at x " + std::to_string(at.x()));
+        QTest::mouseDClick(mainHandle(), Qt::LeftButton, {}, inWindow(slider, at));
+        gesture_ = {s, std::nullopt, true};
+    }
+
+    // An arrow or the trough held down until the repeat sets in.
+    void holdDown() {
+        const int s = pickSlider();
+        Slider* slider = sliders()[s];
+        const std::array<QStyle::SubControl, 4> parts{
+            QStyle::SC_ScrollBarSubLine, QStyle::SC_ScrollBarAddLine, QStyle::SC_ScrollBarSubPage,
+            QStyle::SC_ScrollBarAddPage};
+        const QRect part = PartOf(slider, parts[static_cast<std::size_t>(uniform(0, 3))]);
+        if (part.width() <= 2) {
+            describe("no part to hold down on " + name(s));
+            return;
+        }
+        const QPoint at = inWindow(slider, part.center());
+        const int ms = uniform(520, 700);
+        describe("held down " + std::to_string(ms) + " ms on " + name(s) + " at x " +
+                 std::to_string(at.x()));
+        QTest::mousePress(mainHandle(), Qt::LeftButton, {}, at);
+        QTest::qWait(ms);
+        QTest::mouseRelease(mainHandle(), Qt::LeftButton, {}, at);
+        gesture_ = {s, std::nullopt, true};
     }
 
     // A middle press on the trough: where the style jumps the thumb to the pointer, the value
@@ -274,53 +373,17 @@ private:
         const std::vector<QPoint> path{coin() ? anywhere() : at};
         describe("middle press on the trough of " + name(s) + " at x " + std::to_string(at.x()) +
                  ", released at x " + std::to_string(path.back().x()));
-        const int was = slider->value();
         pressMoveRelease(s, Qt::MiddleButton, at, path);
-        qInfo("middle: %d -> %d hint %d", was, slider->value(), slider->style()->styleHint(QStyle::SH_ScrollBar_MiddleClickAbsolutePosition));
     }
 
     void keyStep() {
-        struct Key {
-            Qt::Key key;
-            const char* name;
-        };
-        static const std::array<Key, 8> keys{{{Qt::Key_Left, "Left"},
-                                              {Qt::Key_Right, "Right"},
-                                              {Qt::Key_Up, "Up"},
-                                              {Qt::Key_Down, "Down"},
-                                              {Qt::Key_PageUp, "PageUp"},
-                                              {Qt::Key_PageDown, "PageDown"},
-                                              {Qt::Key_Home, "Home"},
-                                              {Qt::Key_End, "End"}}};
         const int s = pickSlider();
-        const Key key = keys[static_cast<std::size_t>(uniform(0, keys.size() - 1))];
+        const StepKey key = StepKeys[static_cast<std::size_t>(uniform(0, StepKeys.size() - 1))];
         Slider* slider = sliders()[s];
         describe(std::string(key.name) + " key on " + name(s));
         slider->setFocus(Qt::TabFocusReason);
         check(w_.frmMain->window()->focusWidget() == slider, "the slider did not take the focus");
-        int expected = slider->value();
-        switch (key.key) {
-        case Qt::Key_Left:
-        case Qt::Key_Up:
-            expected = stepped(slider, -slider->smallChange());
-            break;
-        case Qt::Key_Right:
-        case Qt::Key_Down:
-            expected = stepped(slider, slider->smallChange());
-            break;
-        case Qt::Key_PageUp:
-            expected = stepped(slider, -slider->largeChange());
-            break;
-        case Qt::Key_PageDown:
-            expected = stepped(slider, slider->largeChange());
-            break;
-        case Qt::Key_Home:
-            expected = 0;
-            break;
-        default:
-            expected = slider->max();
-            break;
-        }
+        const int expected = afterKey(slider, key.key);
         QTest::keyClick(mainHandle(), key.key);
         gesture_ = {s, expected};
     }
@@ -334,12 +397,7 @@ private:
         const Qt::KeyboardModifiers modifier = modifiers[static_cast<std::size_t>(uniform(0, 2))];
         describe("wheel of " + std::to_string(notches) + " notches (modifiers " +
                  std::to_string(modifier.toInt()) + ") on " + name(s));
-        const QPoint at = slider->rect().center();
-        QWheelEvent event(at, slider->mapToGlobal(at), QPoint(), QPoint(0, 120 * notches),
-                          Qt::NoButton, modifier, Qt::NoScrollPhase, false);
-        const int was = slider->value();
-        const bool acc = QApplication::sendEvent(slider, &event);
-        qInfo("wheel %d: %d -> %d accepted %d style %s", notches, was, slider->value(), acc, qPrintable(slider->style()->name()));
+        turnWheel(slider, notches, modifier);
         gesture_ = {s, std::nullopt};
     }
 
@@ -387,7 +445,10 @@ private:
         describe("context menu of " + name(s) + " at x " + std::to_string(at.x()) + ", entry " +
                  std::to_string(entry));
         QContextMenuEvent event(QContextMenuEvent::Mouse, at, slider->mapToGlobal(at));
-        QApplication::sendEvent(slider, &event);
+        {
+            const QuietOffscreen quiet;
+            QApplication::sendEvent(slider, &event);
+        }
         watcher.stop();
         describe("context menu of " + name(s) + " at x " + std::to_string(at.x()) + ", " +
                  (entry < 0 ? std::string("closed with Esc") : chosen.toStdString()));
@@ -426,12 +487,13 @@ private:
     // Opens the animation modally; the plan runs inside its event loop.
     void animation() {
         AnimationPlan plan;
-        plan.openBy = uniform(0, 9) == 0 ? 2 : uniform(0, 1);
+        // Access keys click a moment later and real ticks take 200 ms: both are rare.
+        plan.openBy = uniform(0, 19) == 0 ? 2 : uniform(0, 1);
         plan.ticks = uniform(0, 9) == 0 ? uniform(95, 110) : uniform(0, 30);
-        plan.realTick = uniform(0, 14) == 0;
+        plan.realTick = uniform(0, 24) == 0;
         plan.pokeMain = uniform(0, 2) == 0;
         plan.escape = uniform(0, 3) == 0;
-        plan.closeBy = uniform(0, 9) == 0 ? 2 : std::array{0, 1, 3}[uniform(0, 2)];
+        plan.closeBy = uniform(0, 19) == 0 ? 2 : std::array{0, 1, 3}[uniform(0, 2)];
         static const std::array<const char*, 3> opens{"click", "Space", "Alt+S"};
         static const std::array<const char*, 4> closes{"Back", "Enter", "Alt+B", "close box"};
         describe(std::string("animation opened by ") + opens[plan.openBy] + ", " +
@@ -507,7 +569,7 @@ private:
                                                                 "at \"00 km/h\"");
         }
         if (plan.pokeMain) {
-            pokeBlockedMain();
+            pokeBlockedMain("under the animation");
         }
         const auto tick = [&](bool real) {
             const int before = s.AnimPoint;
@@ -567,8 +629,8 @@ private:
         }
     }
 
-    // While the animation is open, clicks and keys on the strategy window do nothing.
-    void pokeBlockedMain() {
+    // While a modal window is open, clicks and keys on the strategy window do nothing.
+    void pokeBlockedMain(const std::string& under) {
         const int s = pickSlider();
         Slider* slider = sliders()[s];
         const QPoint arrow = PartOf(slider, QStyle::SC_ScrollBarAddLine).center();
@@ -577,14 +639,95 @@ private:
         QTest::keyClick(mainHandle(), Qt::Key_End);
         QTest::mouseClick(mainHandle(), Qt::LeftButton, {},
                           inWindow(c_.chkFirstLap, c_.chkFirstLap->rect().center()));
-        check(c_.chkFirstLap->value() == box_, "\"First Lap\" changed under the animation");
-        checkStrategyUntouched("when the strategy window was poked under the animation");
+        check(c_.chkFirstLap->value() == box_, "\"First Lap\" changed " + under);
+        checkStrategyUntouched("when the strategy window was poked " + under);
+    }
+
+    // "Strategy" -> "Optimise...": a search with random limits, then Apply, Close, Esc or the
+    // close box; now and then the search is left before it ends.
+    void optimise() {
+        const bool byKeys = coin();
+        const double minAverage = uniform(0, 120) / 2.0;
+        const double minSpeed = uniform(0, 60) / 2.0;
+        const int ending = uniform(0, 9); // 0..5 Apply when there is an answer
+        static const std::array<const char*, 4> closes{"Close", "Esc", "close box", "Esc at once"};
+        const int closeBy = ending < 6 ? 0 : ending - 6;
+        const bool poke = coin();
+        describe(std::string("optimise opened by ") + (byKeys ? "Alt+T, O" : "the menu") +
+                 ", limits " + std::to_string(minAverage) + " / " + std::to_string(minSpeed) +
+                 " km/h, " + (poke ? "window poked, " : "") +
+                 (ending < 6 ? "Apply" : closes[static_cast<std::size_t>(closeBy)]));
+        const QuietOffscreen quiet;
+        QWidget* window = w_.frmMain->window();
+        if (byKeys) {
+            ensureMainActive();
+            QTest::keyClick(mainHandle(), Qt::Key_T, Qt::AltModifier);
+            QMenu* menu = nullptr;
+            check(QTest::qWaitFor(
+                      [&] {
+                          menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+                          return menu != nullptr;
+                      },
+                      2000),
+                  "Alt+T did not open the Strategy menu");
+            if (menu == nullptr) {
+                return;
+            }
+            QTest::keyClick(menu, Qt::Key_O);
+        } else {
+            auto* item = window->findChild<QAction*>(QStringLiteral("mnuOptimise"));
+            check(item != nullptr, "the menu has no Optimise entry");
+            if (item == nullptr) {
+                return;
+            }
+            item->trigger();
+        }
+        QPointer<korlan::OptimiseDialog> dialog = window->findChild<korlan::OptimiseDialog*>();
+        check(dialog != nullptr && dialog->isVisible(), "the optimiser did not open");
+        if (dialog == nullptr) {
+            return;
+        }
+        const korlan::OptimiseDialog::Parts& parts = dialog->parts();
+        parts.minAverage->setValue(minAverage);
+        parts.minSpeed->setValue(minSpeed);
+        QTest::mouseClick(parts.find, Qt::LeftButton);
+        if (poke) {
+            pokeBlockedMain("under the optimiser");
+        }
+        if (closeBy != 3) {
+            check(QTest::qWaitFor([&] { return !dialog->isSearching(); }, 20000),
+                  "the search did not end");
+        }
+        checkStrategyUntouched("while the optimiser is open");
+        std::optional<korlan::Strategy> target;
+        std::optional<korlan::PlanOutcome> prediction;
+        if (ending < 6 && parts.apply->isEnabled()) {
+            const korlan::OptimiseResult& result = *dialog->result();
+            target =
+                korlan::Strategy{result.deactivation1, result.activation2, result.deactivation2};
+            QTest::mouseClick(parts.apply, Qt::LeftButton);
+            if (dialog != nullptr) {
+                prediction = dialog->prediction();
+            }
+        } else if (closeBy == 0) {
+            QTest::mouseClick(parts.close, Qt::LeftButton);
+        } else if (closeBy == 2) {
+            dialog->close();
+        } else {
+            QTest::keyClick(dialog, Qt::Key_Escape);
+        }
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        check(dialog == nullptr, "the optimiser was not destroyed when it closed");
+        if (target) {
+            applied_ = {*target, prediction};
+        }
     }
 
     // Nothing in the window reacts to its size.
     void resizeWindow() {
         QWidget* window = w_.frmMain->window();
-        const QSize size(uniform(560, 900), uniform(362, 700));
+        const QSize size = windowSize_ + QSize(uniform(0, 340), uniform(0, 340));
         describe("window resized to " + std::to_string(size.width()) + " x " +
                  std::to_string(size.height()));
         window->resize(size);
@@ -596,11 +739,12 @@ private:
               "the drawing changed with the window's size");
     }
 
-    // ---- gesture helpers ---------------------------------------------------------------------
+    // Gesture helpers.
 
     // The change comes when the button is released, not while the thumb moves.
     void pressMoveRelease(int s, Qt::MouseButton button, QPoint press,
-                          const std::vector<QPoint>& path) {
+                          const std::vector<QPoint>& path,
+                          const std::function<void()>& beforeRelease = {}) {
         Slider* slider = sliders()[s];
         const int value = slider->value();
         QTest::mousePress(mainHandle(), button, {}, inWindow(slider, press));
@@ -608,6 +752,9 @@ private:
         for (const QPoint& at : path) {
             QTest::mouseMove(mainHandle(), inWindow(slider, at));
             checkStillDragging(value, "a move");
+        }
+        if (beforeRelease) {
+            beforeRelease();
         }
         const int position = slider->sliderPosition();
         QTest::mouseRelease(mainHandle(), button, {}, inWindow(slider, path.back()));
@@ -650,6 +797,33 @@ private:
         return std::nullopt; // "Scroll here": where the pointer was
     }
 
+    static void turnWheel(Slider* slider, int notches, Qt::KeyboardModifiers modifier) {
+        const QPoint at = slider->rect().center();
+        QWheelEvent event(at, slider->mapToGlobal(at), QPoint(), QPoint(0, 120 * notches),
+                          Qt::NoButton, modifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(slider, &event);
+    }
+
+    // Left and Up step down, Right and Down up, as on a classic scroll bar.
+    static int afterKey(const Slider* slider, Qt::Key key) {
+        switch (key) {
+        case Qt::Key_Left:
+        case Qt::Key_Up:
+            return stepped(slider, -slider->smallChange());
+        case Qt::Key_Right:
+        case Qt::Key_Down:
+            return stepped(slider, slider->smallChange());
+        case Qt::Key_PageUp:
+            return stepped(slider, -slider->largeChange());
+        case Qt::Key_PageDown:
+            return stepped(slider, slider->largeChange());
+        case Qt::Key_Home:
+            return 0;
+        default:
+            return slider->max();
+        }
+    }
+
     static int stepped(const Slider* slider, int by) {
         return std::clamp(slider->value() + by, 0, slider->max());
     }
@@ -662,7 +836,7 @@ private:
         }
     }
 
-    // ---- checks ------------------------------------------------------------------------------
+    // Checks.
 
     struct Before {
         ModGlobal state;
@@ -686,11 +860,14 @@ private:
         before_.drawings = trace().drawings;
         before_.captions = captions();
         gesture_ = {};
+        applied_.reset();
         action_.clear();
     }
 
     void finish() {
-        if (gesture_.slider < 0) {
+        if (applied_) {
+            checkApplied();
+        } else if (gesture_.slider < 0) {
             checkStrategyUntouched("by an action that is no slider move");
             check(c_.chkFirstLap->value() == box_, "\"First Lap\" does not read as toggled");
             check(captions() == before_.captions, "a caption changed without a slider move");
@@ -722,6 +899,24 @@ private:
                                                 " instead of " + std::to_string(*gesture_.value));
         }
         const QStringList events = trace().events.mid(before_.events);
+        // Each event simulates once and draws twice, and every simulation sees the strategy in
+        // order.
+        const std::size_t simulations = trace().simulatedStrategies.size() - before_.simulations;
+        check(simulations == static_cast<std::size_t>(events.size()) &&
+                  trace().drawings - before_.drawings == 2 * events.size(),
+              std::to_string(events.size()) + " events simulated " + std::to_string(simulations) +
+                  " times and drew " + std::to_string(trace().drawings - before_.drawings) +
+                  " times");
+        for (std::size_t i = before_.simulations; i < trace().simulatedStrategies.size(); ++i) {
+            const auto& [d1, a2, d2] = trace().simulatedStrategies[i];
+            check(d1 <= a2 && a2 <= d2, "a simulation ran with the strategy out of order");
+        }
+        if (gesture_.several) {
+            for (std::size_t i = 0; i < 3; ++i) {
+                everChanged_[i] = everChanged_[i] || events.contains(SliderNames[i]);
+            }
+            return;
+        }
         if (value == before_.values[moved]) {
             check(events.isEmpty(), "a change event ran though no value changed");
             checkStrategyUntouched("though no value changed");
@@ -742,13 +937,7 @@ private:
         changed.sort();
         check(sortedEvents == changed && !events.isEmpty() && events.last() == SliderNames[moved],
               "the change events ran as " + events.join(QLatin1Char(' ')).toStdString());
-        // Each event simulates once and draws twice, always with the final strategy.
-        const std::size_t simulations = trace().simulatedStrategies.size() - before_.simulations;
-        check(simulations == static_cast<std::size_t>(events.size()) &&
-                  trace().drawings - before_.drawings == 2 * events.size(),
-              "a cascade of " + std::to_string(events.size()) + " events simulated " +
-                  std::to_string(simulations) + " times and drew " +
-                  std::to_string(trace().drawings - before_.drawings) + " times");
+        // Every simulation of one move runs with the final strategy.
         const std::array<int, 3> final{expected[0].value_or(0), expected[1].value_or(0),
                                        expected[2].value_or(0)};
         for (std::size_t i = before_.simulations; i < trace().simulatedStrategies.size(); ++i) {
@@ -764,6 +953,44 @@ private:
                   static_cast<double>(s.AverageSpeed) == static_cast<double>(fresh.AverageSpeed) &&
                   static_cast<int>(s.MotorDistance) == static_cast<int>(fresh.MotorDistance),
               "the lap differs from a fresh run of the strategy");
+    }
+
+    // The optimiser set the sliders to its answer; the window shows what it predicted.
+    void checkApplied() {
+        const ModGlobal& s = *w_.state;
+        const korlan::Strategy& target = applied_->target;
+        const Distances distances = ReadDistances(s);
+        check(distances[0] == target[0] && distances[1] == target[1] && distances[2] == target[2],
+              "the strategy is " + Show(distances) + " after applying the answer");
+        const QStringList events = trace().events.mid(before_.events);
+        for (std::size_t i = 0; i < 3; ++i) {
+            everChanged_[i] = everChanged_[i] || events.contains(SliderNames[i]);
+        }
+        check(trace().simulatedStrategies.size() - before_.simulations ==
+                      static_cast<std::size_t>(events.size()) &&
+                  trace().drawings - before_.drawings == 2 * events.size(),
+              "applying the answer did not simulate once and draw twice per event");
+        ModGlobal fresh = before_.state;
+        SetDistances(fresh, {target[0], target[1], target[2]});
+        korlan::SimulateLap(fresh, box_, c_.hscrDeactivation2->max());
+        check(static_cast<double>(s.AverageSpeed) == static_cast<double>(fresh.AverageSpeed) &&
+                  static_cast<int>(s.MotorDistance) == static_cast<int>(fresh.MotorDistance),
+              "the applied lap differs from a fresh run of the answer");
+        check(applied_->prediction.has_value(), "the optimiser applied without a prediction");
+        if (applied_->prediction) {
+            const korlan::PlanOutcome& p = *applied_->prediction;
+            check(p.events == events.size(), "the optimiser predicted " + std::to_string(p.events) +
+                                                 " events, " + std::to_string(events.size()) +
+                                                 " ran");
+            const std::array<std::string, 4> predicted{p.averageSpeed, p.fuel, p.motorTime,
+                                                       p.totalKms};
+            const std::array<QString, 7> now = captions();
+            for (std::size_t i = 0; i < predicted.size(); ++i) {
+                check(now[i + 3] == QString::fromStdString(predicted[i]),
+                      "the window shows \"" + now[i + 3].toStdString() +
+                          "\" where the optimiser predicted \"" + predicted[i] + "\"");
+            }
+        }
     }
 
     // What holds after every action, whatever it was.
@@ -782,9 +1009,9 @@ private:
                   std::to_string(maximum));
         const std::array<Label*, 3> kilometres{c_.lblDeactivation1km, c_.lblActivation2km,
                                                c_.lblDeactivation2km};
-        const QStringList events = trace().events;
         for (std::size_t i = 0; i < 3; ++i) {
-            const bool everChanged = events.contains(SliderNames[i]);
+            everChanged_[i] = everChanged_[i] || sliders()[i]->value() != before_.values[i];
+            const bool everChanged = everChanged_[i];
             const std::optional<int> distance = ReadDistances(s)[i];
             const QString caption = kilometres[i]->caption();
             if (everChanged) {
@@ -814,7 +1041,7 @@ private:
         check(static_cast<double>(s.MotorTime) == figures.motorTime, "MotorTime is stale");
     }
 
-    std::array<QString, 7> captions() const {
+    [[nodiscard]] std::array<QString, 7> captions() const {
         return {c_.lblDeactivation1km->caption(),
                 c_.lblActivation2km->caption(),
                 c_.lblDeactivation2km->caption(),
@@ -838,7 +1065,7 @@ private:
         failure_ = text.str();
     }
 
-    // ---- small helpers -----------------------------------------------------------------------
+    // Small helpers.
 
     void describe(std::string what) {
         action_ = std::move(what);
@@ -881,9 +1108,16 @@ private:
     std::string failure_;
     Before before_;
     SliderGesture gesture_;
-    int box_ = 1;
+    struct Applied {
+        korlan::Strategy target;
+        std::optional<korlan::PlanOutcome> prediction;
+    };
+    std::optional<Applied> applied_;    // the optimiser's answer, once applied
+    int box_ = 1;                       // "First Lap" as the actions left it
+    std::array<bool, 3> everChanged_{}; // a slider whose value never changed keeps "Label6"
     std::vector<QRect> sliderPlaces_;
     QSize surfaceSize_;
+    QSize windowSize_; // as it opened; resizing only widens it, so every control stays in view
 };
 
 } // namespace
