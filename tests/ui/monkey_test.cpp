@@ -562,12 +562,12 @@ private:
             modal->close();
             return;
         }
-        // A real tick may have come between showing the window and this moment.
-        check(s.AnimPoint == 0 || s.AnimPoint == 1, "the animation did not start at point 0");
-        if (s.AnimPoint == 0) {
-            check(speed->caption() == QLatin1String("00 km/h"), "the speed box does not start "
-                                                                "at \"00 km/h\"");
-        }
+        // A real tick or two may have come between showing the window and this moment.
+        const int start = s.AnimPoint;
+        check(start >= 0 && start <= 2, "the animation did not start at point 0");
+        check(speed->caption() ==
+                  (start == 0 ? QStringLiteral("00 km/h") : SpeedBoxCaption(s.PointSpeed(start))),
+              "the speed box does not start at \"00 km/h\"");
         if (plan.pokeMain) {
             pokeBlockedMain("under the animation");
         }
