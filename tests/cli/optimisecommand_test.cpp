@@ -8,8 +8,6 @@
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -54,10 +52,7 @@ double Number(const std::string& line, const std::string& key) {
 class OptimiseCommand : public ::testing::Test {
 protected:
     void SetUp() override {
-        const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
-        dir_ = fs::path(::testing::TempDir()) /
-               (std::string("korlan-optimise-") + test->name() + "-" + std::to_string(::getpid()));
-        fs::create_directories(dir_);
+        dir_ = test::TestFolder("korlan-optimise-");
         // 180 m along y over three hills on a 2.5 % climb: the engine's places matter.
         std::ofstream file(circuit());
         file << std::fixed;

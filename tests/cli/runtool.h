@@ -34,6 +34,15 @@ inline std::string ShellQuoted(const std::string& text) {
     return quoted + "'";
 }
 
+// A fresh folder for the test that is running, named after it and this process.
+inline std::filesystem::path TestFolder(const std::string& prefix) {
+    const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
+    auto folder = std::filesystem::path(::testing::TempDir()) /
+                  (prefix + test->name() + "-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(folder);
+    return folder;
+}
+
 // Runs "korlan-lap ARGS..." with `input` on its standard input and keeps its exit status and
 // both output streams; each run has a scratch folder of its own, removed afterwards.
 inline Outcome RunTool(const std::vector<std::string>& args, const std::string& input = "") {

@@ -7,8 +7,6 @@
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -69,10 +67,7 @@ std::vector<double> Numbers(const std::string& array) {
 class SimulateCommand : public ::testing::Test {
 protected:
     void SetUp() override {
-        const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
-        dir_ = fs::path(::testing::TempDir()) /
-               (std::string("korlan-simulate-") + test->name() + "-" + std::to_string(::getpid()));
-        fs::create_directories(dir_);
+        dir_ = test::TestFolder("korlan-simulate-");
         // A level road along y: 100 points 3289 / 99 m apart, x 100 m, height 0.
         std::ofstream file(circuit());
         file << std::fixed;

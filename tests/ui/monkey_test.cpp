@@ -320,14 +320,19 @@ private:
         gesture_.several = interjection != 0;
     }
 
+    // One of the slider's two arrows or two trough halves, drawn at random.
+    QRect randomArrowOrTrough(Slider* slider) {
+        const std::array<QStyle::SubControl, 4> parts{
+            QStyle::SC_ScrollBarSubLine, QStyle::SC_ScrollBarAddLine, QStyle::SC_ScrollBarSubPage,
+            QStyle::SC_ScrollBarAddPage};
+        return PartOf(slider, parts[static_cast<std::size_t>(uniform(0, 3))]);
+    }
+
     // Two clicks in quick succession on an arrow or the trough.
     void doubleClick() {
         const int s = pickSlider();
         Slider* slider = sliders()[s];
-        const std::array<QStyle::SubControl, 4> parts{
-            QStyle::SC_ScrollBarSubLine, QStyle::SC_ScrollBarAddLine, QStyle::SC_ScrollBarSubPage,
-            QStyle::SC_ScrollBarAddPage};
-        const QRect part = PartOf(slider, parts[static_cast<std::size_t>(uniform(0, 3))]);
+        const QRect part = randomArrowOrTrough(slider);
         if (part.width() <= 2) {
             describe("no part to double-click on " + name(s));
             return;
@@ -342,10 +347,7 @@ private:
     void holdDown() {
         const int s = pickSlider();
         Slider* slider = sliders()[s];
-        const std::array<QStyle::SubControl, 4> parts{
-            QStyle::SC_ScrollBarSubLine, QStyle::SC_ScrollBarAddLine, QStyle::SC_ScrollBarSubPage,
-            QStyle::SC_ScrollBarAddPage};
-        const QRect part = PartOf(slider, parts[static_cast<std::size_t>(uniform(0, 3))]);
+        const QRect part = randomArrowOrTrough(slider);
         if (part.width() <= 2) {
             describe("no part to hold down on " + name(s));
             return;
