@@ -1,0 +1,56 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <iosfwd>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace korlan {
+
+// Text written in large pieces: numbers go straight into a buffer with std::to_chars (the
+// shortest text that reads back to the same double, "." as decimal point in every locale) and
+// the buffer goes to its target only when it is nearly full or flushed. The target is a stream
+// (nothing reaches it before a flush) or a string (everything is there after a flush).
+class TextBuffer {
+public:
+    explicit TextBuffer(std::ostream& target);
+    explicit TextBuffer(std::string& target);
+    ~TextBuffer(); // flushes
+    TextBuffer(const TextBuffer&) = delete;
+    TextBuffer& operator=(const TextBuffer&) = delete;
+    TextBuffer(TextBuffer&&) = delete;
+    TextBuffer& operator=(TextBuffer&&) = delete;
+
+    void put(char c) {
+        if (used_ == Capacity) {
+            flush();
+        }
+        data_[used_++] = c;
+    }
+    void put(std::string_view text);
+    // Shortest round-trip text; "inf", "-inf" and "nan" for what is not finite.
+    void number(double value);
+    void integer(std::int64_t value);
+
+    // Hands everything buffered to the target (a stream is not flushed itself).
+    void flush();
+
+private:
+    static constexpr std::size_t Capacity = std::size_t{1} << 16U;
+    static constexpr std::size_t LongestNumber = 32; // "-2.2250738585072014e-308" and sign
+
+    void makeRoom(std::size_t size) {
+        if (Capacity - used_ < size) {
+            flush();
+        }
+    }
+
+    std::ostream* stream_ = nullptr;
+    std::string* string_ = nullptr;
+    std::unique_ptr<char[]> data_; // NOLINT(cppcoreguidelines-avoid-c-arrays): one raw block
+    std::size_t used_ = 0;
+};
+
+} // namespace korlan
