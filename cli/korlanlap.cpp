@@ -15,8 +15,11 @@ Headless lap tools on a circuit file (100 points: x, y, height in tenths of a me
 
 commands:
   circuit FILE                          the point table and the derived track tables
-  simulate FILE [--flying] [D1,A2,D2 ...]
-                                        one lap per strategy (from stdin when none given)
+  simulate FILE [--flying] [--format json|csv|summary] [D1,A2,D2 ...]
+                                        one lap per strategy (from stdin when none given):
+                                        json one object a lap with the speed tables,
+                                        summary the same without point_speed and
+                                        step_speed, csv one row a step led by the run
   optimise FILE [--flying] [--min-average KMH] [--min-speed KMH]
                                         the strategy with the least engine-on distance
                                         whose lap reaches the lap end at that average

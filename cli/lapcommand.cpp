@@ -1,13 +1,9 @@
 #include "lapcommand.h"
 
-#include "lapfigures.h"
 #include "tracktables.h"
 
-#include <array>
-#include <cstdint>
+#include <algorithm>
 #include <ostream>
-#include <string>
-#include <utility>
 
 namespace korlan::cli {
 
@@ -22,37 +18,82 @@ Expected<std::int16_t> LoadLap(const std::string& file, ModGlobal& state) {
     return range.value().maximum;
 }
 
+LapFigureTexts FigureTexts(ModGlobal& state, const Strategy& strategy) {
+    const LapFigureValues figures = LapFigures(state);
+    return {static_cast<std::int32_t>(state.MotorDistance),
+            figures,
+            {{
+                {"lblASpeed", AverageSpeedCaption(figures.averageSpeedKmh)},
+                {"Label18fuel", FuelCaption(figures.fuel)},
+                {"Label18time", MotorTimeCaption(figures.motorTime)},
+                {"Label18", TotalKmsCaption(figures.totalKms)},
+                {"lblDeactivation1km", KilometreCaption(strategy.deactivation1)},
+                {"lblActivation2km", KilometreCaption(strategy.activation2)},
+                {"lblDeactivation2km", KilometreCaption(strategy.deactivation2)},
+            }}};
+}
+
 void WriteStrategy(JsonObject& json, const Strategy& strategy) {
     json.key("strategy") << '[' << strategy.deactivation1 << ", " << strategy.activation2 << ", "
                          << strategy.deactivation2 << ']';
 }
 
-void WriteLapFigures(JsonObject& json, ModGlobal& state, const Strategy& strategy) {
-    const LapFigureValues figures = LapFigures(state);
-    json.key("motor_distance") << static_cast<std::int32_t>(state.MotorDistance);
-    json.key("average_speed_kmh") << JsonNumber(figures.averageSpeedKmh);
-    json.key("motor_time") << JsonNumber(figures.motorTime);
-    json.key("fuel") << JsonNumber(figures.fuel);
-    json.key("total_kms") << JsonNumber(figures.totalKms);
+void WriteLapFigures(JsonObject& json, const LapFigureTexts& texts) {
+    json.key("motor_distance") << texts.motorDistance;
+    json.key("average_speed_kmh") << JsonNumber(texts.figures.averageSpeedKmh);
+    json.key("motor_time") << JsonNumber(texts.figures.motorTime);
+    json.key("fuel") << JsonNumber(texts.figures.fuel);
+    json.key("total_kms") << JsonNumber(texts.figures.totalKms);
 
     // Written by hand: a nested JsonObject would end the line.
-    const std::array<std::pair<const char*, std::string>, 7> captions{{
-        {"lblASpeed", AverageSpeedCaption(figures.averageSpeedKmh)},
-        {"Label18fuel", FuelCaption(figures.fuel)},
-        {"Label18time", MotorTimeCaption(figures.motorTime)},
-        {"Label18", TotalKmsCaption(figures.totalKms)},
-        {"lblDeactivation1km", KilometreCaption(strategy.deactivation1)},
-        {"lblActivation2km", KilometreCaption(strategy.activation2)},
-        {"lblDeactivation2km", KilometreCaption(strategy.deactivation2)},
-    }};
     std::ostream& out = json.key("captions");
     out << '{';
     bool first = true;
-    for (const auto& [label, text] : captions) {
+    for (const auto& [label, text] : texts.captions) {
         out << (first ? "" : ", ") << JsonString(label) << ": " << JsonString(text);
         first = false;
     }
     out << '}';
+}
+
+void WriteLapFigures(TextBuffer& out, const LapFigureTexts& texts) {
+    out.put(", \"motor_distance\": ");
+    out.integer(texts.motorDistance);
+    out.put(", \"average_speed_kmh\": ");
+    WriteJsonNumber(out, texts.figures.averageSpeedKmh);
+    out.put(", \"motor_time\": ");
+    WriteJsonNumber(out, texts.figures.motorTime);
+    out.put(", \"fuel\": ");
+    WriteJsonNumber(out, texts.figures.fuel);
+    out.put(", \"total_kms\": ");
+    WriteJsonNumber(out, texts.figures.totalKms);
+    out.put(", \"captions\": {");
+    bool first = true;
+    for (const auto& [label, text] : texts.captions) {
+        if (!first) {
+            out.put(", ");
+        }
+        WriteJsonString(out, label);
+        out.put(": ");
+        WriteJsonString(out, text);
+        first = false;
+    }
+    out.put('}');
+}
+
+void WriteJsonString(TextBuffer& out, std::string_view text) {
+    // Captions and label names are plain printable ASCII: they go out as they are, and anything
+    // else takes the full escaping.
+    const bool plain = std::all_of(text.begin(), text.end(), [](char c) {
+        return c >= ' ' && c <= '~' && c != '"' && c != '\\';
+    });
+    if (!plain) {
+        out.put(JsonString(text));
+        return;
+    }
+    out.put('"');
+    out.put(text);
+    out.put('"');
 }
 
 } // namespace korlan::cli

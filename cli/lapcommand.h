@@ -4,10 +4,16 @@
 #include "strategytext.h"
 
 #include "expected.h"
+#include "lapfigures.h"
 #include "modglobal.h"
+#include "textbuffer.h"
 
+#include <array>
+#include <cmath>
 #include <cstdint>
 #include <string>
+#include <string_view>
+#include <utility>
 
 // What the lap commands (simulate, optimise) share: the lap they load and the line they write.
 namespace korlan::cli {
@@ -16,11 +22,33 @@ namespace korlan::cli {
 // maximum for that lap.
 Expected<std::int16_t> LoadLap(const std::string& file, ModGlobal& state);
 
+// The figures of the lap just run on `state` under `strategy` and the captions the window's
+// labels would show, in the order a lap's line lists them. Stores MotorTime in `state`.
+struct LapFigureTexts {
+    std::int32_t motorDistance = 0;
+    LapFigureValues figures;
+    std::array<std::pair<const char*, std::string>, 7> captions;
+};
+LapFigureTexts FigureTexts(ModGlobal& state, const Strategy& strategy);
+
 // The "strategy" array of a lap's line: [D1, A2, D2].
 void WriteStrategy(JsonObject& json, const Strategy& strategy);
 
-// The figures of the lap just run on `state` under `strategy`: motor_distance, the four
-// figures and the "captions" object of the window's labels. Stores MotorTime in `state`.
-void WriteLapFigures(JsonObject& json, ModGlobal& state, const Strategy& strategy);
+// motor_distance, the four figures and the "captions" object of the window's labels.
+void WriteLapFigures(JsonObject& json, const LapFigureTexts& texts);
+// The same keys, each after ", ", written straight into a buffer.
+void WriteLapFigures(TextBuffer& out, const LapFigureTexts& texts);
+
+// A JSON string literal, quotes and escapes included.
+void WriteJsonString(TextBuffer& out, std::string_view text);
+
+// A JSON number: the shortest text that reads back to the same double, null if not finite.
+inline void WriteJsonNumber(TextBuffer& out, double value) {
+    if (std::isfinite(value)) {
+        out.number(value);
+    } else {
+        out.put("null");
+    }
+}
 
 } // namespace korlan::cli

@@ -4,6 +4,9 @@
 #include <span>
 
 int main(int argc, char** argv) {
+    // Buffered standard streams: laps are written in large pieces, and stdin can tell whether
+    // more input is waiting before the output is flushed.
+    std::ios::sync_with_stdio(false);
     const std::span<char*> all(argv, static_cast<std::size_t>(argc));
     const std::vector<std::string> args(all.begin() + 1, all.end());
     return korlan::cli::RunKorlanLap(args, {std::cin, std::cout, std::cerr});

@@ -105,7 +105,7 @@ int RunOptimiseCommand(const std::vector<std::string>& args, Streams streams) {
         StoreStrategy(*state, best.strategy);
         SimulateLap(*state, firstLapBox, lapLimit);
         WriteStrategy(json, best.strategy);
-        WriteLapFigures(json, *state, best.strategy);
+        WriteLapFigures(json, FigureTexts(*state, best.strategy));
     }
     json.key("strategies_covered") << best.strategiesCovered;
     json.key("seconds") << JsonNumber(seconds.count());

@@ -1,10 +1,13 @@
 #include "commands.h"
-#include "json.h"
 #include "lapcommand.h"
+#include "lapoutput.h"
 #include "strategytext.h"
 
+#include "lapdatacsv.h"
 #include "lapsimulation.h"
+#include "laptrace.h"
 #include "modglobal.h"
+#include "textbuffer.h"
 
 #include <cstdint>
 #include <istream>
@@ -28,10 +31,18 @@ struct StrategyInput {
 struct SimulateArgs {
     std::string file;
     bool flying = false;
+    LapFormat format = LapFormat::Json;
     std::vector<StrategyInput> strategies;
 };
 
-// FILE, then strategies; "--flying" anywhere; "--" ends the options.
+Expected<LapFormat> FormatNamed(const std::string& name) {
+    if (const std::optional<LapFormat> format = LapFormatNamed(name)) {
+        return *format;
+    }
+    return Error{"simulate: --format is json, csv or summary, not '" + name + "'"};
+}
+
+// FILE, then strategies; "--flying" and "--format FORMAT" anywhere; "--" ends the options.
 Expected<SimulateArgs> ParseSimulateArgs(const std::vector<std::string>& args) {
     SimulateArgs parsed;
     bool haveFile = false;
@@ -42,6 +53,21 @@ Expected<SimulateArgs> ParseSimulateArgs(const std::vector<std::string>& args) {
             optionsEnded = true;
         } else if (!optionsEnded && arg == "--flying") {
             parsed.flying = true;
+        } else if (!optionsEnded && (arg == "--format" || arg.starts_with("--format="))) {
+            std::string name;
+            if (arg == "--format") {
+                if (i + 1 == args.size()) {
+                    return Error{"simulate: --format needs json, csv or summary"};
+                }
+                name = args[++i];
+            } else {
+                name = arg.substr(std::string_view("--format=").size());
+            }
+            const Expected<LapFormat> format = FormatNamed(name);
+            if (!format) {
+                return format.error();
+            }
+            parsed.format = *format;
         } else if (!optionsEnded && arg.size() > 1 && arg.front() == '-' &&
                    !(arg[1] >= '0' && arg[1] <= '9')) {
             return Error{"simulate: unknown option '" + arg + "' (try --help)"};
@@ -58,37 +84,44 @@ Expected<SimulateArgs> ParseSimulateArgs(const std::vector<std::string>& args) {
     return parsed;
 }
 
-template <typename Values> void WriteNumbers(std::ostream& out, const Values& values, int count) {
-    out << '[';
-    for (int i = 0; i < count; ++i) {
-        out << (i > 0 ? ", " : "") << JsonNumber(values[static_cast<std::size_t>(i)]);
+// Runs the laps one by one and writes each in the chosen format. Laps run on one state, so
+// point speeds carry over from one lap to the next as they do in the window.
+class LapWriter {
+public:
+    LapWriter(ModGlobal& state, const SimulateArgs& options, std::int16_t lapLimit,
+              std::ostream& out)
+        : state_(state), format_(options.format), firstLap_(!options.flying), lapLimit_(lapLimit),
+          buffer_(out) {
+        if (format_ == LapFormat::Csv) {
+            WriteLapDataHeader(buffer_, true);
+        }
     }
-    out << ']';
-}
 
-// One lap on the shared state, then its figures, as one JSON line.
-void SimulateOne(ModGlobal& state, const Strategy& strategy, bool firstLap, std::int16_t lapLimit,
-                 std::ostream& out) {
-    StoreStrategy(state, strategy);
-    const LapRun run = SimulateLap(state, firstLap ? 1 : 0, lapLimit);
-
-    {
-        JsonObject json(out);
-        WriteStrategy(json, strategy);
-        json.key("first_lap") << (firstLap ? "true" : "false");
-        json.key("lap_limit") << lapLimit;
-        json.key("steps") << run.steps;
-        json.key("distance") << JsonNumber(run.distance);
-        json.key("last_point") << run.lastPoint;
-        json.key("stalled") << (run.stalled ? "true" : "false");
-        json.key("step_limit_reached") << (run.stepLimitReached ? "true" : "false");
-        json.key("average_speed") << JsonNumber(state.AverageSpeed);
-        WriteLapFigures(json, state, strategy);
-        WriteNumbers(json.key("point_speed"), state.PointSpeed.values(), PointCount);
-        WriteNumbers(json.key("step_speed"), state.StepSpeed.values(), run.steps);
+    void Simulate(const Strategy& strategy) {
+        ++runs_;
+        if (format_ == LapFormat::Csv) {
+            WriteLapDataRows(buffer_, TraceLap(state_, strategy, FirstLapBox(), lapLimit_), runs_);
+            return;
+        }
+        StoreStrategy(state_, strategy);
+        const LapRun run = SimulateLap(state_, FirstLapBox(), lapLimit_);
+        WriteLapLine(buffer_, state_, {strategy, firstLap_, lapLimit_, run},
+                     format_ == LapFormat::Json);
     }
-    out.flush(); // a reader of the pipe sees each lap as soon as it is done
-}
+
+    // Hands the laps written so far on, for a reader that waits for them.
+    void Flush() { buffer_.flush(); }
+
+private:
+    [[nodiscard]] int FirstLapBox() const { return firstLap_ ? 1 : 0; }
+
+    ModGlobal& state_;
+    LapFormat format_;
+    bool firstLap_;
+    std::int16_t lapLimit_;
+    TextBuffer buffer_;
+    int runs_ = 0;
+};
 
 // Blanks, tabs and the CR of a CR LF line end around a stdin line.
 std::string_view WithoutBlanks(std::string_view text) {
@@ -115,7 +148,6 @@ int RunSimulateCommand(const std::vector<std::string>& args, Streams streams) {
         return Fail(streams, loaded.error().message);
     }
     const std::int16_t lapLimit = *loaded;
-    const bool firstLap = !options.flying;
 
     if (!options.strategies.empty()) {
         // The whole command line is checked before the first lap, so a bad one prints nothing.
@@ -127,15 +159,26 @@ int RunSimulateCommand(const std::vector<std::string>& args, Streams streams) {
             }
             strategies.push_back(*strategy);
         }
+        LapWriter laps(*state, options, lapLimit, streams.out);
         for (const Strategy& strategy : strategies) {
-            SimulateOne(*state, strategy, firstLap, lapLimit, streams.out);
+            laps.Simulate(strategy);
         }
         return ExitOk;
     }
 
-    // From stdin, lap by lap: the laps before a bad line stay printed.
+    // From stdin, lap by lap: the laps before a bad line stay printed. Whatever is written goes
+    // out before the tool waits for more input, so a program that hands in one strategy at a
+    // time reads each lap as soon as it is done.
+    LapWriter laps(*state, options, lapLimit, streams.out);
     std::string line;
-    for (int number = 1; std::getline(streams.in, line); ++number) {
+    for (int number = 1;; ++number) {
+        if (streams.in.rdbuf()->in_avail() <= 0) {
+            laps.Flush();
+            streams.out.flush();
+        }
+        if (!std::getline(streams.in, line)) {
+            break;
+        }
         const std::string_view text = WithoutBlanks(line);
         if (text.empty() || text.front() == '#') {
             continue;
@@ -145,7 +188,7 @@ int RunSimulateCommand(const std::vector<std::string>& args, Streams streams) {
             return Fail(streams,
                         "stdin line " + std::to_string(number) + ": " + strategy.error().message);
         }
-        SimulateOne(*state, *strategy, firstLap, lapLimit, streams.out);
+        laps.Simulate(*strategy);
     }
     return ExitOk;
 }

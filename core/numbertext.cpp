@@ -29,57 +29,84 @@ std::string IntegerText(std::int64_t value) {
 }
 
 // The magnitude rounded to 15 significant digits: the digits without trailing zeros and the
-// decimal exponent of the first one (value = d.ddd * 10^exponent).
+// decimal exponent of the first one (value = d.ddd * 10^exponent). Captions are made for every
+// lap the headless tool writes, so this stays free of allocations.
 struct Decimal {
-    std::string digits;
+    std::array<char, SignificantDigits> digits{};
+    int count = 0;
     int exponent = 0;
 };
 
 Decimal RoundedDecimal(double magnitude) {
     std::array<char, 64> buffer{};
-    const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), magnitude,
-                                      std::chars_format::scientific, SignificantDigits - 1);
-    const std::string_view text(buffer.data(),
-                                static_cast<std::size_t>(result.ptr - buffer.data()));
-    const std::size_t mark = text.find('e');
+    // The shortest text is much quicker to make. When it has at most 15 significant digits it
+    // is also the 15-digit rounding, as decimals of 15 digits lie further apart than normal
+    // doubles do (not so for subnormal ones, which have fewer bits).
+    auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), magnitude,
+                                std::chars_format::scientific);
+    const std::string_view shortest(buffer.data(),
+                                    static_cast<std::size_t>(result.ptr - buffer.data()));
+    const std::size_t mantissa = shortest.find('e');
+    const std::size_t shortestDigits =
+        mantissa - (shortest.substr(0, mantissa).find('.') == std::string_view::npos ? 0 : 1);
+    if (shortestDigits > static_cast<std::size_t>(SignificantDigits) ||
+        magnitude < std::numeric_limits<double>::min()) {
+        result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), magnitude,
+                               std::chars_format::scientific, SignificantDigits - 1);
+    }
     Decimal decimal;
-    for (const char c : text.substr(0, mark)) {
-        if (c != '.') {
-            decimal.digits += c;
+    const char* at = buffer.data();
+    for (; at != result.ptr && *at != 'e'; ++at) {
+        if (*at != '.' && decimal.count < SignificantDigits) {
+            decimal.digits[static_cast<std::size_t>(decimal.count++)] = *at;
         }
     }
-    const std::string_view exponent = text.substr(mark + 1);
-    const char* first = exponent.data() + (exponent.front() == '+' ? 1 : 0);
-    std::from_chars(first, exponent.data() + exponent.size(), decimal.exponent);
-    decimal.digits.erase(decimal.digits.find_last_not_of('0') + 1);
+    if (at != result.ptr) {
+        ++at; // the 'e'
+        if (at != result.ptr && *at == '+') {
+            ++at;
+        }
+        std::from_chars(at, result.ptr, decimal.exponent);
+    }
+    while (decimal.count > 0 && decimal.digits[static_cast<std::size_t>(decimal.count - 1)] == '0') {
+        --decimal.count;
+    }
     return decimal;
 }
 
-std::string PlainForm(const Decimal& decimal) {
-    const auto count = static_cast<int>(decimal.digits.size());
+void AppendPlainForm(std::string& text, const Decimal& decimal) {
+    const char* const digits = decimal.digits.data();
     if (decimal.exponent < 0) {
-        return "." + std::string(static_cast<std::size_t>(-decimal.exponent - 1), '0') +
-               decimal.digits;
+        text += '.';
+        text.append(static_cast<std::size_t>(-decimal.exponent - 1), '0');
+        text.append(digits, static_cast<std::size_t>(decimal.count));
+        return;
     }
     const int integerDigits = decimal.exponent + 1;
-    if (count <= integerDigits) {
-        return decimal.digits + std::string(static_cast<std::size_t>(integerDigits - count), '0');
+    if (decimal.count <= integerDigits) {
+        text.append(digits, static_cast<std::size_t>(decimal.count));
+        text.append(static_cast<std::size_t>(integerDigits - decimal.count), '0');
+        return;
     }
-    const auto split = static_cast<std::size_t>(integerDigits);
-    return decimal.digits.substr(0, split) + "." + decimal.digits.substr(split);
+    text.append(digits, static_cast<std::size_t>(integerDigits));
+    text += '.';
+    text.append(digits + integerDigits, static_cast<std::size_t>(decimal.count - integerDigits));
 }
 
 // Outside the plain range: mantissa without trailing zeros, "E", signed exponent of at least
 // two digits, e.g. " 1.5E-04" or " 1E+15".
-std::string ExponentForm(const Decimal& decimal) {
-    std::string text = decimal.digits.substr(0, 1);
-    if (decimal.digits.size() > 1) {
-        text += "." + decimal.digits.substr(1);
+void AppendExponentForm(std::string& text, const Decimal& decimal) {
+    text += decimal.digits[0];
+    if (decimal.count > 1) {
+        text += '.';
+        text.append(decimal.digits.data() + 1, static_cast<std::size_t>(decimal.count - 1));
     }
     const int exponent = std::abs(decimal.exponent);
     text += decimal.exponent < 0 ? "E-" : "E+";
-    text += (exponent < 10 ? "0" : "") + IntegerText(exponent);
-    return text;
+    if (exponent < 10) {
+        text += '0';
+    }
+    text += IntegerText(exponent);
 }
 
 bool IsDigit(char c) {
@@ -89,20 +116,27 @@ bool IsDigit(char c) {
 } // namespace
 
 std::string NumberText(double value) {
-    const std::string sign = value < 0 ? "-" : " ";
+    const char sign = value < 0 ? '-' : ' ';
     // A caption never fails: what is not a number still gets a text.
     if (std::isnan(value)) {
         return " NaN";
     }
     if (std::isinf(value)) {
-        return sign + "Inf";
+        return std::string(1, sign) + "Inf";
     }
     if (value == 0) {
         return " 0";
     }
     const Decimal decimal = RoundedDecimal(std::fabs(value));
-    const bool plain = decimal.exponent >= -3 && decimal.exponent < SignificantDigits;
-    return sign + (plain ? PlainForm(decimal) : ExponentForm(decimal));
+    std::string text;
+    text.reserve(24);
+    text += sign;
+    if (decimal.exponent >= -3 && decimal.exponent < SignificantDigits) {
+        AppendPlainForm(text, decimal);
+    } else {
+        AppendExponentForm(text, decimal);
+    }
+    return text;
 }
 
 std::string FirstChars(std::string_view text, int count) {

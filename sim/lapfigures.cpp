@@ -2,12 +2,24 @@
 
 #include "numbertext.h"
 
+#include <cstddef>
+#include <string_view>
+
 namespace korlan {
 
 namespace {
 
 constexpr double KmhPerMs = 3.6;
 constexpr double TotalKmsNumerator = 1000.0;
+
+// FirstChars(text, count) followed by the unit, without a string for each step.
+std::string Cut(std::string text, std::size_t count, std::string_view unit = {}) {
+    if (text.size() > count) {
+        text.resize(count);
+    }
+    text += unit;
+    return text;
+}
 
 } // namespace
 
@@ -31,23 +43,25 @@ LapFigureValues LapFigures(ModGlobal& state, const Car& car) {
 }
 
 std::string AverageSpeedCaption(double averageSpeedKmh) {
-    return FirstChars(NumberText(averageSpeedKmh), 5) + " km/h";
+    return Cut(NumberText(averageSpeedKmh), 5, " km/h");
 }
 
 std::string FuelCaption(double fuel) {
-    return FirstChars(NumberText(fuel), 6) + " ml/km";
+    return Cut(NumberText(fuel), 6, " ml/km");
 }
 
 std::string MotorTimeCaption(double motorTime) {
-    return FirstChars(NumberText(motorTime), 4) + " Sec";
+    return Cut(NumberText(motorTime), 4, " Sec");
 }
 
 std::string TotalKmsCaption(double totalKms) {
-    return FirstChars(NumberText(totalKms), 4);
+    return Cut(NumberText(totalKms), 4);
 }
 
 std::string KilometreCaption(int metres) {
-    return NumberText(metres / 1000.0) + " km";
+    std::string text = NumberText(metres / 1000.0);
+    text += " km";
+    return text;
 }
 
 } // namespace korlan

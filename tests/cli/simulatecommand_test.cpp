@@ -7,6 +7,11 @@
 
 #include <gtest/gtest.h>
 
+#include <poll.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <array>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -15,6 +20,7 @@
 #include <ostream>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 // korlan-lap simulate, run as a separate process on a small circuit file.
@@ -162,6 +168,106 @@ TEST_F(SimulateCommand, ReadsStrategiesFromStdinOnOneSharedState) {
     EXPECT_EQ(lines[2], lines[0]);
 }
 
+// summary is the json line without its two speed arrays; the state carries over the same way.
+TEST_F(SimulateCommand, SummaryIsTheJsonLineWithoutTheSpeedArrays) {
+    const std::string input = "1000,1500,2500\n0,0,0\n300,300,3000\n";
+    const Outcome json = Run({circuit().string()}, input);
+    const Outcome summary = Run({circuit().string(), "--format", "summary"}, input);
+    ASSERT_EQ(summary.status, 0) << summary.err;
+    const std::vector<std::string> full = Lines(json.out);
+    const std::vector<std::string> short_ = Lines(summary.out);
+    ASSERT_EQ(short_.size(), full.size());
+    for (std::size_t i = 0; i < full.size(); ++i) {
+        const std::size_t arrays = full[i].find(", \"point_speed\": ");
+        ASSERT_NE(arrays, std::string::npos);
+        EXPECT_EQ(short_[i], full[i].substr(0, arrays) + "}");
+    }
+    EXPECT_EQ(Run({circuit().string(), "--format=json"}, input).out, json.out);
+}
+
+// csv: one header, then one row per step of each run, the speeds those of the json lines.
+TEST_F(SimulateCommand, CsvHoldsEveryStepOfEveryRun) {
+    const Outcome json = Run({"--flying", circuit().string(), "1000,1500,2500", "0,0,0"});
+    const Outcome csv =
+        Run({"--flying", circuit().string(), "--format", "csv", "1000,1500,2500", "0,0,0"});
+    ASSERT_EQ(csv.status, 0) << csv.err;
+    const std::vector<std::string> rows = Lines(csv.out);
+    ASSERT_FALSE(rows.empty());
+    EXPECT_EQ(rows[0],
+              "run,step,time_s,distance_m,speed_ms,speed_kmh,engine_on,point,height_m,gradient");
+    std::vector<std::vector<double>> speeds(2);
+    for (std::size_t i = 1; i < rows.size(); ++i) {
+        std::vector<std::string> fields;
+        std::istringstream row(rows[i]);
+        for (std::string field; std::getline(row, field, ',');) {
+            fields.push_back(field);
+        }
+        ASSERT_EQ(fields.size(), 10U) << rows[i];
+        const int run = std::stoi(fields[0]);
+        ASSERT_TRUE(run == 1 || run == 2) << rows[i];
+        auto& lap = speeds[static_cast<std::size_t>(run - 1)];
+        EXPECT_EQ(std::stoi(fields[1]), static_cast<int>(lap.size()) + 1) << rows[i];
+        lap.push_back(std::strtod(fields[4].c_str(), nullptr));
+    }
+    const std::vector<std::string> lines = Lines(json.out);
+    ASSERT_EQ(lines.size(), 2U);
+    EXPECT_EQ(speeds[0], Numbers(Field(lines[0], "step_speed")));
+    EXPECT_EQ(speeds[1], Numbers(Field(lines[1], "step_speed")));
+}
+
+TEST_F(SimulateCommand, CsvOfNoStrategiesIsItsHeader) {
+    const Outcome csv = Run({circuit().string(), "--format", "csv"}, "# nothing\n");
+    ASSERT_EQ(csv.status, 0) << csv.err;
+    EXPECT_EQ(csv.out,
+              "run,step,time_s,distance_m,speed_ms,speed_kmh,engine_on,point,height_m,gradient\n");
+}
+
+// A program that hands in one strategy at a time and waits for its lap gets it at once, though
+// the tool writes in large pieces.
+TEST_F(SimulateCommand, AnswersEachStdinLineBeforeTheNextArrives) {
+    std::array<int, 2> toTool{};
+    std::array<int, 2> fromTool{};
+    ASSERT_EQ(::pipe(toTool.data()), 0);
+    ASSERT_EQ(::pipe(fromTool.data()), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::dup2(toTool[0], 0);
+        ::dup2(fromTool[1], 1);
+        ::close(toTool[1]);
+        ::close(fromTool[0]);
+        const std::string file = circuit().string();
+        ::execl(KORLAN_LAP_PROGRAM, KORLAN_LAP_PROGRAM, "simulate", file.c_str(), "--format",
+                "summary", static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    ::close(toTool[0]);
+    ::close(fromTool[1]);
+    // One line from the tool, or what came within ten seconds.
+    const auto readLine = [&fromTool] {
+        std::string line;
+        pollfd ready{fromTool[0], POLLIN, 0};
+        char c = 0;
+        while (::poll(&ready, 1, 10000) == 1 && ::read(fromTool[0], &c, 1) == 1 && c != '\n') {
+            line += c;
+        }
+        return line;
+    };
+    for (const auto& [strategy, shown] :
+         {std::pair<std::string, std::string>{"1000,1500,2500\n", "[1000, 1500, 2500]"},
+          {"0,0,0\n", "[0, 0, 0]"}}) {
+        ASSERT_EQ(::write(toTool[1], strategy.data(), strategy.size()),
+                  static_cast<ssize_t>(strategy.size()));
+        const std::string line = readLine();
+        EXPECT_EQ(Field(line, "strategy"), shown) << line;
+    }
+    ::close(toTool[1]);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ::close(fromTool[0]);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+}
+
 struct RefusedCase {
     std::string name;
     std::vector<std::string> args; // "CIRCUIT" stands for the fixture file
@@ -224,7 +330,17 @@ INSTANTIATE_TEST_SUITE_P(
                     "",
                     0,
                     "simulate: unknown option '--fast' (try --help)"},
-        RefusedCase{"NoFile", {"--flying"}, "", 0, "simulate: no circuit FILE given (try --help)"}),
+        RefusedCase{"NoFile", {"--flying"}, "", 0, "simulate: no circuit FILE given (try --help)"},
+        RefusedCase{"UnknownFormat",
+                    {"CIRCUIT", "--format", "xml", "0,0,0"},
+                    "",
+                    0,
+                    "simulate: --format is json, csv or summary, not 'xml'"},
+        RefusedCase{"FormatWithoutName",
+                    {"CIRCUIT", "0,0,0", "--format"},
+                    "",
+                    0,
+                    "simulate: --format needs json, csv or summary"}),
     [](const auto& info) { return info.param.name; });
 
 TEST_F(SimulateCommand, RefusesAMissingFileNamingIt) {

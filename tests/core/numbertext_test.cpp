@@ -2,11 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <cstdint>
 #include <iomanip>
 #include <limits>
 #include <ostream>
+#include <random>
 #include <string>
 
 namespace korlan {
@@ -48,6 +53,36 @@ INSTANTIATE_TEST_SUITE_P(
         NumberCase{-1.25e300, "-1.25E+300"}, NumberCase{5e-324, " 4.94065645841247E-324"},
         NumberCase{Infinity, " Inf"}, NumberCase{-Infinity, "-Inf"},
         NumberCase{std::nan(""), " NaN"}));
+
+// The value a caption stands for is the number rounded to 15 significant digits, whichever
+// way the text is made: checked against printf's rounding over many doubles of every kind.
+TEST(NumberTextTest, HoldsTheNumberRoundedToFifteenDigits) {
+    std::mt19937_64 random(2024);
+    std::uniform_int_distribution<int> digits(1, 17);
+    std::uniform_int_distribution<int> exponent(-330, 310);
+    std::uniform_int_distribution<std::uint64_t> bits;
+    for (int i = 0; i < 200000; ++i) {
+        double value = 0.0;
+        if (i % 2 == 0) {
+            const std::uint64_t pattern = bits(random);
+            std::memcpy(&value, &pattern, sizeof value);
+        } else { // short decimals, the usual figures
+            const double mantissa = static_cast<double>(bits(random) % 100000000000000000ULL);
+            value = mantissa * std::pow(10.0, exponent(random) - digits(random));
+        }
+        if (!std::isfinite(value) || value == 0.0) {
+            continue;
+        }
+        std::array<char, 64> rounded{};
+        std::snprintf(rounded.data(), rounded.size(), "%.14e", value);
+        std::string text = NumberText(value);
+        if (const std::size_t e = text.find('E'); e != std::string::npos) {
+            text[e] = 'e';
+        }
+        ASSERT_EQ(std::strtod(text.c_str(), nullptr), std::strtod(rounded.data(), nullptr))
+            << std::setprecision(17) << value << " gave '" << text << "'";
+    }
+}
 
 TEST(NumberTextTest, IntegerArgumentsReadAsNumbers) {
     EXPECT_EQ(NumberText(3289), " 3289");
