@@ -1,11 +1,11 @@
 #pragma once
 
 #include "json.h"
-#include "strategytext.h"
 
 #include "expected.h"
 #include "lapfigures.h"
 #include "modglobal.h"
+#include "strategytext.h"
 #include "textbuffer.h"
 
 #include <array>

@@ -1,11 +1,11 @@
 #include "commands.h"
 #include "json.h"
 #include "lapcommand.h"
-#include "strategytext.h"
 
 #include "lapsimulation.h"
 #include "modglobal.h"
 #include "optimiser.h"
+#include "strategytext.h"
 
 #include <charconv>
 #include <chrono>

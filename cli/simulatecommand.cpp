@@ -1,12 +1,12 @@
 #include "commands.h"
 #include "lapcommand.h"
 #include "lapoutput.h"
-#include "strategytext.h"
 
 #include "lapdatacsv.h"
 #include "lapsimulation.h"
 #include "laptrace.h"
 #include "modglobal.h"
+#include "strategytext.h"
 #include "textbuffer.h"
 
 #include <cstdint>

@@ -7,7 +7,7 @@
 #include <system_error>
 #include <vector>
 
-namespace korlan::cli {
+namespace korlan {
 
 namespace {
 
@@ -98,4 +98,4 @@ Expected<Strategy> ParseStrategy(std::string_view text, std::int16_t lapLimit) {
                             static_cast<int>(values[2]));
 }
 
-} // namespace korlan::cli
+} // namespace korlan

@@ -5,7 +5,7 @@
 #include <ostream>
 #include <string>
 
-namespace korlan::cli {
+namespace korlan {
 namespace {
 
 constexpr std::int16_t LapLimit = 3289;
@@ -82,4 +82,4 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"1000,2500,1500", "D2 1500 comes before A2 2500; the order is D1 <= A2 <= D2"}));
 
 } // namespace
-} // namespace korlan::cli
+} // namespace korlan
