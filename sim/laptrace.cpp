@@ -7,30 +7,32 @@ namespace korlan {
 
 namespace {
 
-double Height(const ModGlobal& track, int point) {
-    return track.Circuit(point, 3);
+RoadPoint Point(const ModGlobal& track, int point) {
+    return {track.Circuit(point, 1), track.Circuit(point, 2), track.Circuit(point, 3)};
 }
 
 // Walks the points forward with the car, so a whole lap scans the table once.
-class HeightWalker {
+class RoadWalker {
 public:
-    explicit HeightWalker(const ModGlobal& track) : track_(track) {}
+    explicit RoadWalker(const ModGlobal& track) : track_(track) {}
 
-    double at(double d) {
+    RoadPoint at(double d) {
         if (!(d > 0.0)) {
-            return Height(track_, 1);
+            return Point(track_, 1);
         }
         while (next_ <= PointCount && track_.CumDistance(next_) <= d) {
             ++next_;
         }
         if (next_ > PointCount) {
-            return Height(track_, PointCount);
+            return Point(track_, PointCount);
         }
         const double from = track_.CumDistance(next_ - 1);
         const double length = track_.CumDistance(next_) - from;
         const double share = length > 0.0 ? (d - from) / length : 0.0;
-        return Height(track_, next_ - 1) +
-               share * (Height(track_, next_) - Height(track_, next_ - 1));
+        const RoadPoint a = Point(track_, next_ - 1);
+        const RoadPoint b = Point(track_, next_);
+        return {a.x + share * (b.x - a.x), a.y + share * (b.y - a.y),
+                a.height + share * (b.height - a.height)};
     }
 
 private:
@@ -40,15 +42,19 @@ private:
 
 } // namespace
 
+RoadPoint RoadAt(const ModGlobal& track, double d) {
+    return RoadWalker(track).at(d);
+}
+
 double HeightAt(const ModGlobal& track, double d) {
-    return HeightWalker(track).at(d);
+    return RoadAt(track, d).height;
 }
 
 LapTrace TraceLap(const ModGlobal& track, const Strategy& strategy, int firstLapBox, int lapLimit,
                   const Car& car) {
     LapTrace trace;
     trace.steps.reserve(StepCount);
-    HeightWalker heights(track);
+    RoadWalker road(track);
 
     LapPosition at;
     at.speed = car.StartSpeed(firstLapBox);
@@ -59,7 +65,7 @@ LapTrace TraceLap(const ModGlobal& track, const Strategy& strategy, int firstLap
                            .engineOn = EngineOn(0.0, strategy.deactivation1, strategy.activation2,
                                                 strategy.deactivation2),
                            .point = 1,
-                           .height = heights.at(0.0),
+                           .height = road.at(0.0).height,
                            .gradient = track.Gradient(1)});
 
     trace.run = DriveLap(at, strategy, StepModel(car), track.CumDistance, track.Gradient, lapLimit,
@@ -70,7 +76,7 @@ LapTrace TraceLap(const ModGlobal& track, const Strategy& strategy, int firstLap
                                                     .speed = now.speed,
                                                     .engineOn = engineOn,
                                                     .point = now.p,
-                                                    .height = heights.at(now.d),
+                                                    .height = road.at(now.d).height,
                                                     .gradient = track.Gradient(now.p)});
                          });
     return trace;

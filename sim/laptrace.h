@@ -32,8 +32,15 @@ struct LapTrace {
 LapTrace TraceLap(const ModGlobal& track, const Strategy& strategy, int firstLapBox, int lapLimit,
                   const Car& car = Car{});
 
-// The road height at distance d along the lap, straight between the surveyed points; before
-// the start line the height of point 1, past the last point that of point 100.
+// Where the road lies at distance d along the lap, straight between the surveyed points: x and
+// y in the circuit's plane and the height, metres. Before the start line it is point 1, past
+// the last point point 100.
+struct RoadPoint {
+    double x = 0.0;
+    double y = 0.0;
+    double height = 0.0;
+};
+RoadPoint RoadAt(const ModGlobal& track, double d);
 double HeightAt(const ModGlobal& track, double d);
 
 } // namespace korlan

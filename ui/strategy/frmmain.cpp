@@ -1,6 +1,7 @@
 #include "frmmain.h"
 
 #include "button.h"
+#include "exportactions.h"
 #include "checkbox.h"
 #include "label.h"
 #include "lapfigures.h"
@@ -11,18 +12,25 @@
 #include "strategymenu.h"
 #include "tracktables.h"
 
+#include <QMenu>
+#include <QSignalBlocker>
+
 #include <array>
 #include <cstddef>
 #include <utility>
 
 namespace korlan {
 
-FrmMain::FrmMain(ModGlobal& state, std::filesystem::path circuitPath)
+FrmMain::FrmMain(ModGlobal& state, std::filesystem::path circuitPath, Introduction introduction)
     : Form(WithMenuBar(MainSettings())), state_(state), circuitPath_(std::move(circuitPath)),
-      frmSimulation_(state) {}
+      introduction_(introduction), frmSimulation_(state) {}
 
 void FrmMain::createControls(toolkit::FormWindow& window) {
     controls_ = CreateMainControls(window);
+    if (QMenu* file = window.addMenu(QStringLiteral("&File"))) {
+        file->setObjectName(QStringLiteral("mnuFile"));
+        AddExportActions(*file, *this);
+    }
     AddStrategyMenu(window, state_, controls_);
     const MainControls& c = controls_;
     connect(c.cmdExit, &toolkit::Button::clicked, this, &FrmMain::unload);
@@ -35,7 +43,9 @@ void FrmMain::createControls(toolkit::FormWindow& window) {
 }
 
 void FrmMain::loadEvent() {
-    frmIntro_.showModal();
+    if (introduction_ == Introduction::Shown) {
+        frmIntro_.showModal();
+    }
     controls_.chkFirstLap->setValue(1);
     if (std::optional<Error> problem = LoadCircuit(circuitPath_, state_)) {
         startupError_ = std::move(problem);
@@ -52,7 +62,26 @@ void FrmMain::PaintGraph() {
 
 void FrmMain::Calculate() {
     trace_.simulatedStrategies.push_back(StrategyOf(state_));
-    SimulateLap(state_, controls_.chkFirstLap->value(), controls_.hscrDeactivation2->max());
+    lastLap_ = LapInputs{StrategyOf(state_), controls_.chkFirstLap->value(),
+                         controls_.hscrDeactivation2->max()};
+    SimulateLap(state_, lastLap_->firstLapBox, lastLap_->lapLimit, car_);
+    PaintGraph();
+}
+
+void FrmMain::ShowLap(const Strategy& strategy, bool firstLap) {
+    controls_.chkFirstLap->setValue(firstLap ? 1 : 0);
+    StoreStrategy(state_, strategy);
+    const std::array<std::pair<toolkit::Slider*, toolkit::Label*>, 3> sliders{{
+        {controls_.hscrDeactivation1, controls_.lblDeactivation1km},
+        {controls_.hscrActivation2, controls_.lblActivation2km},
+        {controls_.hscrDeactivation2, controls_.lblDeactivation2km},
+    }};
+    for (std::size_t i = 0; i < sliders.size(); ++i) {
+        const QSignalBlocker quiet(sliders[i].first);
+        sliders[i].first->setValue(strategy[i]);
+        sliders[i].second->setCaption(QString::fromStdString(KilometreCaption(strategy[i])));
+    }
+    Calculate();
     PaintGraph();
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "car.h"
 #include "expected.h"
 #include "form.h"
 #include "frmintro.h"
@@ -24,7 +25,11 @@ namespace korlan {
 class FrmMain : public toolkit::Form {
     Q_OBJECT
 public:
-    FrmMain(ModGlobal& state, std::filesystem::path circuitPath);
+    // Skipped: the load event goes straight to the circuit, for a window that is never shown.
+    enum class Introduction { Shown, Skipped };
+
+    FrmMain(ModGlobal& state, std::filesystem::path circuitPath,
+            Introduction introduction = Introduction::Shown);
 
     // Why start-up was abandoned; the window then unloads itself before it is ever shown.
     [[nodiscard]] const std::optional<Error>& startupError() const { return startupError_; }
@@ -39,6 +44,23 @@ public:
         int drawings = 0;
     };
     [[nodiscard]] Trace& trace() { return trace_; }
+
+    // What the last simulation ran with: the lap the chart and the figures show.
+    struct LapInputs {
+        Strategy strategy;
+        int firstLapBox = 1;
+        int lapLimit = 0;
+    };
+    [[nodiscard]] const std::optional<LapInputs>& lastLap() const { return lastLap_; }
+    [[nodiscard]] const ModGlobal& state() const { return state_; }
+    [[nodiscard]] const std::filesystem::path& circuitPath() const { return circuitPath_; }
+    // The car the laps are driven with.
+    [[nodiscard]] const Car& car() const { return car_; }
+
+    // Shows the lap of `strategy` as a slider's change event does, without the cascade of
+    // events: the sliders and their captions take the strategy, "First Lap" the kind of lap,
+    // and the lap is simulated from the state as it stands and drawn. While loaded only.
+    void ShowLap(const Strategy& strategy, bool firstLap);
 
 protected:
     void createControls(toolkit::FormWindow& window) override;
@@ -58,6 +80,9 @@ private:
 
     ModGlobal& state_;
     std::filesystem::path circuitPath_;
+    Introduction introduction_;
+    Car car_;
+    std::optional<LapInputs> lastLap_;
     FrmIntro frmIntro_;
     FrmSimulation frmSimulation_;
     MainControls controls_;

@@ -4,6 +4,7 @@
 #include "label.h"
 #include "lapfigures.h"
 #include "slider.h"
+#include "strategycolours.h"
 #include "surface.h"
 #include "tracktables.h"
 
@@ -29,9 +30,9 @@ float F(double twips) {
 const QColor Black(0, 0, 0);
 const QColor GradientRed(255, 0, 0);
 const QColor SpeedTeal(0, 150, 150);
-const QColor Deactivation1Green(0, 128, 0);
-const QColor Activation2Purple(192, 0, 192);
-const QColor Deactivation2Blue(0, 0, 192);
+const QColor Deactivation1Green = MarkerColour(0);
+const QColor Activation2Purple = MarkerColour(1);
+const QColor Deactivation2Blue = MarkerColour(2);
 
 void PlacePhaseLabels(const ModGlobal& state, const MainControls& c) {
     const double d1 = state.Deactivation1;

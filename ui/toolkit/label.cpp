@@ -4,7 +4,9 @@
 #include "wrapatblanks.h"
 
 #include <QFontMetricsF>
+#include <QPaintEngine>
 #include <QPainter>
+#include <QPainterPath>
 
 #include <cmath>
 #include <utility>
@@ -99,10 +101,23 @@ void Label::paintEvent(QPaintEvent* /*event*/) {
     const QFontMetricsF metrics(font());
     const Qt::Alignment horizontal =
         alignment_ == Alignment::Centre ? Qt::AlignHCenter : Qt::AlignLeft;
+    // An SVG file names its fonts instead of carrying them: there the captions go in as
+    // outlines, so that the picture looks the same where those fonts are missing.
+    const bool outlines = painter.paintEngine() != nullptr &&
+                          painter.paintEngine()->type() == QPaintEngine::SVG;
     qreal top = 0.0;
     for (const QString& line : lines_) {
         const QRectF lineArea(0.0, top, width(), metrics.height());
-        painter.drawText(lineArea, (horizontal | Qt::AlignTop).toInt(), line);
+        if (outlines) {
+            const qreal left = alignment_ == Alignment::Centre
+                                   ? (width() - metrics.horizontalAdvance(line)) / 2.0
+                                   : 0.0;
+            QPainterPath path;
+            path.addText(QPointF(left, top + metrics.ascent()), font(), line);
+            painter.fillPath(path, textColour_);
+        } else {
+            painter.drawText(lineArea, (horizontal | Qt::AlignTop).toInt(), line);
+        }
         top += metrics.lineSpacing();
     }
 }

@@ -18,6 +18,48 @@ QPointF PixelPoint(float x, float y) {
     return {ToPixels(x), ToPixels(y)};
 }
 
+// Draws operations in logical pixels. Lines that join end to start in one pen are stroked as
+// one polyline: a curve of 99 stretches costs one stroke instead of 99.
+void Stroke(QPainter& painter, const SurfaceOperation* begin, const SurfaceOperation* end) {
+    painter.setBrush(Qt::NoBrush);
+    std::vector<QPointF> run;
+    const auto strokeRun = [&painter, &run] {
+        if (run.size() > 1) {
+            painter.drawPolyline(run.data(), static_cast<int>(run.size()));
+        }
+        run.clear();
+    };
+    const SurfaceOperation* previous = nullptr;
+    for (const SurfaceOperation* at = begin; at != end; ++at) {
+        const SurfaceOperation& operation = *at;
+        const bool samePen = previous != nullptr && operation.pen == previous->pen &&
+                             operation.width == previous->width;
+        const bool continues = samePen && previous->kind == SurfaceOperation::Kind::Line &&
+                               operation.kind == SurfaceOperation::Kind::Line &&
+                               operation.x1 == previous->x2 && operation.y1 == previous->y2;
+        if (!continues) {
+            strokeRun();
+        }
+        if (!samePen) {
+            painter.setPen(QPen(QColor::fromRgb(operation.pen), operation.width, Qt::SolidLine,
+                                Qt::SquareCap, Qt::BevelJoin));
+        }
+        if (operation.kind == SurfaceOperation::Kind::Line) {
+            if (run.empty()) {
+                run.push_back(PixelPoint(operation.x1, operation.y1));
+            }
+            run.push_back(PixelPoint(operation.x2, operation.y2));
+        } else {
+            const std::array<QPointF, 4> corners{
+                PixelPoint(operation.x1, operation.y1), PixelPoint(operation.x2, operation.y1),
+                PixelPoint(operation.x2, operation.y2), PixelPoint(operation.x1, operation.y2)};
+            painter.drawPolygon(corners.data(), static_cast<int>(corners.size()));
+        }
+        previous = &operation;
+    }
+    strokeRun();
+}
+
 } // namespace
 
 Surface::Surface(QSize pixelSize, qreal devicePixelRatio, QColor background, QColor pen)
@@ -31,7 +73,8 @@ void Surface::setChangeHandler(std::function<void()> handler) {
 }
 
 void Surface::clear() {
-    pending_.clear();
+    drawing_.clear();
+    rendered_ = 0;
     clearPending_ = true;
     if (recording_) {
         recorded_.push_back({.kind = SurfaceOperation::Kind::Clear});
@@ -68,7 +111,7 @@ void Surface::rectangle(float x1, float y1, float x2, float y2) {
 }
 
 void Surface::add(const SurfaceOperation& operation) {
-    pending_.push_back(operation);
+    drawing_.push_back(operation);
     if (recording_) {
         recorded_.push_back(operation);
     }
@@ -88,9 +131,15 @@ const QImage& Surface::image() const {
     return image_;
 }
 
+void Surface::paint(QPainter& painter) const {
+    painter.save();
+    Stroke(painter, drawing_.data(), drawing_.data() + drawing_.size());
+    painter.restore();
+}
+
 void Surface::render() const {
     changeReported_ = false;
-    if (!clearPending_ && pending_.empty()) {
+    if (!clearPending_ && rendered_ == drawing_.size()) {
         return;
     }
     if (clearPending_) {
@@ -98,45 +147,8 @@ void Surface::render() const {
         clearPending_ = false;
     }
     QPainter painter(&image_);
-    painter.setBrush(Qt::NoBrush);
-    // Lines that join end to start in one pen are stroked as one polyline: a curve of 99
-    // stretches costs one stroke instead of 99.
-    std::vector<QPointF> run;
-    const auto strokeRun = [&painter, &run] {
-        if (run.size() > 1) {
-            painter.drawPolyline(run.data(), static_cast<int>(run.size()));
-        }
-        run.clear();
-    };
-    const SurfaceOperation* previous = nullptr;
-    for (const SurfaceOperation& operation : pending_) {
-        const bool samePen = previous != nullptr && operation.pen == previous->pen &&
-                             operation.width == previous->width;
-        const bool continues = samePen && previous->kind == SurfaceOperation::Kind::Line &&
-                               operation.kind == SurfaceOperation::Kind::Line &&
-                               operation.x1 == previous->x2 && operation.y1 == previous->y2;
-        if (!continues) {
-            strokeRun();
-        }
-        if (!samePen) {
-            painter.setPen(QPen(QColor::fromRgb(operation.pen), operation.width, Qt::SolidLine,
-                                Qt::SquareCap, Qt::BevelJoin));
-        }
-        if (operation.kind == SurfaceOperation::Kind::Line) {
-            if (run.empty()) {
-                run.push_back(PixelPoint(operation.x1, operation.y1));
-            }
-            run.push_back(PixelPoint(operation.x2, operation.y2));
-        } else {
-            const std::array<QPointF, 4> corners{
-                PixelPoint(operation.x1, operation.y1), PixelPoint(operation.x2, operation.y1),
-                PixelPoint(operation.x2, operation.y2), PixelPoint(operation.x1, operation.y2)};
-            painter.drawPolygon(corners.data(), static_cast<int>(corners.size()));
-        }
-        previous = &operation;
-    }
-    strokeRun();
-    pending_.clear();
+    Stroke(painter, drawing_.data() + rendered_, drawing_.data() + drawing_.size());
+    rendered_ = drawing_.size();
 }
 
 } // namespace korlan::toolkit

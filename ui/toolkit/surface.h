@@ -5,8 +5,12 @@
 #include <QColor>
 #include <QImage>
 
+#include <cstddef>
+
 #include <functional>
 #include <vector>
+
+class QPainter;
 
 namespace korlan::toolkit {
 
@@ -17,7 +21,8 @@ namespace korlan::toolkit {
 // colour is kept as state but never painted.
 //
 // Calls are kept as a list and turned into pixels only when the picture is needed, so a drawing
-// that is cleared before the window next paints costs no pixel work.
+// that is cleared before the window next paints costs no pixel work. The list since the last
+// clear stays, so the drawing can be made again on any painter at any resolution.
 class Surface {
 public:
     Surface(QSize pixelSize, qreal devicePixelRatio, QColor background, QColor pen);
@@ -46,6 +51,13 @@ public:
 
     // Everything drawn since the last clear, on the background colour.
     [[nodiscard]] const QImage& image() const;
+    [[nodiscard]] QColor background() const { return QColor::fromRgb(background_); }
+
+    // Draws everything drawn since the last clear once more on `painter`, one painter unit to a
+    // logical pixel of the window, with the same pens: at a painter's scale or on a vector
+    // device the drawing is made at that resolution, not stretched. The background is the
+    // caller's.
+    void paint(QPainter& painter) const;
 
     // A log of every clear, line and rectangle while recording is on, for checking a drawing.
     void setRecording(bool on) { recording_ = on; }
@@ -58,7 +70,8 @@ private:
     void render() const;
 
     mutable QImage image_;
-    mutable std::vector<SurfaceOperation> pending_;
+    std::vector<SurfaceOperation> drawing_; // since the last clear
+    mutable std::size_t rendered_ = 0;      // how much of it the image holds
     mutable bool clearPending_ = true;
     mutable bool changeReported_ = false;
     QRgb background_;

@@ -1,0 +1,28 @@
+#include "switchpoints.h"
+
+#include "lapsimulation.h"
+
+namespace korlan {
+
+SwitchPlan PlanSwitches(const Strategy& strategy, int lapLimit) {
+    const auto on = [&strategy](double d) {
+        return EngineOn(d, strategy.deactivation1, strategy.activation2, strategy.deactivation2);
+    };
+    SwitchPlan plan;
+    plan.onAtStart = on(0.0);
+    bool running = plan.onAtStart;
+    for (std::size_t boundary = 0; boundary < 3; ++boundary) {
+        const int distance = strategy[boundary];
+        if (distance <= 0 || distance >= lapLimit) {
+            continue;
+        }
+        // At a boundary the following phase applies already.
+        if (on(distance) != running) {
+            running = !running;
+            plan.switches.push_back({running, distance, boundary});
+        }
+    }
+    return plan;
+}
+
+} // namespace korlan

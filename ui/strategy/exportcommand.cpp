@@ -1,0 +1,155 @@
+#include "exportcommand.h"
+
+#include "exportactions.h"
+#include "frmmain.h"
+#include "modglobal.h"
+#include "slider.h"
+#include "strategytext.h"
+
+#include <QCommandLineParser>
+#include <QFile>
+#include <QFileInfo>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <span>
+
+namespace korlan {
+
+namespace {
+
+const QString ExportOption = QStringLiteral("export");
+const QString StrategyOption = QStringLiteral("strategy");
+const QString FlyingOption = QStringLiteral("flying");
+const QString ForceOption = QStringLiteral("force");
+
+int Say(int status, const QString& message) {
+    // One line, whatever the message quotes.
+    QString line = message;
+    line.replace(QLatin1Char('\n'), QStringLiteral("\\n")).replace(QLatin1Char('\r'), QStringLiteral("\\r"));
+    std::fprintf(stderr, "korlan: %s\n", line.toLocal8Bit().constData());
+    return status;
+}
+
+enum class ExportKind { Png, Svg, Pdf, Csv };
+
+std::optional<ExportKind> KindOf(const QString& path) {
+    const QString suffix = QFileInfo(path).suffix().toLower();
+    if (suffix == QLatin1String("png")) {
+        return ExportKind::Png;
+    }
+    if (suffix == QLatin1String("svg")) {
+        return ExportKind::Svg;
+    }
+    if (suffix == QLatin1String("pdf")) {
+        return ExportKind::Pdf;
+    }
+    if (suffix == QLatin1String("csv")) {
+        return ExportKind::Csv;
+    }
+    return std::nullopt;
+}
+
+std::filesystem::path LocalPath(const QString& path) {
+    return {QFile::encodeName(path).toStdString()};
+}
+
+} // namespace
+
+bool AsksForExport(int argc, char** argv) {
+    for (const char* arg : std::span<char*>(argv, static_cast<std::size_t>(argc)).subspan(1)) {
+        if (std::strcmp(arg, "--") == 0) {
+            return false;
+        }
+        if (std::strcmp(arg, "--export") == 0 || std::strncmp(arg, "--export=", 9) == 0) {
+            return true;
+        }
+    }
+    return false;
+}
+
+void AddExportOptions(QCommandLineParser& parser) {
+    parser.addOption({ExportOption,
+                      QStringLiteral("Writes OUT without showing a window: the chart (.png, "
+                                     ".svg), the driver sheet (.pdf) or the lap data (.csv)."),
+                      QStringLiteral("OUT")});
+    parser.addOption({StrategyOption,
+                      QStringLiteral("The strategy to export, in whole metres (default 0,0,0)."),
+                      QStringLiteral("D1,A2,D2")});
+    parser.addOption({FlyingOption, QStringLiteral("Exports a flying lap, not a first lap.")});
+    parser.addOption({ForceOption, QStringLiteral("Replaces OUT if it exists.")});
+}
+
+std::optional<ExportRequest> ExportRequestOf(const QCommandLineParser& parser,
+                                             const QStringList& circuits) {
+    if (!parser.isSet(ExportOption)) {
+        return std::nullopt;
+    }
+    ExportRequest request;
+    request.out = parser.value(ExportOption);
+    if (parser.isSet(StrategyOption)) {
+        request.strategy = parser.value(StrategyOption);
+    }
+    request.flying = parser.isSet(FlyingOption);
+    request.force = parser.isSet(ForceOption);
+    request.circuit = circuits.value(0);
+    return request;
+}
+
+int RunExport(const ExportRequest& request, const std::filesystem::path& defaultCircuit) {
+    const std::optional<ExportKind> kind = KindOf(request.out);
+    if (request.out.isEmpty()) {
+        return Say(ExportRefused, QStringLiteral("--export needs a file name"));
+    }
+    if (!kind) {
+        return Say(ExportRefused,
+                   QStringLiteral("--export %1: the name must end in .png, .svg, .pdf or .csv")
+                       .arg(request.out));
+    }
+    if (!request.force && QFileInfo::exists(request.out)) {
+        return Say(ExportNotWritten,
+                   QStringLiteral("%1 exists already; add --force to replace it").arg(request.out));
+    }
+
+    const auto state = std::make_unique<ModGlobal>();
+    FrmMain frmMain(*state,
+                    request.circuit.isEmpty() ? defaultCircuit : LocalPath(request.circuit),
+                    FrmMain::Introduction::Skipped);
+    frmMain.load();
+    if (const auto& problem = frmMain.startupError()) {
+        return Say(ExportRefused, QString::fromStdString(problem->message));
+    }
+    const int lapLimit = frmMain.controls().hscrDeactivation2->max();
+    const Expected<Strategy> strategy =
+        ParseStrategy(request.strategy.toStdString(), static_cast<std::int16_t>(lapLimit));
+    if (!strategy) {
+        return Say(ExportRefused,
+                   QStringLiteral("--strategy: %1").arg(QString::fromStdString(strategy.error().message)));
+    }
+    frmMain.ShowLap(*strategy, !request.flying);
+
+    std::optional<QString> failure;
+    switch (*kind) {
+    case ExportKind::Png:
+        failure = ExportChart(frmMain, request.out, 1);
+        break;
+    case ExportKind::Svg:
+        failure = ExportChartSvg(frmMain, request.out);
+        break;
+    case ExportKind::Pdf:
+        failure = ExportDriverSheet(frmMain, request.out);
+        break;
+    case ExportKind::Csv:
+        failure = ExportLapData(frmMain, request.out);
+        break;
+    }
+    frmMain.unload();
+    if (failure) {
+        return Say(ExportNotWritten, *failure);
+    }
+    return ExportDone;
+}
+
+} // namespace korlan

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <filesystem>
+#include <optional>
+
+class QCommandLineParser;
+
+namespace korlan {
+
+// korlan --export OUT [--strategy D1,A2,D2] [--flying] [--force] [CIRCUIT]: writes OUT without
+// showing a window, by its extension the chart (.png, .svg), the driver sheet (.pdf) or the lap
+// data (.csv) of that strategy on that circuit, simulated from a fresh start.
+struct ExportRequest {
+    QString out;
+    QString strategy = QStringLiteral("0,0,0");
+    bool flying = false;
+    bool force = false; // replace an existing OUT
+    QString circuit;    // empty: the default circuit
+};
+
+// Exit statuses of an export.
+inline constexpr int ExportDone = 0;
+inline constexpr int ExportNotWritten = 1;
+inline constexpr int ExportRefused = 2; // a bad argument or circuit
+
+// Whether the command line asks for an export, looked at before any window system starts so
+// that the export can run without a display.
+bool AsksForExport(int argc, char** argv);
+
+// The export options, for the program's command line parser.
+void AddExportOptions(QCommandLineParser& parser);
+// The request the parsed command line makes, none without --export. `circuits` are the
+// positional arguments.
+std::optional<ExportRequest> ExportRequestOf(const QCommandLineParser& parser,
+                                             const QStringList& circuits);
+
+// Runs the export; a failure is one line on standard error, "korlan: ...".
+int RunExport(const ExportRequest& request, const std::filesystem::path& defaultCircuit);
+
+} // namespace korlan
