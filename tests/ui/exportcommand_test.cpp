@@ -1,0 +1,195 @@
+#include "chartexport.h"
+#include "classiclook.h"
+#include "frmmain.h"
+#include "lapdatacsv.h"
+#include "laptrace.h"
+#include "tracktables.h"
+
+#include <QFile>
+#include <QImage>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+using korlan::Strategy;
+
+namespace {
+
+const QString DefaultCircuit = QStringLiteral(KORLAN_SOURCE_DIR "/data/CASTEL99.CIR");
+
+struct Run {
+    int status = -1;
+    QString err;
+};
+
+QByteArray ReadBytes(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+} // namespace
+
+// korlan --export run as a shell would run it, with no display at all.
+class ExportCommandTest : public QObject {
+    Q_OBJECT
+
+private:
+    QTemporaryDir folder_;
+    QTemporaryDir runtime_;
+
+    [[nodiscard]] QString file(const QString& name) const { return folder_.filePath(name); }
+
+    [[nodiscard]] Run korlan(const QStringList& args) const {
+        QProcess process;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.remove(QStringLiteral("DISPLAY"));
+        environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
+        environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
+        environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime_.path());
+        process.setProcessEnvironment(environment);
+        process.start(QStringLiteral(KORLAN_PROGRAM), args);
+        process.waitForFinished(60000);
+        return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
+                QString::fromLocal8Bit(process.readAllStandardError())};
+    }
+
+private slots:
+    void initTestCase() {
+        QVERIFY(folder_.isValid());
+        QVERIFY(runtime_.isValid());
+        QFile::setPermissions(runtime_.path(),
+                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        korlan::toolkit::ApplyClassicLook();
+    }
+
+    // The lap data is the simulation's: a fresh start, the strategy, the lap asked for.
+    void lapDataFromAFreshStart_data() {
+        QTest::addColumn<QStringList>("options");
+        QTest::addColumn<Strategy>("strategy");
+        QTest::addColumn<int>("firstLapBox");
+        QTest::newRow("default strategy, first lap") << QStringList{} << Strategy{} << 1;
+        QTest::newRow("flying lap") << QStringList{"--strategy", "83,629,1440", "--flying"}
+                                    << Strategy::Metres(83, 629, 1440) << 0;
+        QTest::newRow("blanks in the strategy")
+            << QStringList{"--strategy=1000 1500 2500"} << Strategy::Metres(1000, 1500, 2500) << 1;
+    }
+    void lapDataFromAFreshStart() {
+        QFETCH(QStringList, options);
+        QFETCH(Strategy, strategy);
+        QFETCH(int, firstLapBox);
+        const QString out = file(QStringLiteral("lap.csv"));
+        const Run run = korlan(QStringList{"--export", out, "--force"} + options);
+        QCOMPARE(run.status, 0);
+        QCOMPARE(run.err, QString());
+
+        auto track = std::make_unique<korlan::ModGlobal>();
+        QVERIFY(!korlan::LoadCircuit(DefaultCircuit.toStdString(), *track));
+        const int lapLimit = korlan::SliderRangeFor(korlan::LapLength(*track)).value().maximum;
+        const std::string expected =
+            korlan::LapDataCsv(korlan::TraceLap(*track, strategy, firstLapBox, lapLimit));
+        QCOMPARE(ReadBytes(out), QByteArray::fromStdString(expected));
+    }
+
+    // The headless chart is the chart a window draws for that lap, on another circuit too.
+    void chartIsTheWindowsChart_data() {
+        QTest::addColumn<QString>("circuit");
+        QTest::newRow("default circuit") << QString();
+        QTest::newRow("circuit given") << DefaultCircuit;
+    }
+    void chartIsTheWindowsChart() {
+        QFETCH(QString, circuit);
+        const QString out = file(QStringLiteral("chart.png"));
+        QStringList args{"--export", out, "--force", "--strategy", "83,629,1440"};
+        if (!circuit.isEmpty()) {
+            args << circuit;
+        }
+        QCOMPARE(korlan(args).status, 0);
+
+        auto state = std::make_unique<korlan::ModGlobal>();
+        korlan::FrmMain frmMain(*state, DefaultCircuit.toStdString(),
+                                korlan::FrmMain::Introduction::Skipped);
+        frmMain.load();
+        frmMain.ShowLap(Strategy::Metres(83, 629, 1440), true);
+        QCOMPARE(QImage(out).convertToFormat(QImage::Format_RGB32),
+                 korlan::ChartImage(*frmMain.window(), 1));
+    }
+
+    void everyKindOfFile() {
+        for (const char* name : {"c.svg", "s.pdf", "UPPER.PNG"}) {
+            const QString out = file(QLatin1String(name));
+            QCOMPARE(korlan({"--export", out, "--strategy", "83,629,1440"}).status, 0);
+            QVERIFY2(QFile(out).size() > 1000, name);
+        }
+        QVERIFY(ReadBytes(file("s.pdf")).startsWith("%PDF"));
+        QVERIFY(ReadBytes(file("c.svg")).contains("<svg"));
+    }
+
+    void refusals_data() {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("message");
+        const QString out = QStringLiteral("OUT");
+        QTest::newRow("strategy out of order")
+            << QStringList{"--export", out, "--strategy", "900,100,1000"} << 2
+            << "korlan: --strategy: A2 100 comes before D1 900; the order is D1 <= A2 <= D2";
+        QTest::newRow("strategy beyond the lap")
+            << QStringList{"--export", out, "--strategy", "0,0,9000"} << 2
+            << "korlan: --strategy: D2 9000 is above the lap limit 3288";
+        QTest::newRow("not a strategy") << QStringList{"--export", out, "--strategy", "fast"} << 2
+                                        << "korlan: --strategy: expected three whole numbers "
+                                           "D1,A2,D2 but 'fast' holds 1 value";
+        QTest::newRow("unknown kind") << QStringList{"--export", "chart.jpg"} << 2
+                                      << "korlan: --export chart.jpg: the name must end in .png, "
+                                         ".svg, .pdf or .csv";
+        QTest::newRow("unknown option") << QStringList{"--export", out, "--fast"} << 2
+                                        << "korlan: Unknown option 'fast'.";
+    }
+    void refusals() {
+        QFETCH(QStringList, args);
+        QFETCH(int, status);
+        QFETCH(QString, message);
+        args.replaceInStrings(QStringLiteral("OUT"), file(QStringLiteral("refused.png")));
+        const Run run = korlan(args);
+        QCOMPARE(run.status, status);
+        QCOMPARE(run.err, message + QLatin1Char('\n'));
+        QVERIFY(!QFile::exists(file(QStringLiteral("refused.png"))));
+    }
+
+    void badCircuitIsOneLineNamingIt() {
+        const QString missing = file(QStringLiteral("missing.cir"));
+        const Run run = korlan({"--export", file(QStringLiteral("x.png")), missing});
+        QCOMPARE(run.status, 2);
+        QCOMPARE(run.err.count(QLatin1Char('\n')), 1);
+        QVERIFY2(run.err.startsWith(QStringLiteral("korlan: ")) && run.err.contains(missing),
+                 qPrintable(run.err));
+    }
+
+    void unwritableOutIsStatusOne() {
+        const QString out = file(QStringLiteral("no-such-folder/chart.pdf"));
+        const Run run = korlan({"--export", out});
+        QCOMPARE(run.status, 1);
+        QCOMPARE(run.err.count(QLatin1Char('\n')), 1);
+        QVERIFY2(run.err.contains(out), qPrintable(run.err));
+    }
+
+    // An existing file is kept unless --force asks to replace it.
+    void keepsAnExistingFileUnlessForced() {
+        const QString out = file(QStringLiteral("kept.csv"));
+        QFile existing(out);
+        QVERIFY(existing.open(QIODevice::WriteOnly));
+        existing.write("mine\n");
+        existing.close();
+        const Run refused = korlan({"--export", out});
+        QCOMPARE(refused.status, 1);
+        QCOMPARE(refused.err, QStringLiteral("korlan: %1 exists already; add --force to replace it\n")
+                                  .arg(out));
+        QCOMPARE(ReadBytes(out), QByteArray("mine\n"));
+        QCOMPARE(korlan({"--export", out, "--force"}).status, 0);
+        QVERIFY(ReadBytes(out).startsWith("step,"));
+    }
+};
+
+QTEST_MAIN(ExportCommandTest)
+#include "exportcommand_test.moc"
