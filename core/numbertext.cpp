@@ -68,7 +68,8 @@ Decimal RoundedDecimal(double magnitude) {
         }
         std::from_chars(at, result.ptr, decimal.exponent);
     }
-    while (decimal.count > 0 && decimal.digits[static_cast<std::size_t>(decimal.count - 1)] == '0') {
+    while (decimal.count > 0 &&
+           decimal.digits[static_cast<std::size_t>(decimal.count - 1)] == '0') {
         --decimal.count;
     }
     return decimal;

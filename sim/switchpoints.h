@@ -12,8 +12,8 @@ namespace korlan {
 // the car starts in; one at or beyond the lap limit is never reached; an empty phase (A2 = D2)
 // or two touching phases (D1 = A2) give no switch.
 struct EngineSwitch {
-    bool on = false;       // the engine runs from here on
-    int distance = 0;      // metres from the start line
+    bool on = false;          // the engine runs from here on
+    int distance = 0;         // metres from the start line
     std::size_t boundary = 0; // which distance of the strategy: 0 = D1, 1 = A2, 2 = D2
 };
 

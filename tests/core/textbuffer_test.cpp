@@ -14,9 +14,9 @@ TEST(TextBuffer, NumbersInTheShortestTextThatReadsBack) {
     std::string text;
     {
         TextBuffer out(text);
-        for (const double value : {0.0, -0.0, 1.0, 0.1, 1e21, 1e-7, -2.2250738585072014e-308,
-                                   0.4583333333333333, std::numeric_limits<double>::infinity(),
-                                   std::nan("")}) {
+        for (const double value :
+             {0.0, -0.0, 1.0, 0.1, 1e21, 1e-7, -2.2250738585072014e-308, 0.4583333333333333,
+              std::numeric_limits<double>::infinity(), std::nan("")}) {
             out.number(value);
             out.put(' ');
         }

@@ -81,16 +81,16 @@ TEST_P(TraceMatchesSimulation, StepForStep) {
     EXPECT_EQ(trace.steps.back().point, run.lastPoint);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Strategies, TraceMatchesSimulation,
-    ::testing::Values(TraceCase{"NeverOnStalls", {0, 0, 0}, 1, 3289},
-                      TraceCase{"TwoPhasesFirstLap", {83, 629, 1440}, 1, 3289},
-                      TraceCase{"TwoPhasesFlying", {83, 629, 1440}, 0, 3289},
-                      TraceCase{"PhasesJoin", {1000, 1000, 2000}, 1, 3289},
-                      TraceCase{"SecondPhaseEmpty", {1500, 2000, 2000}, 0, 3289},
-                      TraceCase{"OnAllTheLap", {3289, 3289, 3289}, 1, 3289},
-                      TraceCase{"ShortLimit", {400, 500, 900}, 1, 1000}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Strategies, TraceMatchesSimulation,
+                         ::testing::Values(TraceCase{"NeverOnStalls", {0, 0, 0}, 1, 3289},
+                                           TraceCase{"TwoPhasesFirstLap", {83, 629, 1440}, 1, 3289},
+                                           TraceCase{"TwoPhasesFlying", {83, 629, 1440}, 0, 3289},
+                                           TraceCase{"PhasesJoin", {1000, 1000, 2000}, 1, 3289},
+                                           TraceCase{
+                                               "SecondPhaseEmpty", {1500, 2000, 2000}, 0, 3289},
+                                           TraceCase{"OnAllTheLap", {3289, 3289, 3289}, 1, 3289},
+                                           TraceCase{"ShortLimit", {400, 500, 900}, 1, 1000}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(TraceStepLimit, EndsWhereTheSimulationGivesUp) {
     auto state = StraightCircuit(EvenPoints(30000.0));

@@ -143,8 +143,8 @@ private slots:
         QTest::newRow("unknown kind") << QStringList{"--export", "chart.jpg"} << 2
                                       << "korlan: --export chart.jpg: the name must end in .png, "
                                          ".svg, .pdf or .csv";
-        QTest::newRow("unknown option") << QStringList{"--export", out, "--fast"} << 2
-                                        << "korlan: Unknown option 'fast'.";
+        QTest::newRow("unknown option")
+            << QStringList{"--export", out, "--fast"} << 2 << "korlan: Unknown option 'fast'.";
     }
     void refusals() {
         QFETCH(QStringList, args);
@@ -183,8 +183,8 @@ private slots:
         existing.close();
         const Run refused = korlan({"--export", out});
         QCOMPARE(refused.status, 1);
-        QCOMPARE(refused.err, QStringLiteral("korlan: %1 exists already; add --force to replace it\n")
-                                  .arg(out));
+        QCOMPARE(refused.err,
+                 QStringLiteral("korlan: %1 exists already; add --force to replace it\n").arg(out));
         QCOMPARE(ReadBytes(out), QByteArray("mine\n"));
         QCOMPARE(korlan({"--export", out, "--force"}).status, 0);
         QVERIFY(ReadBytes(out).startsWith("step,"));

@@ -186,7 +186,8 @@ private slots:
     void lapDataIsTheLastSimulatedLap() {
         const ShownLap lap(Strategy::Metres(83, 629, 1440), false);
         QVERIFY(!korlan::ExportLapData(lap.frmMain(), file("lap.csv")));
-        const QStringList rows = ReadText(file("lap.csv")).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        const QStringList rows =
+            ReadText(file("lap.csv")).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
         QCOMPARE(rows.first(), QStringLiteral("step,time_s,distance_m,speed_ms,speed_kmh,"
                                               "engine_on,point,height_m,gradient"));
         const korlan::ModGlobal& state = lap.frmMain().state();
@@ -216,19 +217,25 @@ private slots:
         QTest::addColumn<Strategy>("strategy");
         QTest::addColumn<QStringList>("lines");
         QTest::addColumn<QStringList>("absent");
-        QTest::newRow("two phases")
-            << Strategy::Metres(83, 629, 1440)
-            << QStringList{"Engine ON from the start", "OFF at 83 m", "0.083 km", "3205 m to go",
-                           "ON at 629 m", "0.629 km", "2659 m to go", "OFF at 1440 m",
-                           "1.440 km", "1848 m to go"}
-            << QStringList{"Engine OFF from the start"};
+        QTest::newRow("two phases") << Strategy::Metres(83, 629, 1440)
+                                    << QStringList{"Engine ON from the start",
+                                                   "OFF at 83 m",
+                                                   "0.083 km",
+                                                   "3205 m to go",
+                                                   "ON at 629 m",
+                                                   "0.629 km",
+                                                   "2659 m to go",
+                                                   "OFF at 1440 m",
+                                                   "1.440 km",
+                                                   "1848 m to go"}
+                                    << QStringList{"Engine OFF from the start"};
         QTest::newRow("no first phase")
             << Strategy::Metres(0, 700, 1500)
             << QStringList{"Engine OFF from the start", "ON at 700 m", "OFF at 1500 m"}
             << QStringList{"OFF at 0 m", "Engine ON"};
-        QTest::newRow("no second phase")
-            << Strategy::Metres(900, 2000, 2000) << QStringList{"Engine ON from the start", "OFF at 900 m"}
-            << QStringList{"ON at 2000 m", "OFF at 2000 m"};
+        QTest::newRow("no second phase") << Strategy::Metres(900, 2000, 2000)
+                                         << QStringList{"Engine ON from the start", "OFF at 900 m"}
+                                         << QStringList{"ON at 2000 m", "OFF at 2000 m"};
     }
     void driverSheetHoldsTheSwitchPoints() {
         if (!HaveTool(QStringLiteral("pdftotext"))) {
@@ -335,8 +342,8 @@ private slots:
         QVERIFY(old.open(QIODevice::WriteOnly));
         old.write("old content\n");
         old.close();
-        const std::optional<QString> failure = korlan::toolkit::SaveFileAtomically(
-            path, [](QIODevice& device, QString& problem) {
+        const std::optional<QString> failure =
+            korlan::toolkit::SaveFileAtomically(path, [](QIODevice& device, QString& problem) {
                 device.write("half of the new");
                 problem = QStringLiteral("the disk is full");
                 return false;

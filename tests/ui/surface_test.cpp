@@ -1,5 +1,6 @@
 #include "surface.h"
 
+#include <QPainter>
 #include <QTest>
 
 #include <vector>
@@ -92,6 +93,34 @@ private slots:
         QVERIFY(image.pixelColor(200, 100) == QColor(Qt::black) ||
                 image.pixelColor(200, 99) == QColor(Qt::black));
         QCOMPARE(image.pixelColor(200, 90), Face);
+    }
+
+    // The drawing made again on a painter is the window's picture, also after drawing that
+    // went on since the picture was last made; a clear starts it afresh.
+    void paintsTheDrawingAgain() {
+        Surface surface = MakeSurface();
+        surface.setPenWidth(2);
+        surface.setPenColour(QColor(224, 224, 224));
+        surface.rectangle(300, 300, 1200, 1200);
+        surface.setPenColour(Qt::red);
+        surface.line(0, 750, 1500, 120);
+        surface.lineTo(2900, 1400);
+        (void)surface.image(); // made once, then more drawing
+        surface.setPenColour(QColor(0, 150, 150));
+        surface.lineTo(100, 1300);
+        surface.lineTo(2000, 40);
+
+        const auto again = [&surface] {
+            QImage picture(surface.image().size(), QImage::Format_RGB32);
+            picture.fill(surface.background());
+            QPainter painter(&picture);
+            surface.paint(painter);
+            return picture;
+        };
+        QCOMPARE(again(), surface.image());
+        surface.clear();
+        surface.line(0, 0, 3000, 1500);
+        QCOMPARE(again(), surface.image());
     }
 
     void reportsChangesForRepaint() {

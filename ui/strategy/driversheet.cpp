@@ -77,8 +77,7 @@ void Badge(QPainter& painter, QPointF centre, double diameter, int number, const
     painter.setBrush(colour);
     painter.drawEllipse(centre, diameter / 2.0, diameter / 2.0);
     painter.setBrush(Qt::NoBrush);
-    const QRectF box(centre.x() - diameter / 2.0, centre.y() - diameter / 2.0, diameter,
-                     diameter);
+    const QRectF box(centre.x() - diameter / 2.0, centre.y() - diameter / 2.0, diameter, diameter);
     Text(painter, box, Qt::AlignCenter, QString::number(number), SheetFont(points, true),
          Qt::white);
 }
@@ -140,9 +139,8 @@ double SwitchTable(QPainter& painter, const LapReport& report, const SwitchPlan&
     Text(painter, QRectF(KilometreRight - ColumnWidth, y, ColumnWidth, 60),
          Qt::AlignRight | Qt::AlignBottom, QStringLiteral("from the start line"), SheetFont(11),
          Quiet);
-    Text(painter, QRectF(Right - ColumnWidth, y, ColumnWidth, 60),
-         Qt::AlignRight | Qt::AlignBottom, QStringLiteral("still to go to the line"),
-         SheetFont(11), Quiet);
+    Text(painter, QRectF(Right - ColumnWidth, y, ColumnWidth, 60), Qt::AlignRight | Qt::AlignBottom,
+         QStringLiteral("still to go to the line"), SheetFont(11), Quiet);
     y += 60;
 
     Text(painter, QRectF(TextLeft, y, ContentWidth - 150, RowHeight),
@@ -160,9 +158,8 @@ double SwitchTable(QPainter& painter, const LapReport& report, const SwitchPlan&
               MarkerColour(change.boundary), 20);
         const QString what = (change.on ? QStringLiteral("ON at ") : QStringLiteral("OFF at ")) +
                              Metres(change.distance);
-        Text(painter, QRectF(TextLeft, y, SwitchWidth, RowHeight),
-             Qt::AlignLeft | Qt::AlignVCenter, what,
-             Fitted(what, LargePoints, true, SwitchWidth));
+        Text(painter, QRectF(TextLeft, y, SwitchWidth, RowHeight), Qt::AlignLeft | Qt::AlignVCenter,
+             what, Fitted(what, LargePoints, true, SwitchWidth));
         const QString from = Kilometres(change.distance);
         Text(painter, QRectF(KilometreRight - ColumnWidth, y, ColumnWidth, RowHeight),
              Qt::AlignRight | Qt::AlignVCenter, from, column);
@@ -206,7 +203,9 @@ public:
     [[nodiscard]] QPointF operator()(double x, double y) const {
         return {originX_ + x * scale_, originY_ - y * scale_};
     }
-    [[nodiscard]] QPointF operator()(const RoadPoint& road) const { return (*this)(road.x, road.y); }
+    [[nodiscard]] QPointF operator()(const RoadPoint& road) const {
+        return (*this)(road.x, road.y);
+    }
 
 private:
     double scale_ = 1.0;
@@ -263,8 +262,8 @@ void Plan(QPainter& painter, const LapReport& report, const SwitchPlan& plan, co
     const QPointF across(-ahead.y(), ahead.x());
     painter.setPen(QPen(Ink, 10, Qt::SolidLine, Qt::FlatCap));
     painter.drawLine(first - across * 60, first + across * 60);
-    Text(painter, QRectF(first - across * 150 - QPointF(120, 40), QSizeF(240, 80)),
-         Qt::AlignCenter, QStringLiteral("START"), SheetFont(11, true));
+    Text(painter, QRectF(first - across * 150 - QPointF(120, 40), QSizeF(240, 80)), Qt::AlignCenter,
+         QStringLiteral("START"), SheetFont(11, true));
     // Beside the track a little after the start, pointing the way the car drives.
     const QPointF from = map(RoadAt(track, lap * 0.04));
     const QPointF to = map(RoadAt(track, lap * 0.08));
@@ -334,9 +333,9 @@ void Profile(QPainter& painter, const LapReport& report, const SwitchPlan& plan,
     };
 
     for (const auto& [from, to] : EnginePhases(plan, lap)) {
-        painter.fillRect(QRectF(QPointF(x(from), area.top()), QPointF(x(std::min(to, lap)),
-                                                                      area.bottom())),
-                         EngineOnShade);
+        painter.fillRect(
+            QRectF(QPointF(x(from), area.top()), QPointF(x(std::min(to, lap)), area.bottom())),
+            EngineOnShade);
     }
     painter.setPen(QPen(Rule, 3));
     painter.drawRect(area);
@@ -373,14 +372,13 @@ void Profile(QPainter& painter, const LapReport& report, const SwitchPlan& plan,
 }
 
 void Footer(QPainter& painter, const LapReport& report) {
-    const QString line =
-        QStringLiteral("Korlan · strategy D1 %1 m, A2 %2 m, D2 %3 m · %4")
-            .arg(report.strategy.deactivation1)
-            .arg(report.strategy.activation2)
-            .arg(report.strategy.deactivation2)
-            .arg(report.date.toString(Qt::ISODate));
-    Text(painter, QRectF(Left, PageHeight - Margin + 20, ContentWidth, 60), Qt::AlignCenter,
-         line, SheetFont(9), Quiet);
+    const QString line = QStringLiteral("Korlan · strategy D1 %1 m, A2 %2 m, D2 %3 m · %4")
+                             .arg(report.strategy.deactivation1)
+                             .arg(report.strategy.activation2)
+                             .arg(report.strategy.deactivation2)
+                             .arg(report.date.toString(Qt::ISODate));
+    Text(painter, QRectF(Left, PageHeight - Margin + 20, ContentWidth, 60), Qt::AlignCenter, line,
+         SheetFont(9), Quiet);
 }
 
 } // namespace
@@ -389,8 +387,8 @@ void PaintDriverSheet(QPainter& painter, const QRectF& page, double dotsPerInch,
                       const LapReport& report) {
     painter.save();
     const double unit = dotsPerInch / 254.0; // device units per tenth of a millimetre
-    const double fit = std::min(1.0, std::min(page.width() / (PageWidth * unit),
-                                              page.height() / (PageHeight * unit)));
+    const double fit = std::min(
+        1.0, std::min(page.width() / (PageWidth * unit), page.height() / (PageHeight * unit)));
     painter.translate(page.topLeft());
     painter.scale(unit * fit, unit * fit);
 
@@ -402,8 +400,8 @@ void PaintDriverSheet(QPainter& painter, const QRectF& page, double dotsPerInch,
     const double planHeight = std::max(400.0, planBottom - y);
     Plan(painter, report, plan, QRectF(Left, y, 1180, planHeight));
     Figures(painter, report, QRectF(Left + 1230, y, ContentWidth - 1230, planHeight));
-    Profile(painter, report, plan, QRectF(Left, std::max(profileTop, y + planHeight + 30),
-                                          ContentWidth, 650));
+    Profile(painter, report, plan,
+            QRectF(Left, std::max(profileTop, y + planHeight + 30), ContentWidth, 650));
     Footer(painter, report);
     painter.restore();
 }
@@ -412,8 +410,8 @@ std::optional<QString> SaveDriverSheetPdf(const QString& path, const LapReport& 
     return toolkit::SaveFileAtomically(path, [&report](QIODevice& device, QString& problem) {
         QPdfWriter pdf(&device);
         pdf.setResolution(PdfDotsPerInch);
-        pdf.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
-                                      QMarginsF(0, 0, 0, 0)));
+        pdf.setPageLayout(
+            QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
         pdf.setTitle(QStringLiteral("Driver sheet, %1").arg(report.circuit));
         pdf.setCreator(QStringLiteral("Korlan"));
         QPainter painter;
@@ -434,8 +432,7 @@ bool PrintDriverSheet(QPrinter& printer, const LapReport& report) {
     const QRectF page = printer.pageLayout().fullRectPixels(printer.resolution());
     // The painter's origin is the printable area's corner: the full page starts before it.
     const QRectF paintable = printer.pageLayout().paintRectPixels(printer.resolution());
-    PaintDriverSheet(painter, page.translated(-paintable.topLeft()), printer.resolution(),
-                     report);
+    PaintDriverSheet(painter, page.translated(-paintable.topLeft()), printer.resolution(), report);
     return painter.end();
 }
 

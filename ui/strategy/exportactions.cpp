@@ -143,8 +143,7 @@ void ChartDialog(FrmMain& frmMain) {
     } else {
         path = WithSuffix(path, scale == 0 ? QStringLiteral("svg") : QStringLiteral("png"));
     }
-    Report(parent,
-           scale == 0 ? ExportChartSvg(frmMain, path) : ExportChart(frmMain, path, scale));
+    Report(parent, scale == 0 ? ExportChartSvg(frmMain, path) : ExportChart(frmMain, path, scale));
 }
 
 void LapDataDialog(const FrmMain& frmMain) {
@@ -206,11 +205,9 @@ void AddExportActions(QMenu& menu, FrmMain& frmMain) {
     QAction* chart = Add(menu, QStringLiteral("Export &Chart..."), "mnuExportChart");
     QObject::connect(chart, &QAction::triggered, &menu, [&frmMain] { ChartDialog(frmMain); });
     QAction* lapData = Add(menu, QStringLiteral("Export &Lap Data..."), "mnuExportLapData");
-    QObject::connect(lapData, &QAction::triggered, &menu,
-                     [&frmMain] { LapDataDialog(frmMain); });
+    QObject::connect(lapData, &QAction::triggered, &menu, [&frmMain] { LapDataDialog(frmMain); });
     QAction* sheet = Add(menu, QStringLiteral("&Driver Sheet..."), "mnuDriverSheet");
-    QObject::connect(sheet, &QAction::triggered, &menu,
-                     [&frmMain] { DriverSheetDialog(frmMain); });
+    QObject::connect(sheet, &QAction::triggered, &menu, [&frmMain] { DriverSheetDialog(frmMain); });
     QAction* print = Add(menu, QStringLiteral("&Print Driver Sheet..."), "mnuPrintDriverSheet",
                          QKeySequence(Qt::CTRL | Qt::Key_P));
     QObject::connect(print, &QAction::triggered, &menu, [&frmMain] { PrintDialog(frmMain); });

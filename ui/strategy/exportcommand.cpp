@@ -28,7 +28,8 @@ const QString ForceOption = QStringLiteral("force");
 int Say(int status, const QString& message) {
     // One line, whatever the message quotes.
     QString line = message;
-    line.replace(QLatin1Char('\n'), QStringLiteral("\\n")).replace(QLatin1Char('\r'), QStringLiteral("\\r"));
+    line.replace(QLatin1Char('\n'), QStringLiteral("\\n"))
+        .replace(QLatin1Char('\r'), QStringLiteral("\\r"));
     std::fprintf(stderr, "korlan: %s\n", line.toLocal8Bit().constData());
     return status;
 }
@@ -114,8 +115,7 @@ int RunExport(const ExportRequest& request, const std::filesystem::path& default
     }
 
     const auto state = std::make_unique<ModGlobal>();
-    FrmMain frmMain(*state,
-                    request.circuit.isEmpty() ? defaultCircuit : LocalPath(request.circuit),
+    FrmMain frmMain(*state, request.circuit.isEmpty() ? defaultCircuit : LocalPath(request.circuit),
                     FrmMain::Introduction::Skipped);
     frmMain.load();
     if (const auto& problem = frmMain.startupError()) {
@@ -125,8 +125,9 @@ int RunExport(const ExportRequest& request, const std::filesystem::path& default
     const Expected<Strategy> strategy =
         ParseStrategy(request.strategy.toStdString(), static_cast<std::int16_t>(lapLimit));
     if (!strategy) {
-        return Say(ExportRefused,
-                   QStringLiteral("--strategy: %1").arg(QString::fromStdString(strategy.error().message)));
+        return Say(
+            ExportRefused,
+            QStringLiteral("--strategy: %1").arg(QString::fromStdString(strategy.error().message)));
     }
     frmMain.ShowLap(*strategy, !request.flying);
 

@@ -1,8 +1,8 @@
 #include "frmmain.h"
 
 #include "button.h"
-#include "exportactions.h"
 #include "checkbox.h"
+#include "exportactions.h"
 #include "label.h"
 #include "lapfigures.h"
 #include "lapsimulation.h"

@@ -26,8 +26,8 @@ LapReport ReportOf(const FrmMain& frmMain, QDate date) {
     report.strategy = StrategyOf(frmMain.state());
     report.lapLimit = c.hscrDeactivation2->max();
     // The kind of lap the chart shows: the last one simulated, or the one the box selects.
-    report.firstLap = frmMain.lastLap() ? frmMain.lastLap()->firstLapBox == 1
-                                        : c.chkFirstLap->value() == 1;
+    report.firstLap =
+        frmMain.lastLap() ? frmMain.lastLap()->firstLapBox == 1 : c.chkFirstLap->value() == 1;
     report.figures = {{
         {QStringLiteral("Average Speed"), Shown(c.lblASpeed)},
         {QStringLiteral("motor time"), Shown(c.Label18time)},
@@ -47,8 +47,8 @@ QString FiguresText(const LapReport& report) {
                        .arg(report.circuit, LapKindText(report.firstLap).toLower(), report.car);
     text += QStringLiteral("First deactivation of the engine: %1 m\n")
                 .arg(report.strategy.deactivation1);
-    text += QStringLiteral("Second activation of the engine: %1 m\n")
-                .arg(report.strategy.activation2);
+    text +=
+        QStringLiteral("Second activation of the engine: %1 m\n").arg(report.strategy.activation2);
     text += QStringLiteral("Second deactivation of the engine: %1 m\n")
                 .arg(report.strategy.deactivation2);
     for (const auto& [heading, value] : report.figures) {

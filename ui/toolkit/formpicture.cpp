@@ -17,8 +17,7 @@ void PaintFormArea(QPainter& painter, FormWindow& window, const TwipRect& area) 
     // The inner area's children in stacking order: the first is at the back.
     for (QObject* child : window.innerArea()->children()) {
         auto* control = qobject_cast<QWidget*>(child);
-        if (control == nullptr || control->isHidden() ||
-            !control->geometry().intersects(pixels)) {
+        if (control == nullptr || control->isHidden() || !control->geometry().intersects(pixels)) {
             continue;
         }
         control->render(&painter, control->pos(), QRegion(), QWidget::DrawChildren);

@@ -103,8 +103,8 @@ void Label::paintEvent(QPaintEvent* /*event*/) {
         alignment_ == Alignment::Centre ? Qt::AlignHCenter : Qt::AlignLeft;
     // An SVG file names its fonts instead of carrying them: there the captions go in as
     // outlines, so that the picture looks the same where those fonts are missing.
-    const bool outlines = painter.paintEngine() != nullptr &&
-                          painter.paintEngine()->type() == QPaintEngine::SVG;
+    const bool outlines =
+        painter.paintEngine() != nullptr && painter.paintEngine()->type() == QPaintEngine::SVG;
     qreal top = 0.0;
     for (const QString& line : lines_) {
         const QRectF lineArea(0.0, top, width(), metrics.height());
