@@ -11,11 +11,15 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <array>
 #include <charconv>
 #include <cstdint>
+#include <iterator>
 #include <memory>
 #include <ostream>
 #include <random>
+#include <span>
 #include <sstream>
 #include <streambuf>
 #include <string>
@@ -48,7 +52,7 @@ const std::vector<Lap>& Laps() {
             return made;
         }
         const int lapLimit = SliderRangeFor(LapLength(*state)).value().maximum;
-        std::mt19937 random(11);
+        std::mt19937 random(11); // NOLINT(cert-msc32-c,cert-msc51-cpp): the same laps each run
         std::uniform_int_distribution<int> metres(0, lapLimit);
         for (int i = 0; i < 64; ++i) {
             std::array<int, 3> d{metres(random), metres(random), metres(random)};
@@ -86,6 +90,7 @@ void BM_SimulateLines(benchmark::State& bench) {
     }
     const bool withSpeeds = bench.range(0) == 1;
     std::vector<std::unique_ptr<ModGlobal>> states;
+    states.reserve(laps.size());
     for (const Lap& lap : laps) {
         states.push_back(std::make_unique<ModGlobal>(*lap.state));
     }
@@ -123,11 +128,11 @@ void BM_PlainToChars(benchmark::State& bench) {
     };
     const auto put = [&](auto value) {
         room(34);
-        char* const begin = buffer.data() + used;
-        const auto result = std::to_chars(begin, begin + 32, value);
-        result.ptr[0] = ',';
-        result.ptr[1] = ' ';
-        used += static_cast<std::size_t>(result.ptr + 2 - begin);
+        const std::span<char> digits = std::span(buffer).subspan(used, 32);
+        const auto result = std::to_chars(digits.data(), std::to_address(digits.end()), value);
+        used += static_cast<std::size_t>(std::distance(digits.data(), result.ptr));
+        buffer[used++] = ',';
+        buffer[used++] = ' ';
     };
     for (auto _ : bench) { // NOLINT(clang-analyzer-deadcode.DeadStores): the loop idiom
         for (const Lap& lap : laps) {

@@ -5,8 +5,11 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <iterator>
 #include <limits>
 #include <memory>
+#include <optional>
+#include <string_view>
 #include <system_error>
 
 namespace korlan {
@@ -32,75 +35,111 @@ std::string IntegerText(std::int64_t value) {
 // decimal exponent of the first one (value = d.ddd * 10^exponent). Captions are made for every
 // lap the headless tool writes, so this stays free of allocations.
 struct Decimal {
-    std::array<char, SignificantDigits> digits{};
+    std::array<char, 17> digits{}; // 17 while a shortest text is read, then at most 15
     int count = 0;
     int exponent = 0;
 };
 
+// The digits and exponent of to_chars' scientific text, "d.ddde+xx".
+Decimal ReadScientific(std::string_view text) {
+    Decimal decimal;
+    const std::size_t mark = std::min(text.find('e'), text.size());
+    for (const char c : text.substr(0, mark)) {
+        if (c != '.' && decimal.count < static_cast<int>(decimal.digits.size())) {
+            decimal.digits.at(static_cast<std::size_t>(decimal.count++)) = c;
+        }
+    }
+    if (mark < text.size()) {
+        std::string_view exponent = text.substr(mark + 1);
+        if (!exponent.empty() && exponent.front() == '+') {
+            exponent.remove_prefix(1);
+        }
+        std::from_chars(exponent.data(), std::to_address(exponent.end()), decimal.exponent);
+    }
+    return decimal;
+}
+
+std::string_view ScientificText(std::array<char, 64>& buffer, double magnitude,
+                                std::optional<int> precision) {
+    const auto result = precision
+                            ? std::to_chars(buffer.data(), std::to_address(buffer.end()), magnitude,
+                                            std::chars_format::scientific, *precision)
+                            : std::to_chars(buffer.data(), std::to_address(buffer.end()), magnitude,
+                                            std::chars_format::scientific);
+    return {buffer.data(), static_cast<std::size_t>(std::distance(buffer.data(), result.ptr))};
+}
+
+// Rounds the shortest text of a double to 15 digits, half up; false where that could differ
+// from rounding the double itself. The shortest text S lies within half a unit of the last
+// place of the double x. A 16-digit midpoint M between two 15-digit neighbours cannot lie
+// strictly between S and x: M would then read back to x and be shorter than S, or as short and
+// closer. So S and x round alike, unless S is M itself, a 16-digit text ending in 5.
+bool RoundShortest(Decimal& decimal) {
+    if (decimal.count <= SignificantDigits) {
+        return true;
+    }
+    if (decimal.count == SignificantDigits + 1 && decimal.digits.at(SignificantDigits) == '5') {
+        return false;
+    }
+    const bool up = decimal.digits.at(SignificantDigits) >= '5';
+    decimal.count = SignificantDigits;
+    if (up) {
+        int at = SignificantDigits - 1;
+        while (at >= 0 && decimal.digits.at(static_cast<std::size_t>(at)) == '9') {
+            decimal.digits.at(static_cast<std::size_t>(at--)) = '0';
+        }
+        if (at < 0) { // 9.99...9 became 10: one digit more in front
+            decimal.digits.at(0) = '1';
+            decimal.exponent += 1;
+        } else {
+            ++decimal.digits.at(static_cast<std::size_t>(at));
+        }
+    }
+    return true;
+}
+
 Decimal RoundedDecimal(double magnitude) {
     std::array<char, 64> buffer{};
-    // The shortest text is much quicker to make. When it has at most 15 significant digits it
-    // is also the 15-digit rounding, as decimals of 15 digits lie further apart than normal
-    // doubles do (not so for subnormal ones, which have fewer bits).
-    auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), magnitude,
-                                std::chars_format::scientific);
-    const std::string_view shortest(buffer.data(),
-                                    static_cast<std::size_t>(result.ptr - buffer.data()));
-    const std::size_t mantissa = shortest.find('e');
-    const std::size_t shortestDigits =
-        mantissa - (shortest.substr(0, mantissa).find('.') == std::string_view::npos ? 0 : 1);
-    if (shortestDigits > static_cast<std::size_t>(SignificantDigits) ||
-        magnitude < std::numeric_limits<double>::min()) {
-        result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), magnitude,
-                               std::chars_format::scientific, SignificantDigits - 1);
-    }
-    Decimal decimal;
-    const char* at = buffer.data();
-    for (; at != result.ptr && *at != 'e'; ++at) {
-        if (*at != '.' && decimal.count < SignificantDigits) {
-            decimal.digits[static_cast<std::size_t>(decimal.count++)] = *at;
-        }
-    }
-    if (at != result.ptr) {
-        ++at; // the 'e'
-        if (at != result.ptr && *at == '+') {
-            ++at;
-        }
-        std::from_chars(at, result.ptr, decimal.exponent);
+    // The shortest text is much quicker to make than one of a given precision; subnormal
+    // doubles have too few bits for the reasoning of RoundShortest.
+    Decimal decimal = ReadScientific(ScientificText(buffer, magnitude, std::nullopt));
+    if (magnitude < std::numeric_limits<double>::min() || !RoundShortest(decimal)) {
+        decimal = ReadScientific(ScientificText(buffer, magnitude, SignificantDigits - 1));
     }
     while (decimal.count > 0 &&
-           decimal.digits[static_cast<std::size_t>(decimal.count - 1)] == '0') {
+           decimal.digits.at(static_cast<std::size_t>(decimal.count - 1)) == '0') {
         --decimal.count;
     }
     return decimal;
 }
 
 void AppendPlainForm(std::string& text, const Decimal& decimal) {
-    const char* const digits = decimal.digits.data();
+    const std::string_view digits(decimal.digits.data(), static_cast<std::size_t>(decimal.count));
     if (decimal.exponent < 0) {
         text += '.';
         text.append(static_cast<std::size_t>(-decimal.exponent - 1), '0');
-        text.append(digits, static_cast<std::size_t>(decimal.count));
+        text += digits;
         return;
     }
-    const int integerDigits = decimal.exponent + 1;
-    if (decimal.count <= integerDigits) {
-        text.append(digits, static_cast<std::size_t>(decimal.count));
-        text.append(static_cast<std::size_t>(integerDigits - decimal.count), '0');
+    const auto integerDigits = static_cast<std::size_t>(decimal.exponent + 1);
+    if (digits.size() <= integerDigits) {
+        text += digits;
+        text.append(integerDigits - digits.size(), '0');
         return;
     }
-    text.append(digits, static_cast<std::size_t>(integerDigits));
+    text += digits.substr(0, integerDigits);
     text += '.';
-    text.append(digits + integerDigits, static_cast<std::size_t>(decimal.count - integerDigits));
+    text += digits.substr(integerDigits);
 }
 
 // Outside the plain range: mantissa without trailing zeros, "E", signed exponent of at least
 // two digits, e.g. " 1.5E-04" or " 1E+15".
 void AppendExponentForm(std::string& text, const Decimal& decimal) {
-    text += decimal.digits[0];
-    if (decimal.count > 1) {
+    const std::string_view digits(decimal.digits.data(), static_cast<std::size_t>(decimal.count));
+    text += digits.front();
+    if (digits.size() > 1) {
         text += '.';
-        text.append(decimal.digits.data() + 1, static_cast<std::size_t>(decimal.count - 1));
+        text += digits.substr(1);
     }
     const int exponent = std::abs(decimal.exponent);
     text += decimal.exponent < 0 ? "E-" : "E+";

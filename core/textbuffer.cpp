@@ -1,49 +1,54 @@
 #include "textbuffer.h"
 
+#include <algorithm>
 #include <charconv>
-#include <cstring>
+#include <cstddef>
+#include <iterator>
+#include <memory>
 #include <ostream>
+#include <span>
 
 namespace korlan {
 
-TextBuffer::TextBuffer(std::ostream& target)
-    : stream_(&target), data_(std::make_unique<char[]>(Capacity)) {}
+TextBuffer::TextBuffer(std::ostream& target) : stream_(&target), data_(Capacity) {}
 
-TextBuffer::TextBuffer(std::string& target)
-    : string_(&target), data_(std::make_unique<char[]>(Capacity)) {}
+TextBuffer::TextBuffer(std::string& target) : string_(&target), data_(Capacity) {}
 
 TextBuffer::~TextBuffer() {
     flush();
 }
 
-void TextBuffer::put(std::string_view text) {
-    if (text.size() > Capacity - used_) {
-        flush();
-        if (text.size() > Capacity) {
-            if (stream_ != nullptr) {
-                stream_->write(text.data(), static_cast<std::streamsize>(text.size()));
-            } else {
-                string_->append(text);
-            }
-            return;
+void TextBuffer::putLong(std::string_view text) {
+    flush();
+    if (text.size() > Capacity) {
+        if (stream_ != nullptr) {
+            stream_->write(text.data(), static_cast<std::streamsize>(text.size()));
+        } else {
+            string_->append(text);
         }
+        return;
     }
-    std::memcpy(data_.get() + used_, text.data(), text.size());
-    used_ += text.size();
+    put(text);
 }
+
+namespace {
+
+// Writes `value` at the start of `room` and gives how many characters it took.
+template <typename Number> std::size_t WriteNumber(std::span<char> room, Number value) {
+    const auto result = std::to_chars(room.data(), std::to_address(room.end()), value);
+    return static_cast<std::size_t>(std::distance(room.data(), result.ptr));
+}
+
+} // namespace
 
 void TextBuffer::number(double value) {
     makeRoom(LongestNumber);
-    char* const begin = data_.get() + used_;
-    const auto result = std::to_chars(begin, begin + LongestNumber, value);
-    used_ += static_cast<std::size_t>(result.ptr - begin);
+    used_ += WriteNumber(std::span(data_).subspan(used_, LongestNumber), value);
 }
 
 void TextBuffer::integer(std::int64_t value) {
     makeRoom(LongestNumber);
-    char* const begin = data_.get() + used_;
-    const auto result = std::to_chars(begin, begin + LongestNumber, value);
-    used_ += static_cast<std::size_t>(result.ptr - begin);
+    used_ += WriteNumber(std::span(data_).subspan(used_, LongestNumber), value);
 }
 
 void TextBuffer::flush() {
@@ -51,9 +56,9 @@ void TextBuffer::flush() {
         return;
     }
     if (stream_ != nullptr) {
-        stream_->write(data_.get(), static_cast<std::streamsize>(used_));
+        stream_->write(data_.data(), static_cast<std::streamsize>(used_));
     } else {
-        string_->append(data_.get(), used_);
+        string_->append(data_.data(), used_);
     }
     used_ = 0;
 }

@@ -1,11 +1,12 @@
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <iosfwd>
-#include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace korlan {
 
@@ -29,7 +30,16 @@ public:
         }
         data_[used_++] = c;
     }
-    void put(std::string_view text);
+    void put(std::string_view text) {
+        // Inline, so that the keys and separators of a line, whose lengths the compiler knows,
+        // are copied without a call.
+        if (text.size() <= Capacity - used_) {
+            std::copy(text.begin(), text.end(), data_.begin() + static_cast<std::ptrdiff_t>(used_));
+            used_ += text.size();
+            return;
+        }
+        putLong(text);
+    }
     // Shortest round-trip text; "inf", "-inf" and "nan" for what is not finite.
     void number(double value);
     void integer(std::int64_t value);
@@ -41,6 +51,7 @@ private:
     static constexpr std::size_t Capacity = std::size_t{1} << 16U;
     static constexpr std::size_t LongestNumber = 32; // "-2.2250738585072014e-308" and sign
 
+    void putLong(std::string_view text);
     void makeRoom(std::size_t size) {
         if (Capacity - used_ < size) {
             flush();
@@ -49,7 +60,7 @@ private:
 
     std::ostream* stream_ = nullptr;
     std::string* string_ = nullptr;
-    std::unique_ptr<char[]> data_; // NOLINT(cppcoreguidelines-avoid-c-arrays): one raw block
+    std::vector<char> data_;
     std::size_t used_ = 0;
 };
 

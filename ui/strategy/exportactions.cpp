@@ -76,7 +76,7 @@ const std::array<ChartChoice, 4>& ChartChoices() {
 }
 
 QString ExportFolder() {
-    const QString folder = QSettings().value(FolderKey).toString();
+    QString folder = QSettings().value(FolderKey).toString();
     if (!folder.isEmpty() && QDir(folder).exists()) {
         return folder;
     }
@@ -86,8 +86,8 @@ QString ExportFolder() {
 // Asks where to save; empty when the user cancels. Remembers the folder.
 QString AskForFile(QWidget* parent, const QString& title, const QString& name,
                    const QString& filters, QString* selectedFilter = nullptr) {
-    const QString path = QFileDialog::getSaveFileName(
-        parent, title, QDir(ExportFolder()).filePath(name), filters, selectedFilter);
+    QString path = QFileDialog::getSaveFileName(parent, title, QDir(ExportFolder()).filePath(name),
+                                                filters, selectedFilter);
     if (!path.isEmpty()) {
         QSettings().setValue(FolderKey, QFileInfo(path).absolutePath());
     }

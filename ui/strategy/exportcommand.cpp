@@ -9,9 +9,9 @@
 #include <QCommandLineParser>
 #include <QFile>
 #include <QFileInfo>
+#include <QTextStream>
 
 #include <cstdint>
-#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <span>
@@ -30,7 +30,7 @@ int Say(int status, const QString& message) {
     QString line = message;
     line.replace(QLatin1Char('\n'), QStringLiteral("\\n"))
         .replace(QLatin1Char('\r'), QStringLiteral("\\r"));
-    std::fprintf(stderr, "korlan: %s\n", line.toLocal8Bit().constData());
+    QTextStream(stderr) << QStringLiteral("korlan: ") << line << Qt::endl;
     return status;
 }
 

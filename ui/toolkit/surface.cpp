@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <array>
+#include <span>
 #include <utility>
 
 namespace korlan::toolkit {
@@ -20,7 +21,7 @@ QPointF PixelPoint(float x, float y) {
 
 // Draws operations in logical pixels. Lines that join end to start in one pen are stroked as
 // one polyline: a curve of 99 stretches costs one stroke instead of 99.
-void Stroke(QPainter& painter, const SurfaceOperation* begin, const SurfaceOperation* end) {
+void Stroke(QPainter& painter, std::span<const SurfaceOperation> operations) {
     painter.setBrush(Qt::NoBrush);
     std::vector<QPointF> run;
     const auto strokeRun = [&painter, &run] {
@@ -30,8 +31,7 @@ void Stroke(QPainter& painter, const SurfaceOperation* begin, const SurfaceOpera
         run.clear();
     };
     const SurfaceOperation* previous = nullptr;
-    for (const SurfaceOperation* at = begin; at != end; ++at) {
-        const SurfaceOperation& operation = *at;
+    for (const SurfaceOperation& operation : operations) {
         const bool samePen = previous != nullptr && operation.pen == previous->pen &&
                              operation.width == previous->width;
         const bool continues = samePen && previous->kind == SurfaceOperation::Kind::Line &&
@@ -133,7 +133,7 @@ const QImage& Surface::image() const {
 
 void Surface::paint(QPainter& painter) const {
     painter.save();
-    Stroke(painter, drawing_.data(), drawing_.data() + drawing_.size());
+    Stroke(painter, drawing_);
     painter.restore();
 }
 
@@ -147,7 +147,7 @@ void Surface::render() const {
         clearPending_ = false;
     }
     QPainter painter(&image_);
-    Stroke(painter, drawing_.data() + rendered_, drawing_.data() + drawing_.size());
+    Stroke(painter, std::span(drawing_).subspan(rendered_));
     rendered_ = drawing_.size();
 }
 
