@@ -1,37 +1,17 @@
 #include "circuitfile.h"
 
+#include "descriptorbuffer.h"
 #include "itemreader.h"
 #include "numbertext.h"
+#include "regularfile.h"
 
-#include <cerrno>
-#include <fstream>
+#include <istream>
 #include <string>
 #include <system_error>
 
 namespace korlan {
 
 namespace {
-
-// Why the file cannot be read, or nothing when it can be opened. Regular files and pipes are
-// read; a directory or a device (which may never end) is refused.
-std::optional<Error> CheckReadable(const std::filesystem::path& path) {
-    std::error_code code;
-    const auto status = std::filesystem::status(path, code);
-    if (status.type() == std::filesystem::file_type::not_found) {
-        return CircuitFileError(path, "cannot be opened: no such file");
-    }
-    if (code) {
-        return CircuitFileError(path, "cannot be opened: " + code.message());
-    }
-    if (status.type() == std::filesystem::file_type::directory) {
-        return CircuitFileError(path, "cannot be opened: it is a directory");
-    }
-    if (status.type() != std::filesystem::file_type::regular &&
-        status.type() != std::filesystem::file_type::fifo) {
-        return CircuitFileError(path, "cannot be opened: not a regular file");
-    }
-    return std::nullopt;
-}
 
 std::string PointCountText(int count) {
     return std::to_string(count) + (count == 1 ? " point" : " points");
@@ -41,23 +21,20 @@ std::string PointCountText(int count) {
 
 std::optional<Error> ReadCircuitFile(const std::filesystem::path& path,
                                      Table2<PointCount, 3>& circuit) {
-    if (auto problem = CheckReadable(path)) {
-        return problem;
+    const OpenedFile opened = OpenRegularFile(path);
+    if (opened.problem) {
+        return CircuitFileError(path, "cannot be opened: " + *opened.problem);
     }
-    errno = 0;
-    std::ifstream file(path, std::ios::binary);
-    if (!file) {
-        const int cause = errno;
-        return CircuitFileError(
-            path, "cannot be opened for reading" +
-                      (cause != 0 ? ": " + std::generic_category().message(cause) : std::string()));
-    }
+    DescriptorBuffer buffer(opened.file.get());
+    std::istream file(&buffer);
     ItemReader reader(file);
     Table2<PointCount, 3> points;
     for (int k = 1; k <= PointCount; ++k) {
         const std::optional<std::string> item = reader.next();
         if (reader.readFailed()) {
-            return CircuitFileError(path, "cannot be read after " + PointCountText(k - 1));
+            const std::error_code cause = buffer.error();
+            return CircuitFileError(path, "cannot be read after " + PointCountText(k - 1) +
+                                              (cause ? ": " + cause.message() : std::string()));
         }
         if (!item) {
             return CircuitFileError(path, "ends after " + PointCountText(k - 1) + "; " +

@@ -1,10 +1,12 @@
 #include "commands.h"
 
+#include "namedpipe.h"
 #include "runtool.h"
 
 #include <gtest/gtest.h>
 
 #include <charconv>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -123,6 +125,19 @@ TEST(CircuitProgramTest, DescribesTheDefaultCircuit) {
 TEST(CircuitProgramTest, MissingFileIsOneErrorLine) {
     const fs::path missing = fs::path(KORLAN_SOURCE_DIR) / "data" / "NO-SUCH.CIR";
     ExpectOneErrorLine(RunProgram(missing), "circuit file \"" + missing.string() + "\"");
+}
+
+TEST(CircuitProgramTest, NamedPipeIsRefusedWithoutWaitingForAWriter) {
+    const fs::path folder = test::TestFolder("korlan-pipe-");
+    {
+        const testing_support::NamedPipe pipe(folder / "pipe.cir");
+        ASSERT_TRUE(pipe.made());
+        const testing_support::UnblockAfter guard(pipe, std::chrono::seconds(20));
+        const Outcome outcome = RunProgram(pipe.path());
+        EXPECT_FALSE(guard.fired()) << "korlan-lap waited for a writer";
+        ExpectOneErrorLine(outcome, "cannot be opened: it is a named pipe, not a regular file");
+    }
+    fs::remove_all(folder);
 }
 
 TEST(CircuitCommandTest, TablesComeInPointOrder) {

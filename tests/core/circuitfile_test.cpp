@@ -1,9 +1,12 @@
 #include "circuitfile.h"
 
 #include "circuitfixture.h"
+#include "namedpipe.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -12,8 +15,10 @@ namespace korlan {
 namespace {
 
 using testing_support::JoinLines;
+using testing_support::NamedPipe;
 using testing_support::StraightLines;
 using testing_support::TempDir;
+using testing_support::UnblockAfter;
 
 struct Point {
     double x;
@@ -115,6 +120,23 @@ TEST(CircuitFileTest, ShortFileNamesItsLengthAndLeavesTheTableAlone) {
     EXPECT_EQ(problem->message,
               "circuit file \"" + path.string() + "\": ends after 57 points; 100 are needed");
     EXPECT_EQ(circuit(1, 1), 42);
+}
+
+// Opening a named pipe for reading waits for a writer; the reader refuses it at once instead.
+TEST(CircuitFileTest, NamedPipeIsRefusedWithoutWaitingForAWriter) {
+    const TempDir dir;
+    const NamedPipe pipe(dir.path() / "PIPE.CIR");
+    ASSERT_TRUE(pipe.made());
+    std::optional<Error> problem;
+    {
+        const UnblockAfter guard(pipe, std::chrono::seconds(20));
+        Table2<PointCount, 3> circuit;
+        problem = ReadCircuitFile(pipe.path(), circuit);
+        EXPECT_FALSE(guard.fired()) << "the reader waited for a writer";
+    }
+    ASSERT_TRUE(problem);
+    EXPECT_EQ(problem->message, "circuit file \"" + pipe.path().string() +
+                                    "\": cannot be opened: it is a named pipe, not a regular file");
 }
 
 TEST(CircuitFileTest, DefaultPathLiesBesideTheProgramFolder) {
