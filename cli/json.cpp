@@ -50,9 +50,13 @@ std::string JsonString(std::string_view text) {
     return quoted;
 }
 
-JsonObject::JsonObject(std::ostream& out) : out_(out) { out_ << '{'; }
+JsonObject::JsonObject(std::ostream& out) : out_(out) {
+    out_ << '{';
+}
 
-JsonObject::~JsonObject() { out_ << "}\n"; }
+JsonObject::~JsonObject() {
+    out_ << "}\n";
+}
 
 std::ostream& JsonObject::key(std::string_view name) {
     if (!first_) {

@@ -1,5 +1,7 @@
 #include "commands.h"
 
+#include "usertext.h"
+
 #include <istream>
 #include <ostream>
 #include <string>
@@ -80,7 +82,7 @@ int RunCommand(const std::vector<std::string>& args, Streams streams) {
     if (command == "optimise") {
         return RunOptimiseCommand(rest, streams);
     }
-    return Fail(streams, "unknown command '" + command + "' (try --help)");
+    return Fail(streams, "unknown command " + QuotedText(command) + " (try --help)");
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 
 #include "lapsimulation.h"
 #include "modglobal.h"
+#include "usertext.h"
 
 #include <cstdint>
 #include <istream>
@@ -45,7 +46,7 @@ Expected<SimulateArgs> ParseSimulateArgs(const std::vector<std::string>& args) {
             parsed.flying = true;
         } else if (!optionsEnded && arg.size() > 1 && arg.front() == '-' &&
                    !(arg[1] >= '0' && arg[1] <= '9')) {
-            return Error{"simulate: unknown option '" + arg + "' (try --help)"};
+            return Error{"simulate: unknown option " + QuotedText(arg) + " (try --help)"};
         } else if (!haveFile) {
             parsed.file = arg;
             haveFile = true;

@@ -4,6 +4,7 @@
 #include "itemreader.h"
 #include "numbertext.h"
 #include "regularfile.h"
+#include "usertext.h"
 
 #include <istream>
 #include <string>
@@ -50,7 +51,7 @@ std::optional<Error> ReadCircuitFile(const std::filesystem::path& path,
 }
 
 Error CircuitFileError(const std::filesystem::path& path, const std::string& problem) {
-    return Error{"circuit file \"" + path.string() + "\": " + problem};
+    return Error{"circuit file \"" + ShortenedText(path.string(), PathChars) + "\": " + problem};
 }
 
 std::filesystem::path DefaultCircuitPath(const std::filesystem::path& programFolder) {

@@ -206,6 +206,37 @@ INSTANTIATE_TEST_SUITE_P(
         ArgumentCase{"LineEndInOption", {"circuit", "--a\r\nb"}, "'--a\\r\\nb'"}),
     [](const testing::TestParamInfo<ArgumentCase>& info) { return info.param.name; });
 
+// However long the text the user gave, a message quotes about 80 characters of it, start and
+// end kept around an ellipsis.
+TEST(KorlanLapTest, MessagesQuoteLongTextShortened) {
+    const std::string longText(100000, '7');
+    const std::string circuit = Castellet.string();
+    const std::vector<std::vector<std::string>> commands{
+        {longText},
+        {"circuit", "--" + longText},
+        {"circuit", circuit, longText},
+        {"simulate", circuit, "--" + longText},
+        {"simulate", circuit, longText},
+        {"simulate", circuit, "0,0," + longText},
+        {"simulate", circuit, "0,0,x" + longText},
+        {"simulate", circuit, "0,0,1," + longText},
+        {"optimise", circuit, "--" + longText},
+        {"optimise", circuit, "--min-average", "x" + longText},
+        {"optimise", circuit, "--min-speed", "-" + longText},
+        {"optimise", circuit, longText},
+    };
+    for (const auto& args : commands) {
+        SCOPED_TRACE(args.back().substr(0, 8) + " after " + args.front());
+        const Outcome outcome = RunInProcess(args);
+        EXPECT_EQ(outcome.status, ExitUsage);
+        EXPECT_LT(outcome.err.size(), 200U) << outcome.err.substr(0, 200);
+        EXPECT_NE(outcome.err.find("7\u2026"), std::string::npos) << outcome.err.substr(0, 200);
+    }    // A path is shown whole up to the longest one the system opens.
+    const Outcome outcome = RunInProcess({"circuit", "/" + longText});
+    EXPECT_LT(outcome.err.size(), 4200U);
+    EXPECT_NE(outcome.err.find("7\u2026"), std::string::npos);
+}
+
 // Output that cannot be written is a failure with one line on the error stream, never status 0.
 TEST(KorlanLapTest, UnwritableOutputIsAFailure) {
     const std::vector<std::vector<std::string>> commands{
