@@ -4,8 +4,13 @@
 #include "itemreader.h"
 #include "numbertext.h"
 #include "regularfile.h"
+#include "textencoding.h"
 #include "usertext.h"
 
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
 #include <istream>
 #include <string>
 #include <system_error>
@@ -13,6 +18,32 @@
 namespace korlan {
 
 namespace {
+
+constexpr const char* LineFeedBeforeReturn =
+    "its lines end in LF CR (a line feed, then a carriage return), which reads as an empty line "
+    "after every line; save it with CR LF, LF or CR line ends";
+
+// Refuses text in a wide encoding and moves past a UTF-8 byte-order mark, so that reading
+// starts at the first point.
+std::optional<std::string> CheckTextStart(int descriptor) {
+    std::array<char, EncodingProbeBytes> head{};
+    ssize_t count = 0;
+    do {
+        count = ::pread(descriptor, head.data(), head.size(), 0);
+    } while (count < 0 && errno == EINTR);
+    if (count < 0) {
+        return "cannot be read: " + std::generic_category().message(errno);
+    }
+    const std::string_view start(head.data(), static_cast<std::size_t>(count));
+    if (const auto encoding = WideTextEncoding(start)) {
+        return "it holds " + *encoding +
+               " text, which the reader does not read; save it as ASCII or UTF-8 text";
+    }
+    if (::lseek(descriptor, static_cast<off_t>(Utf8ByteOrderMarkLength(start)), SEEK_SET) < 0) {
+        return "cannot be read: " + std::generic_category().message(errno);
+    }
+    return std::nullopt;
+}
 
 std::string PointCountText(int count) {
     return std::to_string(count) + (count == 1 ? " point" : " points");
@@ -26,6 +57,9 @@ std::optional<Error> ReadCircuitFile(const std::filesystem::path& path,
     if (opened.problem) {
         return CircuitFileError(path, "cannot be opened: " + *opened.problem);
     }
+    if (auto problem = CheckTextStart(opened.file.get())) {
+        return CircuitFileError(path, *problem);
+    }
     DescriptorBuffer buffer(opened.file.get());
     std::istream file(&buffer);
     ItemReader reader(file);
@@ -37,6 +71,9 @@ std::optional<Error> ReadCircuitFile(const std::filesystem::path& path,
             return CircuitFileError(path, "cannot be read after " + PointCountText(k - 1) +
                                               (cause ? ": " + cause.message() : std::string()));
         }
+        if (reader.sawLineFeedBeforeReturn()) {
+            return CircuitFileError(path, LineFeedBeforeReturn);
+        }
         if (!item) {
             return CircuitFileError(path, "ends after " + PointCountText(k - 1) + "; " +
                                               std::to_string(PointCount) + " are needed");
@@ -45,6 +82,9 @@ std::optional<Error> ReadCircuitFile(const std::filesystem::path& path,
         points(k, 1) = TextValue(TrimBlanks(FirstChars(padded, 10)));
         points(k, 2) = TextValue(TrimBlanks(MidChars(padded, 11, 10)));
         points(k, 3) = TextValue(TrimBlanks(MidChars(padded, 21, 10))) / 10;
+    }
+    if (reader.sawLineFeedBeforeReturn()) {
+        return CircuitFileError(path, LineFeedBeforeReturn);
     }
     circuit = points;
     return std::nullopt;
