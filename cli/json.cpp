@@ -1,5 +1,7 @@
 #include "json.h"
 
+#include "utf8.h"
+
 #include <array>
 #include <charconv>
 #include <cmath>
@@ -18,7 +20,16 @@ std::string JsonNumber(double value) {
 
 std::string JsonString(std::string_view text) {
     std::string quoted = "\"";
-    for (const char c : text) {
+    while (!text.empty()) {
+        const char c = text.front();
+        const std::size_t length = Utf8SequenceLength(text);
+        if (length == 0) {
+            // A byte outside any UTF-8 sequence (a file name need not be UTF-8): U+FFFD marks
+            // it. Writing it as the character U+00XX would name another, plausible file.
+            quoted += "\\ufffd";
+            text.remove_prefix(1);
+            continue;
+        }
         switch (c) {
         case '"':
             quoted += "\\\"";
@@ -42,9 +53,10 @@ std::string JsonString(std::string_view text) {
                               static_cast<unsigned>(static_cast<unsigned char>(c)));
                 quoted += escape.data();
             } else {
-                quoted += c;
+                quoted += text.substr(0, length);
             }
         }
+        text.remove_prefix(length);
     }
     quoted += '"';
     return quoted;

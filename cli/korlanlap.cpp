@@ -1,6 +1,7 @@
 #include "commands.h"
 
 #include "usertext.h"
+#include "utf8.h"
 
 #include <istream>
 #include <ostream>
@@ -30,22 +31,35 @@ options:
   --version    show the version
 )";
 
-// Messages quote what the user gave; a line end or another control character (tabs aside) is
-// written as an escape so that the message stays one line.
-std::string OneLine(const std::string& message) {
+// Messages quote what the user gave; a line end or another control character (tabs aside), and
+// a byte outside any UTF-8 sequence, are written as escapes, so that the message stays one
+// line of text and still names the very bytes.
+std::string OneLine(std::string_view message) {
     constexpr std::string_view Hex = "0123456789abcdef";
-    std::string line;
-    for (const char c : message) {
+    const auto escaped = [&](char c) {
         const auto code = static_cast<unsigned char>(c);
+        return std::string("\\x") + Hex[code >> 4U] + Hex[code & 0xfU];
+    };
+    std::string line;
+    while (!message.empty()) {
+        const char c = message.front();
+        const auto code = static_cast<unsigned char>(c);
+        const std::size_t length = Utf8SequenceLength(message);
+        if (length == 0) {
+            line += escaped(c);
+            message.remove_prefix(1);
+            continue;
+        }
         if (c == '\n') {
             line += "\\n";
         } else if (c == '\r') {
             line += "\\r";
         } else if ((code < 0x20 && c != '\t') || code == 0x7f) {
-            line += std::string("\\x") + Hex[code >> 4U] + Hex[code & 0xfU];
+            line += escaped(c);
         } else {
-            line += c;
+            line += message.substr(0, length);
         }
+        message.remove_prefix(length);
     }
     return line;
 }

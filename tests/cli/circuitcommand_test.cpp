@@ -4,6 +4,7 @@
 #include "runtool.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <charconv>
 #include <chrono>
@@ -206,6 +207,25 @@ INSTANTIATE_TEST_SUITE_P(
         ArgumentCase{"LineEndInOption", {"circuit", "--a\r\nb"}, "'--a\\r\\nb'"}),
     [](const testing::TestParamInfo<ArgumentCase>& info) { return info.param.name; });
 
+// A file name need not be UTF-8: each byte outside a UTF-8 sequence is written as U+FFFD in the
+// JSON, so that every line stays valid UTF-8 JSON, and as \xNN in a message.
+TEST(KorlanLapTest, FileNamesThatAreNotUtf8StayValidOutput) {
+    const fs::path folder = test::TestFolder("korlan-names-");
+    const std::string name = "caf\xc3\xa9 \xe9t\xe9 \xed\xa0\x80.CIR";
+    fs::copy_file(Castellet, folder / name);
+    const Outcome outcome = RunInProcess({"circuit", (folder / name).string()});
+    const Outcome missing = RunInProcess({"circuit", (folder / ("no " + name)).string()});
+    fs::remove_all(folder);
+
+    ASSERT_EQ(outcome.status, ExitOk) << outcome.err;
+    nlohmann::json json;
+    ASSERT_NO_THROW(json = nlohmann::json::parse(outcome.out));
+    EXPECT_EQ(json["file"], (folder / "caf\u00e9 \ufffdt\ufffd \ufffd\ufffd\ufffd.CIR").string());
+    EXPECT_NE(outcome.out.find("caf\u00e9 \\ufffdt\\ufffd"), std::string::npos);
+
+    ExpectOneErrorLine(missing, "no caf\u00e9 \\xe9t\\xe9 \\xed\\xa0\\x80.CIR\": cannot be opened");
+}
+
 // However long the text the user gave, a message quotes about 80 characters of it, start and
 // end kept around an ellipsis.
 TEST(KorlanLapTest, MessagesQuoteLongTextShortened) {
@@ -231,7 +251,7 @@ TEST(KorlanLapTest, MessagesQuoteLongTextShortened) {
         EXPECT_EQ(outcome.status, ExitUsage);
         EXPECT_LT(outcome.err.size(), 200U) << outcome.err.substr(0, 200);
         EXPECT_NE(outcome.err.find("7\u2026"), std::string::npos) << outcome.err.substr(0, 200);
-    }    // A path is shown whole up to the longest one the system opens.
+    } // A path is shown whole up to the longest one the system opens.
     const Outcome outcome = RunInProcess({"circuit", "/" + longText});
     EXPECT_LT(outcome.err.size(), 4200U);
     EXPECT_NE(outcome.err.find("7\u2026"), std::string::npos);
