@@ -1,8 +1,10 @@
 #include "commands.h"
 
+#include "nearestword.h"
 #include "usertext.h"
 #include "utf8.h"
 
+#include <array>
 #include <istream>
 #include <ostream>
 #include <string>
@@ -25,6 +27,7 @@ commands:
                                         whose lap reaches the lap end at that average
                                         and, once at that speed, never drops below it
                                         (exit 1 when no strategy does)
+                                        (also spelt optimize)
 
 options:
   --help       show this text
@@ -93,10 +96,15 @@ int RunCommand(const std::vector<std::string>& args, Streams streams) {
     if (command == "simulate") {
         return RunSimulateCommand(rest, streams);
     }
-    if (command == "optimise") {
+    if (command == "optimise" || command == "optimize") {
         return RunOptimiseCommand(rest, streams);
     }
-    return Fail(streams, "unknown command " + QuotedText(command) + " (try --help)");
+    constexpr std::array<std::string_view, 5> Known{"circuit", "simulate", "optimise", "--help",
+                                                    "--version"};
+    const auto nearest = NearestWord(command, Known);
+    return Fail(streams, "unknown command " + QuotedText(command) +
+                             (nearest ? "; did you mean " + QuotedText(*nearest) + "?" : "") +
+                             " (try --help)");
 }
 
 } // namespace

@@ -15,6 +15,7 @@
 #include <random>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 // korlan-lap circuit: the whole tool in process for its arguments and output, and the built
@@ -203,6 +204,8 @@ INSTANTIATE_TEST_SUITE_P(
         ArgumentCase{"DirectoryAsFile", {"circuit", KORLAN_SOURCE_DIR}, "directory"},
         ArgumentCase{"NoCommand", {}, "no command given"},
         ArgumentCase{"UnknownCommand", {"circle", Castellet.string()}, "unknown command 'circle'"},
+        // the US spelling is the same command
+        ArgumentCase{"OptimizeIsOptimise", {"optimize"}, "optimise: no circuit FILE given"},
         // a line end the user typed is shown escaped, so the message stays one line
         ArgumentCase{"LineEndInOption", {"circuit", "--a\r\nb"}, "'--a\\r\\nb'"}),
     [](const testing::TestParamInfo<ArgumentCase>& info) { return info.param.name; });
@@ -255,6 +258,26 @@ TEST(KorlanLapTest, MessagesQuoteLongTextShortened) {
     const Outcome outcome = RunInProcess({"circuit", "/" + longText});
     EXPECT_LT(outcome.err.size(), 4200U);
     EXPECT_NE(outcome.err.find("7\u2026"), std::string::npos);
+}
+
+// An unknown command names the nearest one when it is close enough to be a slip.
+TEST(KorlanLapTest, UnknownCommandSuggestsTheNearest) {
+    const std::vector<std::pair<std::string, std::string>> cases{
+        {"circle", "korlan-lap: unknown command 'circle'; did you mean 'circuit'? (try --help)"},
+        {"simualte",
+         "korlan-lap: unknown command 'simualte'; did you mean 'simulate'? (try --help)"},
+        {"Optimise",
+         "korlan-lap: unknown command 'Optimise'; did you mean 'optimise'? (try --help)"},
+        {"optimze", "korlan-lap: unknown command 'optimze'; did you mean 'optimise'? (try --help)"},
+        {"help", "korlan-lap: unknown command 'help'; did you mean '--help'? (try --help)"},
+        {"lap", "korlan-lap: unknown command 'lap' (try --help)"},
+        {"", "korlan-lap: unknown command '' (try --help)"},
+    };
+    for (const auto& [command, message] : cases) {
+        const Outcome outcome = RunInProcess({command, Castellet.string()});
+        EXPECT_EQ(outcome.status, ExitUsage);
+        EXPECT_EQ(outcome.err, message + "\n");
+    }
 }
 
 // Output that cannot be written is a failure with one line on the error stream, never status 0.
