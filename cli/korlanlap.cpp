@@ -2,7 +2,6 @@
 
 #include "nearestword.h"
 #include "usertext.h"
-#include "utf8.h"
 
 #include <array>
 #include <istream>
@@ -33,39 +32,6 @@ options:
   --help       show this text
   --version    show the version
 )";
-
-// Messages quote what the user gave; a line end or another control character (tabs aside), and
-// a byte outside any UTF-8 sequence, are written as escapes, so that the message stays one
-// line of text and still names the very bytes.
-std::string OneLine(std::string_view message) {
-    constexpr std::string_view Hex = "0123456789abcdef";
-    const auto escaped = [&](char c) {
-        const auto code = static_cast<unsigned char>(c);
-        return std::string("\\x") + Hex[code >> 4U] + Hex[code & 0xfU];
-    };
-    std::string line;
-    while (!message.empty()) {
-        const char c = message.front();
-        const auto code = static_cast<unsigned char>(c);
-        const std::size_t length = Utf8SequenceLength(message);
-        if (length == 0) {
-            line += escaped(c);
-            message.remove_prefix(1);
-            continue;
-        }
-        if (c == '\n') {
-            line += "\\n";
-        } else if (c == '\r') {
-            line += "\\r";
-        } else if ((code < 0x20 && c != '\t') || code == 0x7f) {
-            line += escaped(c);
-        } else {
-            line += message.substr(0, length);
-        }
-        message.remove_prefix(length);
-    }
-    return line;
-}
 
 } // namespace
 

@@ -95,7 +95,13 @@ Error CircuitFileError(const std::filesystem::path& path, const std::string& pro
 }
 
 std::filesystem::path DefaultCircuitPath(const std::filesystem::path& programFolder) {
-    return programFolder / ".." / "share" / "vornalix" / "CASTEL99.CIR";
+    // The folder's own links resolved first, so that dropping ".." is exact.
+    std::error_code ignored;
+    std::filesystem::path folder = std::filesystem::weakly_canonical(programFolder, ignored);
+    if (folder.empty()) {
+        folder = programFolder;
+    }
+    return (folder / ".." / "share" / "vornalix" / "CASTEL99.CIR").lexically_normal();
 }
 
 } // namespace korlan

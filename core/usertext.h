@@ -19,4 +19,9 @@ std::string ShortenedText(std::string_view text, std::size_t maxChars = QuotedCh
 // 'text', shortened: how a message quotes what the user typed or fed in.
 std::string QuotedText(std::string_view text);
 
+// `message` as one line of valid UTF-8 text for a terminal: a line end or another control
+// character (tabs aside), and a byte outside any UTF-8 sequence, are written as escapes
+// (\n, \r, \xNN), which still name the very bytes.
+std::string OneLine(std::string_view message);
+
 } // namespace korlan

@@ -140,8 +140,11 @@ TEST(CircuitFileTest, NamedPipeIsRefusedWithoutWaitingForAWriter) {
 }
 
 TEST(CircuitFileTest, DefaultPathLiesBesideTheProgramFolder) {
+    // Shown in messages, so written without "..".
     EXPECT_EQ(DefaultCircuitPath("/opt/korlan/bin"),
-              std::filesystem::path("/opt/korlan/bin/../share/vornalix/CASTEL99.CIR"));
+              std::filesystem::path("/opt/korlan/share/vornalix/CASTEL99.CIR"));
+    EXPECT_EQ(DefaultCircuitPath("/opt/korlan/bin/"),
+              std::filesystem::path("/opt/korlan/share/vornalix/CASTEL99.CIR"));
     // The build places the default circuit where the programs look for it.
     Table2<PointCount, 3> circuit;
     const auto problem = ReadCircuitFile(DefaultCircuitPath(KORLAN_PROGRAM_DIR), circuit);

@@ -79,5 +79,12 @@ TEST(UserTextTest, NoCharacterIsSplit) {
     EXPECT_EQ(shortened.back(), '\xff');
 }
 
+TEST(UserTextTest, OneLineEscapesWhatWouldBreakTheLine) {
+    EXPECT_EQ(OneLine("plain \t text \u2026"), "plain \t text \u2026");
+    EXPECT_EQ(OneLine("a\r\nb"), "a\\r\\nb");
+    EXPECT_EQ(OneLine(std::string("\0\x1b\x7f", 3)), "\\x00\\x1b\\x7f");
+    EXPECT_EQ(OneLine("caf\xe9 \xed\xa0\x80"), "caf\\xe9 \\xed\\xa0\\x80");
+}
+
 } // namespace
 } // namespace korlan

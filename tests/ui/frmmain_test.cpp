@@ -6,13 +6,16 @@
 #include "label.h"
 #include "mainlayout.h"
 #include "slider.h"
+#include "startupreport.h"
 
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QSignalSpy>
 #include <QTest>
 
 #include <chrono>
 #include <optional>
+#include <sstream>
 
 using fixture::StartedWindow;
 using korlan::FrmMain;
@@ -266,6 +269,26 @@ private slots:
         QVERIFY(!message.contains(QLatin1Char('\n')));
         QCOMPARE(frmMain.trace().drawings, 0);
         QCOMPARE(state->Circuit(1, 1), 0.0);
+    }
+
+    // The program reports a start-up failure in a message box and as one line on the error
+    // stream.
+    void startUpFailureReport() {
+        const korlan::Error error{
+            "circuit file \"/opt/korlan/share/vornalix/CASTEL99.CIR\": ends after 3 points"};
+        std::ostringstream err;
+        QString boxText;
+        QTimer closer;
+        connect(&closer, &QTimer::timeout, [&] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                boxText = box->text();
+                box->accept();
+            }
+        });
+        closer.start(10);
+        korlan::ReportStartupFailure(error, err);
+        QCOMPARE(boxText, QString::fromStdString(error.message));
+        QCOMPARE(err.str(), "korlan: " + error.message + "\n");
     }
 
     // Esc at any time, Enter or Space while Exit has the focus, and the close box end it all.

@@ -2,12 +2,13 @@
 #include "classiclook.h"
 #include "frmmain.h"
 #include "modglobal.h"
+#include "startupreport.h"
 
 #include <QApplication>
 #include <QFile>
-#include <QMessageBox>
 
 #include <filesystem>
+#include <iostream>
 
 int main(int argc, char** argv) {
     QApplication application(argc, argv);
@@ -20,8 +21,7 @@ int main(int argc, char** argv) {
     korlan::FrmMain frmMain(korlan::modGlobal, korlan::DefaultCircuitPath(programFolder));
     frmMain.show();
     if (const auto& problem = frmMain.startupError()) {
-        QMessageBox::critical(nullptr, QStringLiteral("KORLAN"),
-                              QString::fromStdString(problem->message));
+        korlan::ReportStartupFailure(*problem, std::cerr);
         return 1;
     }
     QObject::connect(&frmMain, &korlan::toolkit::Form::unloaded, &application,
