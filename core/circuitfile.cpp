@@ -11,6 +11,7 @@
 
 #include <array>
 #include <cerrno>
+#include <cstdint>
 #include <istream>
 #include <string>
 #include <system_error>
@@ -18,6 +19,10 @@
 namespace korlan {
 
 namespace {
+
+// How far the 100 points are looked for: a circuit file takes about 3 KB, and a huge file
+// (a sparse one may claim terabytes) is not read to its end.
+constexpr std::uint64_t ReadLimit = std::uint64_t{16} << 20U;
 
 constexpr const char* LineFeedBeforeReturn =
     "its lines end in LF CR (a line feed, then a carriage return), which reads as an empty line "
@@ -60,7 +65,7 @@ std::optional<Error> ReadCircuitFile(const std::filesystem::path& path,
     if (auto problem = CheckTextStart(opened.file.get())) {
         return CircuitFileError(path, *problem);
     }
-    DescriptorBuffer buffer(opened.file.get());
+    DescriptorBuffer buffer(opened.file.get(), DescriptorBuffer::DefaultSize, ReadLimit);
     std::istream file(&buffer);
     ItemReader reader(file);
     Table2<PointCount, 3> points;
@@ -73,6 +78,11 @@ std::optional<Error> ReadCircuitFile(const std::filesystem::path& path,
         }
         if (reader.sawLineFeedBeforeReturn()) {
             return CircuitFileError(path, LineFeedBeforeReturn);
+        }
+        if (!item && buffer.limitReached()) {
+            return CircuitFileError(path, "its first " + std::to_string(ReadLimit >> 20U) +
+                                              " MiB hold only " + PointCountText(k - 1) +
+                                              "; a circuit file is 100 short lines");
         }
         if (!item) {
             return CircuitFileError(path, "ends after " + PointCountText(k - 1) + "; " +

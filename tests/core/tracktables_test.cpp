@@ -246,6 +246,14 @@ INSTANTIATE_TEST_SUITE_P(
                         return dir.write("BAD.CIR", Utf16(CastelletText(), true, false));
                     },
                     {"UTF-16 (little-endian) text"}},
+        // A huge file of NULs (sparse: it takes no room) is not read to its end.
+        BadFileCase{"HugeFileWithoutLines",
+                    [](const TempDir& dir) {
+                        const std::filesystem::path path = dir.write("BAD.CIR", "");
+                        std::filesystem::resize_file(path, std::uintmax_t{1} << 40U);
+                        return path;
+                    },
+                    {"its first 16 MiB hold only 1 point"}},
         BadFileCase{"LineFeedsBeforeReturns",
                     [](const TempDir& dir) {
                         return dir.write("BAD.CIR", WithLineFeedsBeforeReturns(CastelletText()));
@@ -271,6 +279,17 @@ TEST(LoadCircuitTest, ByteOrderMarkIsSkipped) {
     EXPECT_EQ(marked->Circuit(1, 1), 88.38);
     EXPECT_EQ(marked->CumDistance.values(), plain->CumDistance.values());
     EXPECT_NEAR(LapLength(*marked), 3288.12, 0.005);
+}
+
+// Only the points need to lie within the part that is read; what follows them may be huge.
+TEST(LoadCircuitTest, PointsBeforeAHugeTailAreRead) {
+    const TempDir dir;
+    const std::filesystem::path path = dir.write("TAIL.CIR", CastelletText());
+    std::filesystem::resize_file(path, std::uintmax_t{1} << 40U);
+    const auto state = std::make_unique<ModGlobal>();
+    const auto problem = LoadCircuit(path, *state);
+    ASSERT_FALSE(problem) << problem->message;
+    EXPECT_NEAR(LapLength(*state), 3288.12, 0.005);
 }
 
 TEST(LoadCircuitTest, LapLengthsJustInsideTheLimitsAreAccepted) {
