@@ -5,7 +5,6 @@
 #include <array>
 #include <charconv>
 #include <cmath>
-#include <cstdio>
 
 namespace korlan::cli {
 
@@ -48,10 +47,11 @@ std::string JsonString(std::string_view text) {
             break;
         default:
             if (static_cast<unsigned char>(c) < 0x20) {
-                std::array<char, 8> escape{};
-                std::snprintf(escape.data(), escape.size(), "\\u%04x",
-                              static_cast<unsigned>(static_cast<unsigned char>(c)));
-                quoted += escape.data();
+                constexpr std::string_view Hex = "0123456789abcdef";
+                const auto code = static_cast<unsigned char>(c);
+                quoted += "\\u00";
+                quoted += Hex[code >> 4U];
+                quoted += Hex[code & 0xfU];
             } else {
                 quoted += text.substr(0, length);
             }

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <iterator>
 
 namespace korlan {
 
@@ -35,7 +36,7 @@ DescriptorBuffer::int_type DescriptorBuffer::underflow() {
         return traits_type::eof();
     }
     left_ -= static_cast<std::uint64_t>(count);
-    setg(buffer_.data(), buffer_.data(), buffer_.data() + count);
+    setg(buffer_.data(), buffer_.data(), std::next(buffer_.data(), count));
     return traits_type::to_int_type(*gptr());
 }
 

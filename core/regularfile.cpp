@@ -75,7 +75,8 @@ OpenedFile OpenRegularFile(const std::filesystem::path& path) {
     }
     // The path may have changed since: opening without blocking, then looking at what was
     // opened, keeps a named pipe put there meanwhile from holding the program up.
-    FileDescriptor file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    FileDescriptor file(::open( // NOLINT(cppcoreguidelines-pro-type-vararg): POSIX
+        path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
     if (!file.isOpen()) {
         return Refused(SystemReason(errno));
     }
@@ -86,8 +87,10 @@ OpenedFile OpenRegularFile(const std::filesystem::path& path) {
     if (auto problem = KindProblem(opened.st_mode)) {
         return Refused(std::move(*problem));
     }
-    const int flags = ::fcntl(file.get(), F_GETFL);
-    if (flags < 0 || ::fcntl(file.get(), F_SETFL, flags & ~O_NONBLOCK) != 0) {
+    // Reading may block again, as reading a regular file does.
+    const int flags = ::fcntl(file.get(), F_GETFL); // NOLINT(cppcoreguidelines-pro-type-vararg)
+    if (flags < 0 || ::fcntl(file.get(), F_SETFL,   // NOLINT(cppcoreguidelines-pro-type-vararg)
+                             flags & ~O_NONBLOCK) != 0) {
         return Refused(SystemReason(errno));
     }
     return {std::move(file), std::nullopt};

@@ -32,7 +32,7 @@ std::string MetresText(double metres, double bound) {
     for (int decimals = FewestDecimals; decimals <= MostDecimals; ++decimals) {
         std::string shown = text(decimals);
         double value = 0.0;
-        std::from_chars(shown.data(), shown.data() + shown.size(), value);
+        std::from_chars(shown.data(), std::to_address(shown.end()), value);
         if ((value < bound) == (metres < bound) && (value > bound) == (metres > bound)) {
             return shown + " m";
         }

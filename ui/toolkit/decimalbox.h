@@ -15,8 +15,8 @@ public:
     explicit DecimalBox(QWidget* parent = nullptr);
 
     QValidator::State validate(QString& input, int& pos) const override;
-    double valueFromText(const QString& text) const override;
-    QString textFromValue(double value) const override;
+    [[nodiscard]] double valueFromText(const QString& text) const override;
+    [[nodiscard]] QString textFromValue(double value) const override;
     void fixup(QString& input) const override;
 
 signals:
