@@ -31,6 +31,7 @@ LapRun SimulateLap(ModGlobal& state, int firstLapBox, int lapLimit) {
         const bool engineOn =
             EngineOn(car.d + car.speed, deactivation1, activation2, deactivation2);
         StepOn(car, engineOn, state.CumDistance, state.Gradient);
+        state.StepSpeed.growTo(car.n);
         state.StepSpeed(car.n) = car.speed;
         state.PointSpeed(car.p) = car.speed;
         state.PointSpeed(car.p + 1) = car.speed;
@@ -40,7 +41,7 @@ LapRun SimulateLap(ModGlobal& state, int firstLapBox, int lapLimit) {
             break;
         }
         // The step table ends here: the lap is given up as not finished rather than run on
-        // past StepSpeed(1000). Every point the car has not reached, p + 1 included, is
+        // past StepSpeed(StepCount). Every point the car has not reached, p + 1 included, is
         // cleared, so PointSpeed(100) is 0 and no figure counts it as a finished lap.
         if (car.n == StepCount) {
             run.stepLimitReached = true;
