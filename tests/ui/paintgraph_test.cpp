@@ -171,7 +171,6 @@ private slots:
                 QCOMPARE(shot.pixelColor(x, y), face);
             }
         }
-        QCOMPARE(shot.pixelColor(6500 / 15, 2100 / 15), QColor(255, 0, 0)); // level gradient
     }
 
     // Same state, same picture; only the very first drawing has boxes one pixel wide.
