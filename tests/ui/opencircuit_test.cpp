@@ -6,6 +6,7 @@
 #include "commandline.h"
 #include "formwindow.h"
 #include "label.h"
+#include "mainlayout.h"
 #include "recentcircuits.h"
 #include "slider.h"
 
@@ -167,6 +168,19 @@ private slots:
         QCOMPARE(opened.window()->windowTitle(), caption);
         QCOMPARE(opened.c().Label13->caption(), title);
         QCOMPARE(opened.frmMain->isDefaultCircuit(), standard);
+    }
+
+    // A long name shrinks the title's font so that the whole title stays on its one line.
+    void longNameKeepsTheTitleOnOneLine() {
+        const QString named = fixture::WriteCircuit(
+            folder_, fixture::EvenlySpaced(2000.0),
+            QStringLiteral("Circuit de la Grande Boucle du Plateau.cir"));
+        const WindowWith w(standard_, named);
+        const korlan::toolkit::Label* title = w.c().Label13;
+        QVERIFY(title->font().pixelSize() < korlan::ChartTitleFont().pixelSize());
+        QVERIFY(QFontMetrics(title->font()).horizontalAdvance(title->caption()) <= title->width());
+        QVERIFY(w.frmMain->openDefaultCircuit());
+        QCOMPARE(title->font(), korlan::ChartTitleFont());
     }
 
     // An accepted file: the window as a fresh start with that file shows it, "First Lap" as

@@ -18,6 +18,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFontMetrics>
 #include <QMessageBox>
 #include <QSignalBlocker>
 
@@ -33,6 +34,8 @@ namespace {
 std::filesystem::path FromQt(const QString& path) {
     return {QFile::encodeName(path).toStdString()};
 }
+
+constexpr int MinimumTitlePixels = 11;
 
 QString ToQt(const std::filesystem::path& path) {
     return QFile::decodeName(QByteArray::fromStdString(path.string()));
@@ -136,7 +139,15 @@ void FrmMain::FreshStart() {
 void FrmMain::ShowCircuitName() {
     const bool standard = isDefaultCircuit();
     window()->setWindowTitle(WindowCaption(ToQt(circuitPath_), standard));
-    controls_.Label13->setCaption(ChartTitle(ToQt(circuitPath_), standard));
+    // A long circuit name gets a smaller title font rather than a line that wraps out of view.
+    const QString title = ChartTitle(ToQt(circuitPath_), standard);
+    QFont font = ChartTitleFont();
+    while (QFontMetrics(font).horizontalAdvance(title) > controls_.Label13->width() &&
+           font.pixelSize() > MinimumTitlePixels) {
+        font.setPixelSize(font.pixelSize() - 1);
+    }
+    controls_.Label13->setCaptionFont(font);
+    controls_.Label13->setCaption(title);
     frmSimulation_.setCircuitName(standard ? QString() : CircuitName(ToQt(circuitPath_)));
 }
 
