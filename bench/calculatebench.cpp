@@ -5,8 +5,8 @@
 #include <benchmark/benchmark.h>
 
 #include <array>
-#include <vector>
 #include <memory>
+#include <vector>
 
 namespace korlan {
 namespace {

@@ -1,8 +1,8 @@
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cassert>
-#include <algorithm>
 #include <cstddef>
 #include <vector>
 
@@ -28,8 +28,8 @@ private:
     std::array<double, Size> values_{};
 };
 
-// A table of doubles addressed from 1 that starts with `Initial` zero entries and grows, zero-filled,
-// when asked, never beyond `Limit`. Entries keep their values when it grows.
+// A table of doubles addressed from 1 that starts with `Initial` zero entries and grows,
+// zero-filled, when asked, never beyond `Limit`. Entries keep their values when it grows.
 template <std::size_t Initial, std::size_t Limit> class GrowingTable {
     static_assert(Initial >= 1 && Initial <= Limit);
 

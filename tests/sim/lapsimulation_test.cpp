@@ -340,8 +340,7 @@ INSTANTIATE_TEST_SUITE_P(
                       // about 1.64 m/s: some 20,000 steps (steeper, the car crawls as well, but
                       // the engine's cut-off at the lap limit stalls it on the last step)
                       LongLapCase{"LongLapUpASteepGrade", EvenPoints(32000.0), 0.15, Ticked},
-                      LongLapCase{"LastSegment", CrowdedStartThenOneLongSegment(), 0.0,
-                                  NotTicked}),
+                      LongLapCase{"LastSegment", CrowdedStartThenOneLongSegment(), 0.0, NotTicked}),
     [](const auto& info) { return info.param.name; });
 
 // A lap of the default circuit never needs the table's first thousand entries grown.
@@ -355,8 +354,8 @@ TEST(LapSimulationStepTable, StartsWithRoomForAThousandSteps) {
 // car: it crawls on (about 0.034 m/s after 2^17 steps) without stalling and without reaching
 // the end of a 30 km lap. The run is given up at the table's end as an unfinished lap.
 TEST(LapSimulationStepTable, ABalancedCoastStopsAtTheTableEndAsAnUnfinishedLap) {
-    auto state = StraightCircuit(EvenPoints(30000.0), -lapmodel::RollingResistance /
-                                                          lapmodel::SlopeWeight);
+    auto state =
+        StraightCircuit(EvenPoints(30000.0), -lapmodel::RollingResistance / lapmodel::SlopeWeight);
     for (int k = 1; k <= PointCount; ++k) {
         state->PointSpeed(k) = 7.0; // an earlier finished lap
     }

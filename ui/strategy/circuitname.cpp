@@ -8,7 +8,8 @@ namespace korlan {
 
 QString WindowCaption(const QString& circuitFile, bool defaultCircuit) {
     const QString program = QStringLiteral("KORLAN");
-    return defaultCircuit ? program : program + QStringLiteral(" - ") + QFileInfo(circuitFile).fileName();
+    return defaultCircuit ? program
+                          : program + QStringLiteral(" - ") + QFileInfo(circuitFile).fileName();
 }
 
 QString ChartTitle(const QString& circuitFile, bool defaultCircuit) {

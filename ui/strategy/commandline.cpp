@@ -41,10 +41,11 @@ constexpr const char* Description =
     "Starts with FILE, a circuit file, in place of the default circuit.";
 
 CommandLine Fail(const QString& problem) {
-    return {.circuitFile = {},
-            .exitStatus = 2,
-            .output = QStringLiteral("korlan: %1\nTry 'korlan --help' for more information.\n")
-                          .arg(problem)};
+    return {
+        .circuitFile = {},
+        .exitStatus = 2,
+        .output =
+            QStringLiteral("korlan: %1\nTry 'korlan --help' for more information.\n").arg(problem)};
 }
 
 } // namespace
@@ -76,8 +77,8 @@ CommandLine ParseCommandLine(const QStringList& arguments) {
     }
     const QStringList files = parser.positionalArguments();
     if (files.size() > 1) {
-        return Fail(QStringLiteral("only one circuit file can be opened, %1 were given")
-                        .arg(files.size()));
+        return Fail(
+            QStringLiteral("only one circuit file can be opened, %1 were given").arg(files.size()));
     }
     CommandLine line;
     if (!files.isEmpty()) {

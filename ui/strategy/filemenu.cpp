@@ -17,12 +17,11 @@ namespace korlan {
 
 namespace {
 
-const QString CircuitFilter =
-    QStringLiteral("Circuit files (*.cir *.CIR *.Cir);;All files (*)");
+const QString CircuitFilter = QStringLiteral("Circuit files (*.cir *.CIR *.Cir);;All files (*)");
 
 void ChooseCircuit(QWidget* window, const std::function<bool(const QString&)>& open) {
-    auto* dialog = new QFileDialog(window, QStringLiteral("Open Circuit"), LastCircuitFolder(),
-                                   CircuitFilter);
+    auto* dialog =
+        new QFileDialog(window, QStringLiteral("Open Circuit"), LastCircuitFolder(), CircuitFilter);
     dialog->setObjectName(QStringLiteral("dlgOpenCircuit"));
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setAcceptMode(QFileDialog::AcceptOpen);

@@ -22,6 +22,7 @@
 #include <QMessageBox>
 #include <QSignalBlocker>
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <memory>
@@ -36,6 +37,7 @@ std::filesystem::path FromQt(const QString& path) {
 }
 
 constexpr int MinimumTitlePixels = 11;
+constexpr int TitleOverhang = 8; // pixels
 
 QString ToQt(const std::filesystem::path& path) {
     return QFile::decodeName(QByteArray::fromStdString(path.string()));
@@ -142,7 +144,12 @@ void FrmMain::ShowCircuitName() {
     // A long circuit name gets a smaller title font rather than a line that wraps out of view.
     const QString title = ChartTitle(ToQt(circuitPath_), standard);
     QFont font = ChartTitleFont();
-    while (QFontMetrics(font).horizontalAdvance(title) > controls_.Label13->width() &&
+    // The label reaches past the window's right edge: the centred title must stay inside it,
+    // with room for the italic's overhang.
+    const QRect place = controls_.Label13->geometry();
+    const int insideWindow = 2 * (controls_.Label13->parentWidget()->width() - place.center().x());
+    const int room = std::min(place.width(), insideWindow) - TitleOverhang;
+    while (QFontMetrics(font).horizontalAdvance(title) > room &&
            font.pixelSize() > MinimumTitlePixels) {
         font.setPixelSize(font.pixelSize() - 1);
     }

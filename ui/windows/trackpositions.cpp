@@ -72,15 +72,15 @@ TwipPoint PlanPosition(const ModGlobal& state, int point, const TrackView& view)
 }
 
 TwipPoint RaisedPosition(const ModGlobal& state, int point, const TrackView& view) {
-    return Handed(PlanX(state, point, view), PlanY(state, point, view) -
-                                                 (Height(state, point) - view.baseHeight) *
-                                                     view.liftPerMetre);
+    return Handed(PlanX(state, point, view),
+                  PlanY(state, point, view) -
+                      (Height(state, point) - view.baseHeight) * view.liftPerMetre);
 }
 
 TwipPoint TracedPosition(const ModGlobal& state, int point, const TrackView& view) {
-    return Handed(PlanX(state, point, view), PlanY(state, point, view) -
-                                                 (Height(state, point) - view.baseHeight) *
-                                                     (view.liftPerMetre / 10.0) * 10.0);
+    return Handed(PlanX(state, point, view),
+                  PlanY(state, point, view) -
+                      (Height(state, point) - view.baseHeight) * (view.liftPerMetre / 10.0) * 10.0);
 }
 
 } // namespace korlan
