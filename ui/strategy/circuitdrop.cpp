@@ -37,19 +37,19 @@ bool CircuitDrop::eventFilter(QObject* watched, QEvent* event) {
     switch (event->type()) {
     case QEvent::DragEnter:
     case QEvent::DragMove: {
-        auto* drag = static_cast<QDragMoveEvent*>(event);
-        if (!DroppedFile(drag->mimeData()).isEmpty()) {
+        auto* drag = dynamic_cast<QDragMoveEvent*>(event);
+        if (drag != nullptr && !DroppedFile(drag->mimeData()).isEmpty()) {
             drag->acceptProposedAction();
         } else {
-            drag->ignore();
+            event->ignore();
         }
         return true;
     }
     case QEvent::Drop: {
-        auto* drop = static_cast<QDropEvent*>(event);
-        const QString file = DroppedFile(drop->mimeData());
+        auto* drop = dynamic_cast<QDropEvent*>(event);
+        const QString file = drop != nullptr ? DroppedFile(drop->mimeData()) : QString();
         if (file.isEmpty()) {
-            drop->ignore();
+            event->ignore();
             return true;
         }
         drop->acceptProposedAction();

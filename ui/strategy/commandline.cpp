@@ -51,7 +51,7 @@ CommandLine Fail(const QString& problem) {
 } // namespace
 
 QString VersionText() {
-    return QStringLiteral("korlan %1").arg(QLatin1String(KORLAN_VERSION));
+    return QStringLiteral("korlan %1").arg(QLatin1String(KorlanVersion));
 }
 
 CommandLine ParseCommandLine(const QStringList& arguments) {

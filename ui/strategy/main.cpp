@@ -20,7 +20,7 @@ void SetApplicationNames() {
     // The user's settings (recent circuits, last folder) live under these names.
     QCoreApplication::setOrganizationName(QStringLiteral("Korlan"));
     QCoreApplication::setApplicationName(QStringLiteral("korlan"));
-    QCoreApplication::setApplicationVersion(QStringLiteral(KORLAN_VERSION));
+    QCoreApplication::setApplicationVersion(QString::fromLatin1(korlan::KorlanVersion));
 }
 
 // Prints what the command line asked for and gives the exit status, or nothing when the
@@ -30,9 +30,9 @@ std::optional<int> Answered(const korlan::CommandLine& line) {
         return std::nullopt;
     }
     std::FILE* stream = *line.exitStatus == 0 ? stdout : stderr;
-    std::fputs(line.output.toLocal8Bit().constData(), stream);
-    std::fflush(stream);
-    return line.exitStatus;
+    const bool written =
+        std::fputs(line.output.toLocal8Bit().constData(), stream) >= 0 && std::fflush(stream) == 0;
+    return written ? *line.exitStatus : 1;
 }
 
 } // namespace
