@@ -1,3 +1,4 @@
+#include "car.h"
 #include "circuits.h"
 #include "lapfigures.h"
 #include "lapsimulation.h"
@@ -354,8 +355,8 @@ TEST(LapSimulationStepTable, StartsWithRoomForAThousandSteps) {
 // car: it crawls on (about 0.034 m/s after 2^17 steps) without stalling and without reaching
 // the end of a 30 km lap. The run is given up at the table's end as an unfinished lap.
 TEST(LapSimulationStepTable, ABalancedCoastStopsAtTheTableEndAsAnUnfinishedLap) {
-    auto state =
-        StraightCircuit(EvenPoints(30000.0), -lapmodel::RollingResistance / lapmodel::SlopeWeight);
+    auto state = StraightCircuit(EvenPoints(30000.0),
+                                 -StepModel().rollingResistance / StepModel().slopeWeight);
     for (int k = 1; k <= PointCount; ++k) {
         state->PointSpeed(k) = 7.0; // an earlier finished lap
     }
