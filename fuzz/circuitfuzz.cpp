@@ -286,7 +286,7 @@ void CheckLap(ModGlobal& state, std::array<int, 3> strategy, int firstLapBox, in
     state.Deactivation2 = static_cast<std::int16_t>(strategy[2]);
     const LapRun run = SimulateLap(state, firstLapBox, lapLimit);
 
-    Require(run.steps >= 2 && run.steps <= StepCount, "a lap takes 1 to 999 steps");
+    Require(run.steps >= 2 && run.steps <= StepCount, "a lap takes 1 to StepCount - 1 steps");
     Require(run.lastPoint >= 1 && run.lastPoint <= PointCount - 1, "p stays within 1..99");
     for (int n = 1; n <= run.steps; ++n) {
         Require(std::isfinite(state.StepSpeed(n)), "every step speed is finite");
@@ -296,7 +296,7 @@ void CheckLap(ModGlobal& state, std::array<int, 3> strategy, int firstLapBox, in
     Require(std::isfinite(run.distance) && run.distance > 0, "the car moves");
     Require(run.stalled || run.stepLimitReached || run.distance >= lapLimit,
             "a lap ends by a stall, the step table or the lap limit");
-    Require(!run.stepLimitReached || run.steps == StepCount, "the step table ends at 1000");
+    Require(!run.stepLimitReached || run.steps == StepCount, "the step table ends at StepCount");
     Require(AllFinite(state.PointSpeed), "every point speed is finite");
     if (run.stalled) {
         for (int k = run.lastPoint; k <= PointCount; ++k) {

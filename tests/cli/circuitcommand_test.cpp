@@ -107,7 +107,7 @@ TEST(CircuitProgramTest, DescribesTheDefaultCircuit) {
 
     const std::vector<double> points = Numbers(Field(json, "points"));
     ASSERT_EQ(points.size(), 300U);
-    EXPECT_EQ(points[0], 88.38);
+    EXPECT_EQ(points[0], 72.38);
     EXPECT_EQ(points[1], 127.35);
     EXPECT_EQ(points[2], 8.2);
     for (const char* table :

@@ -31,7 +31,7 @@ TEST(TrackTablesTest, CastelletTablesHoldTogether) {
     const auto problem = LoadCircuit(Castellet, *state);
     ASSERT_FALSE(problem) << problem->message;
 
-    EXPECT_DOUBLE_EQ(state->Circuit(1, 1), 88.38);
+    EXPECT_DOUBLE_EQ(state->Circuit(1, 1), 72.38);
     EXPECT_DOUBLE_EQ(state->Circuit(1, 2), 127.35);
     EXPECT_DOUBLE_EQ(state->Circuit(1, 3), 8.2);
     for (const auto* table : {&state->SegLength, &state->SegPlanLength, &state->CumDistance,

@@ -175,10 +175,10 @@ private slots:
         const StartedWindow w(level_);
         korlan::toolkit::FormWindow* window = w.frmMain->window();
         const QList<QAction*> menus = window->menuBar()->actions();
-        QCOMPARE(menus.size(), 1);
-        QCOMPARE(menus[0]->text(), QStringLiteral("S&trategy"));
-        QCOMPARE(menus[0]->menu()->actions().size(), 1);
-        QCOMPARE(menus[0]->menu()->actions()[0]->text(), QStringLiteral("&Optimise..."));
+        QCOMPARE(menus.size(), 2); // "&File" comes first
+        QCOMPARE(menus[1]->text(), QStringLiteral("S&trategy"));
+        QCOMPARE(menus[1]->menu()->actions().size(), 1);
+        QCOMPARE(menus[1]->menu()->actions()[0]->text(), QStringLiteral("&Optimise..."));
         QCOMPARE(window->innerArea()->y(), window->menuBar()->geometry().bottom() + 1);
 
         LayoutProbe probe;
@@ -219,7 +219,7 @@ private slots:
         QFETCH(int, key);
         const StartedWindow w(level_);
         QVERIFY(QTest::qWaitForWindowActive(w.frmMain->window()));
-        QMenu* strategy = w.frmMain->window()->menuBar()->actions()[0]->menu();
+        QMenu* strategy = w.frmMain->window()->menuBar()->actions()[1]->menu();
         QString modalTitle;
         QTimer closer; // closes the animation window once it is up
         connect(&closer, &QTimer::timeout, [&] {
@@ -244,7 +244,7 @@ private slots:
     void menuOpensTheDialog() {
         const StartedWindow w(level_);
         QVERIFY(QTest::qWaitForWindowActive(w.frmMain->window()));
-        QAction* optimise = w.frmMain->window()->menuBar()->actions()[0]->menu()->actions()[0];
+        QAction* optimise = w.frmMain->window()->menuBar()->actions()[1]->menu()->actions()[0];
         optimise->trigger();
         QPointer<OptimiseDialog> dialog = w.frmMain->window()->findChild<OptimiseDialog*>();
         QVERIFY(dialog);
