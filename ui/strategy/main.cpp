@@ -4,14 +4,15 @@
 #include "frmmain.h"
 #include "korlanversion.h"
 #include "modglobal.h"
+#include "startupreport.h"
 
 #include <QApplication>
 #include <QCoreApplication>
 #include <QFile>
-#include <QMessageBox>
 
 #include <cstdio>
 #include <filesystem>
+#include <iostream>
 #include <optional>
 
 namespace {
@@ -65,8 +66,7 @@ int main(int argc, char** argv) {
                             startCircuit);
     frmMain.show();
     if (const auto& problem = frmMain.startupError()) {
-        QMessageBox::critical(nullptr, QStringLiteral("KORLAN"),
-                              QString::fromStdString(problem->message));
+        korlan::ReportStartupFailure(*problem, std::cerr);
         return 1;
     }
     QObject::connect(&frmMain, &korlan::toolkit::Form::unloaded, &application,
