@@ -2,6 +2,7 @@
 
 #include "button.h"
 #include "checkbox.h"
+#include "helpmenu.h"
 #include "label.h"
 #include "lapfigures.h"
 #include "lapsimulation.h"
@@ -10,6 +11,7 @@
 #include "slider.h"
 #include "strategymenu.h"
 #include "tracktables.h"
+#include "viewmenu.h"
 
 #include <array>
 #include <cstddef>
@@ -24,6 +26,8 @@ FrmMain::FrmMain(ModGlobal& state, std::filesystem::path circuitPath)
 void FrmMain::createControls(toolkit::FormWindow& window) {
     controls_ = CreateMainControls(window);
     AddStrategyMenu(window, state_, controls_);
+    AddViewMenu(window, zoomPercent_, [this](int percent) { setZoomPercent(percent); });
+    AddHelpMenu(window);
     const MainControls& c = controls_;
     connect(c.cmdExit, &toolkit::Button::clicked, this, &FrmMain::unload);
     connect(c.cmdSimulate, &toolkit::Button::clicked, this, &FrmMain::cmdSimulate_Click);
@@ -32,6 +36,14 @@ void FrmMain::createControls(toolkit::FormWindow& window) {
     connect(c.hscrActivation2, &toolkit::Slider::change, this, &FrmMain::hscrActivation2_Change);
     connect(c.hscrDeactivation2, &toolkit::Slider::change, this,
             &FrmMain::hscrDeactivation2_Change);
+}
+
+void FrmMain::setZoomPercent(int percent) {
+    zoomPercent_ = percent;
+    const double zoom = percent / 100.0;
+    setZoom(zoom);
+    frmIntro_.setZoom(zoom);
+    frmSimulation_.setZoom(zoom);
 }
 
 void FrmMain::loadEvent() {

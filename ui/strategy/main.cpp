@@ -1,15 +1,25 @@
 #include "circuitfile.h"
 #include "classiclook.h"
+#include "displaycheck.h"
 #include "frmmain.h"
 #include "modglobal.h"
+#include "viewmenu.h"
 
 #include <QApplication>
 #include <QFile>
 #include <QMessageBox>
 
+#include <cstdio>
 #include <filesystem>
 
 int main(int argc, char** argv) {
+    if (const auto missing =
+            korlan::MissingDisplayMessage(korlan::CurrentDisplayEnvironment(argc, argv))) {
+        std::fprintf(stderr, "%s\n", missing->c_str());
+        return 1;
+    }
+    QCoreApplication::setOrganizationName(QStringLiteral("Korlan"));
+    QCoreApplication::setApplicationName(QStringLiteral("korlan"));
     QApplication application(argc, argv);
     // The program ends when the strategy window is unloaded, not when the introduction closes.
     QApplication::setQuitOnLastWindowClosed(false);
@@ -18,6 +28,7 @@ int main(int argc, char** argv) {
     const std::filesystem::path programFolder(
         QFile::encodeName(QCoreApplication::applicationDirPath()).toStdString());
     korlan::FrmMain frmMain(korlan::modGlobal, korlan::DefaultCircuitPath(programFolder));
+    frmMain.setZoomPercent(korlan::StoredZoom());
     frmMain.show();
     if (const auto& problem = frmMain.startupError()) {
         QMessageBox::critical(nullptr, QStringLiteral("KORLAN"),
