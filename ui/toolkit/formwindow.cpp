@@ -10,6 +10,7 @@
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QMenuBar>
 #include <QPainter>
 #include <QPushButton>
@@ -103,8 +104,17 @@ QMenu* FormWindow::addMenu(const QString& title) {
         return nullptr;
     }
     QMenu* menu = menuBar_->addMenu(title);
+    if (zoom_ != 1.0) {
+        zoomMenu(menu);
+    }
     fitMenuBar();
     return menu;
+}
+
+// The menus dropping from the menu bar are windows of their own: they take the zoom here.
+void FormWindow::zoomMenu(QMenu* menu) const {
+    menu->setStyle(zoomedStyle_);
+    menu->setFont(zoom_ != 1.0 ? ZoomedFont(DefaultFont(), zoom_) : QFont());
 }
 
 void FormWindow::fitMenuBar() {
@@ -135,6 +145,11 @@ void FormWindow::setZoom(double zoom) {
     setStyle(zoomedStyle_);
     for (QWidget* widget : findChildren<QWidget*>()) {
         styleForZoom(widget);
+    }
+    if (menuBar_ != nullptr) {
+        for (QMenu* menu : menuBar_->findChildren<QMenu*>()) {
+            zoomMenu(menu);
+        }
     }
     if (previous != nullptr) {
         previous->deleteLater(); // no widget uses it any more
@@ -181,8 +196,9 @@ void FormWindow::keepOnScreen() {
     place.moveBottom(std::min(place.bottom(), area.bottom()));
     place.moveLeft(std::max(place.left(), area.left()));
     place.moveTop(std::max(place.top(), area.top()));
-    if (place.topLeft() != pos()) {
-        move(place.topLeft());
+    const QPoint shift = place.topLeft() - geometry().topLeft();
+    if (!shift.isNull()) {
+        move(pos() + shift); // move() places the frame, geometry() is the inner area
     }
 }
 

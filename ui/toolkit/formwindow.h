@@ -79,6 +79,7 @@ private:
     void fitMenuBar();
     void keepOnScreen();
     void styleForZoom(QWidget* widget) const;
+    void zoomMenu(QMenu* menu) const;
 
     Form& form_;
     QSizeF innerTwips_;
