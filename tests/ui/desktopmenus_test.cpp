@@ -23,10 +23,9 @@ QAction* Action(const StartedWindow& w, const char* name) {
 }
 
 QRect Pixels(int left, int top, int width, int height, double zoom) {
-    return korlan::toolkit::ToPixelRect(
-        {static_cast<float>(left), static_cast<float>(top), static_cast<float>(width),
-         static_cast<float>(height)},
-        zoom);
+    return korlan::toolkit::ToPixelRect({static_cast<float>(left), static_cast<float>(top),
+                                         static_cast<float>(width), static_cast<float>(height)},
+                                        zoom);
 }
 
 } // namespace
@@ -99,7 +98,8 @@ private slots:
         QCOMPARE(c.Label13->geometry(), Pixels(480, 120, 8055, 495, 2.0));
         QCOMPARE(c.Label13->font().pixelSize(), 2 * titlePixels);
         QCOMPARE(c.Label5->lines(), legendAtOne); // the legend wraps as at 100 %
-        QCOMPARE(w.frmMain->surface().image().size() / w.frmMain->surface().image().devicePixelRatio(),
+        QCOMPARE(w.frmMain->surface().image().size() /
+                     w.frmMain->surface().image().devicePixelRatio(),
                  QSize(1120, 725));
         QCOMPARE(korlan::StoredZoom(), 200);
 
@@ -153,8 +153,8 @@ private slots:
         }
         // The menus' own shortcuts, read from the menus.
         QVERIFY(text.contains(QStringLiteral("View \u2192 Zoom In")));
-        QVERIFY(text.contains(QKeySequence(QStringLiteral("Ctrl+0")).toString(
-            QKeySequence::NativeText)));
+        QVERIFY(text.contains(
+            QKeySequence(QStringLiteral("Ctrl+0")).toString(QKeySequence::NativeText)));
     }
 
     void aboutNamesVersionLicenceAndData() {
@@ -184,15 +184,27 @@ private slots:
         QTest::addColumn<QString>("wayland");
         QTest::addColumn<QString>("platform");
         QTest::addColumn<bool>("refused");
-        QTest::newRow("nothing") << QStringList{} << "" << "" << "" << true;
-        QTest::newRow("X display") << QStringList{} << ":0" << "" << "" << false;
-        QTest::newRow("Wayland") << QStringList{} << "" << "wayland-0" << "" << false;
-        QTest::newRow("offscreen asked") << QStringList{} << "" << "" << "offscreen" << false;
-        QTest::newRow("xcb asked, none") << QStringList{} << "" << "" << "xcb" << true;
-        QTest::newRow("-platform offscreen")
-            << QStringList{"-platform", "offscreen"} << "" << "" << "" << false;
-        QTest::newRow("-platform xcb overrides")
-            << QStringList{"-platform", "xcb"} << "" << "" << "offscreen" << true;
+        QTest::newRow("nothing") << QStringList{} << ""
+                                 << ""
+                                 << "" << true;
+        QTest::newRow("X display") << QStringList{} << ":0"
+                                   << ""
+                                   << "" << false;
+        QTest::newRow("Wayland") << QStringList{} << ""
+                                 << "wayland-0"
+                                 << "" << false;
+        QTest::newRow("offscreen asked") << QStringList{} << ""
+                                         << ""
+                                         << "offscreen" << false;
+        QTest::newRow("xcb asked, none") << QStringList{} << ""
+                                         << ""
+                                         << "xcb" << true;
+        QTest::newRow("-platform offscreen") << QStringList{"-platform", "offscreen"} << ""
+                                             << ""
+                                             << "" << false;
+        QTest::newRow("-platform xcb overrides") << QStringList{"-platform", "xcb"} << ""
+                                                 << ""
+                                                 << "offscreen" << true;
     }
     void displayIsNeeded() {
         QFETCH(QStringList, arguments);

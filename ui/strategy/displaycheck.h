@@ -8,10 +8,10 @@ namespace korlan {
 
 // What decides whether the windows can open: the program's arguments and the environment.
 struct DisplayEnvironment {
-    std::vector<std::string> arguments; // without the program's name
-    std::optional<std::string> display;         // DISPLAY
-    std::optional<std::string> waylandDisplay;  // WAYLAND_DISPLAY
-    std::optional<std::string> platform;        // QT_QPA_PLATFORM
+    std::vector<std::string> arguments;        // without the program's name
+    std::optional<std::string> display;        // DISPLAY
+    std::optional<std::string> waylandDisplay; // WAYLAND_DISPLAY
+    std::optional<std::string> platform;       // QT_QPA_PLATFORM
 };
 
 DisplayEnvironment CurrentDisplayEnvironment(int argc, char** argv);

@@ -64,7 +64,8 @@ QString Table(const std::vector<KeyRow>& rows) {
 
 void AddShortcuts(const QMenu& menu, const QString& path, QString& rows) {
     for (const QAction* action : menu.actions()) {
-        const QString name = path + QStringLiteral(" \u2192 ") + action->text().remove(QLatin1Char('&'));
+        const QString name =
+            path + QStringLiteral(" \u2192 ") + action->text().remove(QLatin1Char('&'));
         if (action->menu() != nullptr) {
             AddShortcuts(*action->menu(), name, rows);
             continue;
@@ -132,7 +133,8 @@ QString AboutText() {
 }
 
 QString LicenceText() {
-    return QStringLiteral("Korlan\n======\n\n") + ResourceText(QStringLiteral(":/licences/LICENSE")) +
+    return QStringLiteral("Korlan\n======\n\n") +
+           ResourceText(QStringLiteral(":/licences/LICENSE")) +
            QStringLiteral("\n\nDefault circuit (CASTEL99.CIR)\n"
                           "==============================\n\n"
                           "The plan geometry of the circuit comes from the bacinger/f1-circuits "

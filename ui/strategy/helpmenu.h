@@ -21,8 +21,8 @@ void AddHelpMenu(toolkit::FormWindow& window);
 QString KeyboardText(const QMenuBar* menus);
 
 // The texts the About box shows.
-QString AboutText();       // name, version, purpose, copyright
-QString LicenceText();     // the program's licence, then the circuit data's credit and notice
+QString AboutText();   // name, version, purpose, copyright
+QString LicenceText(); // the program's licence, then the circuit data's credit and notice
 
 void ShowKeyboardHelp(QWidget* parent, const QMenuBar* menus);
 void ShowAbout(QWidget* parent);

@@ -84,7 +84,8 @@ void AddViewMenu(toolkit::FormWindow& window, int current, std::function<void(in
     QAction* zoomIn = view->addAction(QStringLiteral("Zoom &In"));
     zoomIn->setObjectName(QStringLiteral("mnuZoomIn"));
     // Ctrl+= as well: "+" needs Shift on many keyboards.
-    zoomIn->setShortcuts({QKeySequence(QKeySequence::ZoomIn), QKeySequence(Qt::CTRL | Qt::Key_Equal)});
+    zoomIn->setShortcuts(
+        {QKeySequence(QKeySequence::ZoomIn), QKeySequence(Qt::CTRL | Qt::Key_Equal)});
     QObject::connect(zoomIn, &QAction::triggered, view,
                      [choose, shown] { (*choose)(NextZoomStep(shown(), +1)); });
 

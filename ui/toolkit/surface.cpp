@@ -141,9 +141,10 @@ void Surface::render() const {
             }
             run.push_back(PixelPoint(operation.x2, operation.y2, zoom_));
         } else {
-            const std::array<QPointF, 4> corners{
-                PixelPoint(operation.x1, operation.y1, zoom_), PixelPoint(operation.x2, operation.y1, zoom_),
-                PixelPoint(operation.x2, operation.y2, zoom_), PixelPoint(operation.x1, operation.y2, zoom_)};
+            const std::array<QPointF, 4> corners{PixelPoint(operation.x1, operation.y1, zoom_),
+                                                 PixelPoint(operation.x2, operation.y1, zoom_),
+                                                 PixelPoint(operation.x2, operation.y2, zoom_),
+                                                 PixelPoint(operation.x1, operation.y2, zoom_)};
             painter.drawPolygon(corners.data(), static_cast<int>(corners.size()));
         }
         previous = &operation;
