@@ -19,17 +19,16 @@ grep -qx 'MimeType=application/x-korlan-circuit;' "$desktop" || fail "no circuit
 grep -q '<launchable type="desktop-id">org.korlan.Korlan.desktop</launchable>' "$metainfo" ||
   fail "metainfo launches another desktop entry"
 
-# The MIME type: shared-mime-info's own compiler reads it and maps both spellings of the suffix.
+# The MIME type: shared-mime-info's own compiler reads it without a warning.
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 mkdir -p "$scratch/mime/packages"
 cp "$source_dir/korlan.xml" "$scratch/mime/packages/"
-update-mime-database "$scratch/mime" 2>"$scratch/mime.err" || fail "update-mime-database: $(cat "$scratch/mime.err")"
+XDG_DATA_DIRS=$scratch XDG_DATA_HOME=$scratch update-mime-database "$scratch/mime" 2>"$scratch/mime.err" || fail "update-mime-database: $(cat "$scratch/mime.err")"
 [[ ! -s $scratch/mime.err ]] || fail "update-mime-database warns: $(cat "$scratch/mime.err")"
-for glob in '*.cir' '*.CIR'; do
-  grep -qF "application/x-korlan-circuit:$glob" "$scratch/mime/globs2" ||
-    fail "no glob $glob for application/x-korlan-circuit"
-done
+# The glob matches without regard to case (no ":cs" flag), so *.cir covers *.CIR and *.Cir.
+grep -qxE '[0-9]+:application/x-korlan-circuit:\*\.cir' "$scratch/mime/globs2" ||
+  fail "no case-blind glob *.cir for application/x-korlan-circuit: $(cat "$scratch/mime/globs2")"
 
 # The icons: every size painted at that size, and the SVG.
 for size in 16 24 32 48 64 128 256; do
