@@ -8,11 +8,13 @@
 #include <QDialogButtonBox>
 #include <QFile>
 #include <QFontDatabase>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QStyle>
 #include <QTextBrowser>
 #include <QVBoxLayout>
 
@@ -167,7 +169,12 @@ void ShowAbout(QWidget* parent) {
     licence->setObjectName(QStringLiteral("txtLicence"));
     licence->setReadOnly(true);
     licence->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
-    licence->setMinimumSize(560, 300);
+    licence->setLineWrapMode(QPlainTextEdit::NoWrap);
+    // Room for the licences' 80 columns beside the scroll bar.
+    const QFontMetrics metrics(licence->font());
+    licence->setMinimumSize(metrics.horizontalAdvance(QString(82, QLatin1Char('M'))) +
+                                licence->style()->pixelMetric(QStyle::PM_ScrollBarExtent),
+                            metrics.lineSpacing() * 20);
     layout->addWidget(licence);
     layout->addWidget(CloseButton(box));
     box->open();
