@@ -67,8 +67,8 @@ void PaintAppIcon(QPainter& painter) {
     painter.setPen(Qt::NoPen);
     painter.setBrush(QColor(224, 224, 224));
     painter.drawRect(QRectF(chart.left(), chart.top(), 0.3 * chart.width(), chart.height()));
-    painter.drawRect(QRectF(chart.left() + 0.55 * chart.width(), chart.top(),
-                            0.2 * chart.width(), chart.height()));
+    painter.drawRect(QRectF(chart.left() + 0.55 * chart.width(), chart.top(), 0.2 * chart.width(),
+                            chart.height()));
 
     painter.setBrush(Qt::NoBrush);
     painter.setPen(QPen(QColor(0, 0, 0), 10, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
@@ -90,7 +90,8 @@ void PaintAppIcon(QPainter& painter) {
 
     // The axis, and the start line.
     painter.setPen(QPen(QColor(0, 0, 0), 6, Qt::SolidLine, Qt::FlatCap));
-    painter.drawLine(QPointF(chart.left(), chart.top() - 8), QPointF(chart.left(), chart.bottom() + 20));
+    painter.drawLine(QPointF(chart.left(), chart.top() - 8),
+                     QPointF(chart.left(), chart.bottom() + 20));
     painter.drawLine(QPointF(chart.left() - 8, chart.bottom() + 12),
                      QPointF(chart.right(), chart.bottom() + 12));
 }

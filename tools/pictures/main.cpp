@@ -1,4 +1,5 @@
-// korlan-pictures <circuit file> <output folder>: paints car.png, aerial.png and flag.png.
+// korlan-pictures <circuit file> <output folder>: paints car.png, aerial.png, flag.png and the
+// windows' icon.png.
 // korlan-pictures --icons <output folder>: paints the program's icon, korlan-SIZE.png at the
 // usual icon sizes and korlan.svg.
 // Runs at build time; the pictures are then compiled into the windows' resources, and the
@@ -87,7 +88,8 @@ int main(int argc, char* argv[]) {
     std::string problem;
     if (!Save(korlan::pictures::PaintCar(), folder, "car.png", problem) ||
         !Save(korlan::pictures::PaintAerial(state.Circuit), folder, "aerial.png", problem) ||
-        !Save(korlan::pictures::PaintFlag(), folder, "flag.png", problem)) {
+        !Save(korlan::pictures::PaintFlag(), folder, "flag.png", problem) ||
+        !Save(korlan::pictures::AppIcon(64), folder, "icon.png", problem)) {
         return Fail(problem);
     }
     return 0;

@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QIcon>
 #include <QMessageBox>
 
 #include <cstdio>
@@ -24,6 +25,7 @@ int main(int argc, char** argv) {
     // The program ends when the strategy window is unloaded, not when the introduction closes.
     QApplication::setQuitOnLastWindowClosed(false);
     korlan::toolkit::ApplyClassicLook();
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/pictures/icon.png")));
 
     const std::filesystem::path programFolder(
         QFile::encodeName(QCoreApplication::applicationDirPath()).toStdString());
