@@ -20,16 +20,16 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # The fonts the windows draw with stand in for the classic faces; nothing links them.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-liberation, fonts-dejavu-core, fonts-dejavu-extra")
+# The long text below the summary line; CPack puts the summary first and formats the lines.
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
-    "${CPACK_PACKAGE_DESCRIPTION_SUMMARY}
- Korlan plans when the engine of a low-consumption competition car runs over
- one lap of a circuit: from the start line to a first cut-off, and again from
- a second start to a second cut-off. Every move of its three sliders simulates
- the lap again and redraws a chart of the road height, the gradient, the
- car's speed and the engine phases, with the average speed, motor time, fuel
- and distance per fuel. An exact optimiser finds the least-fuel strategy for a
- minimum average speed, and a second window replays the lap over the circuit.
- .
- The package holds the windowed program korlan, the headless tool korlan-lap
- and the default circuit of Le Castellet.")
+    "Korlan plans when the engine of a low-consumption competition car runs over
+one lap of a circuit: from the start line to a first cut-off, and again from
+a second start to a second cut-off. Every move of its three sliders simulates
+the lap again and redraws a chart of the road height, the gradient, the
+car's speed and the engine phases, with the average speed, motor time, fuel
+and distance per fuel. An exact optimiser finds the least-fuel strategy for a
+minimum average speed, and a second window replays the lap over the circuit.
+
+The package holds the windowed program korlan, the headless tool korlan-lap
+and the default circuit of Le Castellet.")
 include(CPack)

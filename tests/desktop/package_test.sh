@@ -29,7 +29,9 @@ done
 description=$(field Description)
 [[ $(head -n1 <<<"$description") == "engine strategy planner for a low-consumption competition car" ]] ||
   fail "Description's first line: $(head -n1 <<<"$description")"
-[[ $(wc -l <<<"$description") -gt 5 ]] || fail "Description has no long text"
+[[ $(sed -n 2p <<<"$description") == ' Korlan plans when the engine'* ]] ||
+  fail "Description's long text starts: $(sed -n 2p <<<"$description")"
+grep -qx ' \.' <<<"$description" || fail "Description's paragraphs are not separated by ' .'"
 
 # Contents.
 contents=$(dpkg-deb --contents "$deb" | awk '{print $6}')
