@@ -16,7 +16,7 @@ set(page ${work}/${NAME}.1)
 set(include_file ${work}/${NAME}.h2m)
 file(READ ${INCLUDE} include_text)
 
-# Reproducible pages: the date comes from SOURCE_DATE_EPOCH when the build sets it.
+# help2man dates the page from SOURCE_DATE_EPOCH when the build sets it.
 set(ENV{QT_QPA_PLATFORM} offscreen)
 
 foreach(command IN LISTS COMMANDS)
@@ -46,14 +46,14 @@ if(NOT status EQUAL 0 OR NOT version MATCHES "^${NAME} ")
   file(WRITE ${page} ".TH ${title} 1 \"\" \"${NAME}\" \"User Commands\"\n"
                      ".SH NAME\n${NAME} \\- ${SUMMARY}\n.SH SYNOPSIS\n.B ${NAME}\n${sections}")
 else()
-find_program(HELP2MAN help2man REQUIRED)
-execute_process(
-  COMMAND ${HELP2MAN} --no-info --no-discard-stderr --name=${SUMMARY}
-          --include=${include_file} --output=${page} ${PROGRAM}
-  RESULT_VARIABLE status TIMEOUT 60)
-if(NOT status EQUAL 0)
-  message(FATAL_ERROR "help2man could not read ${NAME} --help and --version (${status})")
-endif()
+  find_program(HELP2MAN help2man REQUIRED)
+  execute_process(
+    COMMAND ${HELP2MAN} --no-info --no-discard-stderr --name=${SUMMARY}
+            --include=${include_file} --output=${page} ${PROGRAM}
+    RESULT_VARIABLE status TIMEOUT 60)
+  if(NOT status EQUAL 0)
+    message(FATAL_ERROR "help2man could not read ${NAME} --help and --version (${status})")
+  endif()
 endif()
 
 find_program(GZIP gzip REQUIRED)
