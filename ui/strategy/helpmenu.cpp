@@ -64,7 +64,9 @@ QString Table(const std::vector<KeyRow>& rows) {
     return html + QStringLiteral("</table>");
 }
 
-void AddShortcuts(const QMenu& menu, const QString& path, QString& rows) {
+// Submenus nest only as deep as the menus are built.
+void AddShortcuts(const QMenu& menu, const QString& path, // NOLINT(misc-no-recursion)
+                  QString& rows) {
     for (const QAction* action : menu.actions()) {
         const QString name =
             path + QStringLiteral(" \u2192 ") + action->text().remove(QLatin1Char('&'));

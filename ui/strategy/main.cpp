@@ -10,13 +10,13 @@
 #include <QIcon>
 #include <QMessageBox>
 
-#include <cstdio>
 #include <filesystem>
+#include <iostream>
 
 int main(int argc, char** argv) {
     if (const auto missing =
             korlan::MissingDisplayMessage(korlan::CurrentDisplayEnvironment(argc, argv))) {
-        std::fprintf(stderr, "%s\n", missing->c_str());
+        std::cerr << *missing << '\n';
         return 1;
     }
     QCoreApplication::setOrganizationName(QStringLiteral("Korlan"));

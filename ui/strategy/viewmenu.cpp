@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <ranges>
 #include <utility>
 
 namespace korlan {
@@ -38,12 +39,16 @@ QString StepCaption(int percent) {
 } // namespace
 
 int NextZoomStep(int percent, int direction) {
-    if (direction > 0) {
-        const auto next = std::upper_bound(ZoomSteps.begin(), ZoomSteps.end(), percent);
-        return next != ZoomSteps.end() ? *next : ZoomSteps.back();
+    int next = direction > 0 ? ZoomSteps.back() : ZoomSteps.front();
+    for (const int step : ZoomSteps) {
+        if (direction > 0 && step > percent) {
+            return step; // the first larger step
+        }
+        if (direction <= 0 && step < percent) {
+            next = step; // the last smaller step so far
+        }
     }
-    const auto next = std::lower_bound(ZoomSteps.begin(), ZoomSteps.end(), percent);
-    return next != ZoomSteps.begin() ? *(next - 1) : ZoomSteps.front();
+    return next;
 }
 
 int StoredZoom() {

@@ -118,6 +118,9 @@ void FormWindow::zoomMenu(QMenu* menu) const {
 }
 
 void FormWindow::fitMenuBar() {
+    if (menuBar_ == nullptr || inner_ == nullptr) {
+        return;
+    }
     const QSize inner = inner_->size();
     const int barHeight =
         std::max(menuBar_->heightForWidth(inner.width()), menuBar_->sizeHint().height());
