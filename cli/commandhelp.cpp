@@ -55,10 +55,11 @@ options:
 exit status: 0 a strategy found, 1 no strategy meets the limits, 2 a bad argument or file
 )";
 
-constexpr std::array<std::pair<const char*, const char*>, 3> Helps{{
+constexpr std::array<std::pair<const char*, const char*>, 4> Helps{{
     {"circuit", CircuitHelp},
     {"simulate", SimulateHelp},
     {"optimise", OptimiseHelp},
+    {"optimize", OptimiseHelp},
 }};
 
 } // namespace
