@@ -14,6 +14,11 @@ for command in circuit simulate optimise; do
     fail "korlan-lap $command --help"
 done
 
+# korlan: --help and --version answer without a display.
+no_display() { env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$@"; }
+no_display "$korlan" --help | grep -qi 'usage: korlan' || fail "korlan --help"
+no_display "$korlan" --version | grep -qE '^korlan [0-9]+\.[0-9]+\.[0-9]+$' || fail "korlan --version"
+
 # The manual pages render, and say what --help says.
 render() { MANWIDTH=100 man -l "$1" 2>&1; }
 lap_page=$(render "$man_dir/korlan-lap.1.gz")
@@ -26,11 +31,14 @@ while IFS= read -r option; do
 done < <("$korlan_lap" optimise --help | grep -oE -- '--[a-z-]+' | sort -u)
 korlan_page=$(render "$man_dir/korlan.1.gz")
 grep -q 'korlan - plan the engine strategy' <<<"$korlan_page" || fail "korlan.1 has no NAME"
+while IFS= read -r option; do
+  grep -qF -- "$option" <<<"$korlan_page" || fail "korlan.1 lacks the option $option"
+done < <(no_display "$korlan" --help | grep -oE -- '--[a-z-]+' | sort -u)
 grep -q 'korlan-lap' <<<"$korlan_page" || fail "korlan.1 does not point to korlan-lap"
 
 # Without a display, korlan says so on one line and ends with status 1 instead of aborting.
 set +e
-message=$(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$korlan" 2>&1 >/dev/null)
+message=$(no_display "$korlan" 2>&1 >/dev/null)
 status=$?
 set -e
 [[ $status -eq 1 ]] || fail "korlan without a display ended with status $status"

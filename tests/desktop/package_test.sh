@@ -70,6 +70,8 @@ grep -q '"slider_max": 3288' <<<"$circuit" || fail "the packaged circuit is not 
 "$root/usr/bin/korlan-lap" --version | grep -qx "korlan-lap $version" || fail "korlan-lap --version"
 
 # korlan loads with the libraries the package depends on, and stops cleanly without a display.
+env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$root/usr/bin/korlan" --version |
+  grep -qx "korlan $version" || fail "korlan --version from the package"
 set +e
 env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$root/usr/bin/korlan" >/dev/null 2>&1
 status=$?

@@ -158,7 +158,7 @@ private slots:
     }
 
     void aboutNamesVersionLicenceAndData() {
-        QVERIFY(korlan::AboutText().contains(QStringLiteral("Korlan " KORLAN_VERSION)));
+        QVERIFY(korlan::AboutText().contains(QStringLiteral("Korlan ") + korlan::KorlanVersion));
         QVERIFY(korlan::AboutText().contains(QStringLiteral("MIT")));
         const QString licence = korlan::LicenceText();
         QVERIFY(licence.contains(QStringLiteral("Copyright (c) 2026 the Korlan developers")));

@@ -42,7 +42,7 @@ const std::vector<KeyRow> StrategyKeys{
     {"Enter", "press the button with the focus (Exit when the window opens)"},
     {"Alt+S", "Simulate...: replay the last lap over the circuit"},
     {"Alt+X, Esc", "Exit: end the program"},
-    {"Alt+T, Alt+V, Alt+H", "open the Strategy, View or Help menu"},
+    {"Alt+F, Alt+T, Alt+V, Alt+H", "open the File, Strategy, View or Help menu"},
 };
 
 // The other windows' keys.
@@ -133,7 +133,7 @@ QString AboutText() {
                           "<p>Copyright (c) 2026 the Korlan developers.<br>"
                           "Released under the MIT licence; the default circuit's data under "
                           "its own MIT notice (below).</p>")
-        .arg(QStringLiteral(KORLAN_VERSION));
+        .arg(QString::fromLatin1(KorlanVersion));
 }
 
 QString LicenceText() {
