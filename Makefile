@@ -4,7 +4,7 @@ PRESET ?= default
 FUZZ_SECONDS ?= 60
 FUZZ_DIR = build-fuzz
 
-.PHONY: all deps configure build run test bench test-asan fuzz
+.PHONY: all deps configure build run test bench test-asan fuzz package
 
 all: build
 
@@ -28,6 +28,13 @@ bench: build
 
 test-asan:
 	$(MAKE) test PRESET=asan
+
+# The Debian package, from a Release build of its own in build-release/:
+# build-release/korlan_<version>_<arch>.deb.
+package: deps
+	cmake --preset release
+	cmake --build --preset release
+	cd build-release && cpack -G DEB
 
 # The circuit fuzzer (clang, AddressSanitizer, UndefinedBehaviorSanitizer) for FUZZ_SECONDS,
 # seeded with the shipped circuit and the test fixture files; what it learns stays in

@@ -1,3 +1,4 @@
+#include "commandhelp.h"
 #include "commands.h"
 
 #include "nearestword.h"
@@ -13,12 +14,13 @@ namespace korlan::cli {
 
 namespace {
 
-constexpr const char* Usage = R"(usage: korlan-lap COMMAND FILE [options]
+constexpr const char* Usage = R"(usage: korlan-lap COMMAND [FILE] [options]
 
 Headless lap tools on a circuit file (100 points: x, y, height in tenths of a metre).
 
 commands:
-  circuit FILE                          the point table and the derived track tables
+  circuit [FILE]                        the point table and the derived track tables
+                                        (of the default circuit when no FILE given)
   simulate FILE [--flying] [D1,A2,D2 ...]
                                         one lap per strategy (from stdin when none given)
   optimise FILE [--flying] [--min-average KMH] [--min-speed KMH]
@@ -29,7 +31,7 @@ commands:
                                         (also spelt optimize)
 
 options:
-  --help       show this text
+  --help       show this text; COMMAND --help shows that command's
   --version    show the version
 )";
 
@@ -54,6 +56,10 @@ int RunCommand(const std::vector<std::string>& args, Streams streams) {
     }
     if (command == "--version") {
         streams.out << "korlan-lap " KORLAN_VERSION "\n";
+        return ExitOk;
+    }
+    if (const std::optional<std::string> help = CommandHelp(command); help && AsksForHelp(rest)) {
+        streams.out << *help;
         return ExitOk;
     }
     if (command == "circuit") {

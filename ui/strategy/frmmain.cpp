@@ -6,6 +6,7 @@
 #include "circuitname.h"
 #include "filemenu.h"
 #include "formwindow.h"
+#include "helpmenu.h"
 #include "label.h"
 #include "lapfigures.h"
 #include "lapsimulation.h"
@@ -15,6 +16,7 @@
 #include "slider.h"
 #include "strategymenu.h"
 #include "tracktables.h"
+#include "viewmenu.h"
 
 #include <QDir>
 #include <QFile>
@@ -58,6 +60,8 @@ void FrmMain::createControls(toolkit::FormWindow& window) {
                          .importTrack = [this](const QString& path) { importTrack(path); },
                          .exit = [this] { unload(); }});
     AddStrategyMenu(window, state_, controls_);
+    AddViewMenu(window, zoomPercent_, [this](int percent) { setZoomPercent(percent); });
+    AddHelpMenu(window);
     new CircuitDrop(
         &window, [this](const QString& path) { return openCircuit(path); },
         [this](const QString& path) { importTrack(path); });
@@ -69,6 +73,14 @@ void FrmMain::createControls(toolkit::FormWindow& window) {
     connect(c.hscrActivation2, &toolkit::Slider::change, this, &FrmMain::hscrActivation2_Change);
     connect(c.hscrDeactivation2, &toolkit::Slider::change, this,
             &FrmMain::hscrDeactivation2_Change);
+}
+
+void FrmMain::setZoomPercent(int percent) {
+    zoomPercent_ = percent;
+    const double zoom = percent / 100.0;
+    setZoom(zoom);
+    frmIntro_.setZoom(zoom);
+    frmSimulation_.setZoom(zoom);
 }
 
 void FrmMain::loadEvent() {

@@ -45,6 +45,11 @@ public:
 
     [[nodiscard]] const MainControls& controls() const { return controls_; }
 
+    // The zoom of every window of the program, in per cent (100 = as defined): applied at once
+    // to the open ones, and to the others when they open.
+    void setZoomPercent(int percent);
+    [[nodiscard]] int zoomPercent() const { return zoomPercent_; }
+
     // What the strategy events did, for checking a cascade: the change events in the order they
     // finished, the strategy each simulation ran with, and the chart drawings.
     struct Trace {
@@ -86,6 +91,7 @@ private:
     MainControls controls_;
     std::optional<Error> startupError_;
     Trace trace_;
+    int zoomPercent_ = 100;
 };
 
 } // namespace korlan
