@@ -4,7 +4,7 @@ PRESET ?= default
 FUZZ_SECONDS ?= 60
 FUZZ_DIR = build-fuzz
 
-.PHONY: all deps configure build run test bench test-asan fuzz
+.PHONY: all deps configure build run test bench test-asan fuzz package
 
 all: build
 
@@ -29,6 +29,13 @@ bench: build
 test-asan:
 	$(MAKE) test PRESET=asan
 
+# The Debian package, from a Release build of its own in build-release/:
+# build-release/korlan_<version>_<arch>.deb.
+package: deps
+	cmake --preset release
+	cmake --build --preset release
+	cd build-release && cpack -G DEB
+
 # The circuit fuzzer (clang, AddressSanitizer, UndefinedBehaviorSanitizer) for FUZZ_SECONDS,
 # seeded with the shipped circuit and the test fixture files; what it learns stays in
 # $(FUZZ_DIR)/corpus and a crashing input lands in $(FUZZ_DIR)/artifacts.
@@ -39,6 +46,7 @@ fuzz: deps
 	cp data/*.CIR $(wildcard tests/*/fixtures/*) $(FUZZ_DIR)/seeds/
 	tr -d '\r' < data/CASTEL99.CIR > $(FUZZ_DIR)/seeds/lf-line-ends.CIR
 	tr -d '\n' < data/CASTEL99.CIR > $(FUZZ_DIR)/seeds/cr-line-ends.CIR
+	printf '\357\273\277' | cat - data/CASTEL99.CIR > $(FUZZ_DIR)/seeds/utf8-mark.CIR
 	$(FUZZ_DIR)/bin/korlan_circuit_fuzz -max_total_time=$(FUZZ_SECONDS) -max_len=4096 \
 	  -timeout=10 -dict=fuzz/circuit.dict -artifact_prefix=$(FUZZ_DIR)/artifacts/ \
 	  -print_final_stats=1 $(FUZZ_DIR)/corpus $(FUZZ_DIR)/seeds

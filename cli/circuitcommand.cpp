@@ -1,12 +1,16 @@
 #include "commands.h"
 #include "json.h"
 
+#include "circuitfile.h"
 #include "modglobal.h"
 #include "tracktables.h"
+#include "usertext.h"
 
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <ostream>
+#include <system_error>
 
 namespace korlan::cli {
 
@@ -29,7 +33,19 @@ void WritePoints(std::ostream& out, const Table2<PointCount, 3>& circuit) {
     out << ']';
 }
 
-// The one FILE argument; "--" ends the options so that a file may start with "-".
+// The circuit installed with the program, found from where the program itself lies.
+Expected<std::string> DefaultCircuitFile() {
+    std::error_code problem;
+    const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", problem);
+    if (problem) {
+        return Error{"circuit: no circuit FILE given, and the default circuit cannot be found (" +
+                     problem.message() + ")"};
+    }
+    return DefaultCircuitPath(program.parent_path()).lexically_normal().string();
+}
+
+// The one FILE argument, or the default circuit; "--" ends the options so that a file may start
+// with "-".
 Expected<std::string> CircuitFileArgument(const std::vector<std::string>& args) {
     std::optional<std::string> file;
     bool optionsEnded = false;
@@ -37,15 +53,15 @@ Expected<std::string> CircuitFileArgument(const std::vector<std::string>& args) 
         if (!optionsEnded && arg == "--") {
             optionsEnded = true;
         } else if (!optionsEnded && arg.size() > 1 && arg.front() == '-') {
-            return Error{"circuit: unknown option '" + arg + "' (try --help)"};
+            return Error{"circuit: unknown option " + QuotedText(arg) + " (try --help)"};
         } else if (file) {
-            return Error{"circuit: unexpected argument '" + arg + "' after FILE"};
+            return Error{"circuit: unexpected argument " + QuotedText(arg) + " after FILE"};
         } else {
             file = arg;
         }
     }
     if (!file) {
-        return Error{"circuit: no circuit FILE given (try --help)"};
+        return DefaultCircuitFile();
     }
     return *file;
 }

@@ -1,5 +1,10 @@
+#include "commandhelp.h"
 #include "commands.h"
 
+#include "nearestword.h"
+#include "usertext.h"
+
+#include <array>
 #include <istream>
 #include <ostream>
 #include <string>
@@ -9,12 +14,13 @@ namespace korlan::cli {
 
 namespace {
 
-constexpr const char* Usage = R"(usage: korlan-lap COMMAND FILE [options]
+constexpr const char* Usage = R"(usage: korlan-lap COMMAND [FILE] [options]
 
 Headless lap tools on a circuit file (100 points: x, y, height in tenths of a metre).
 
 commands:
-  circuit FILE                          the point table and the derived track tables
+  circuit [FILE]                        the point table and the derived track tables
+                                        (of the default circuit when no FILE given)
   simulate FILE [--flying] [--format json|csv|summary] [D1,A2,D2 ...]
                                         one lap per strategy (from stdin when none given):
                                         json one object a lap with the speed tables,
@@ -25,31 +31,12 @@ commands:
                                         whose lap reaches the lap end at that average
                                         and, once at that speed, never drops below it
                                         (exit 1 when no strategy does)
+                                        (also spelt optimize)
 
 options:
-  --help       show this text
+  --help       show this text; COMMAND --help shows that command's
   --version    show the version
 )";
-
-// Messages quote what the user gave; a line end or another control character (tabs aside) is
-// written as an escape so that the message stays one line.
-std::string OneLine(const std::string& message) {
-    constexpr std::string_view Hex = "0123456789abcdef";
-    std::string line;
-    for (const char c : message) {
-        const auto code = static_cast<unsigned char>(c);
-        if (c == '\n') {
-            line += "\\n";
-        } else if (c == '\r') {
-            line += "\\r";
-        } else if ((code < 0x20 && c != '\t') || code == 0x7f) {
-            line += std::string("\\x") + Hex[code >> 4U] + Hex[code & 0xfU];
-        } else {
-            line += c;
-        }
-    }
-    return line;
-}
 
 } // namespace
 
@@ -74,16 +61,25 @@ int RunCommand(const std::vector<std::string>& args, Streams streams) {
         streams.out << "korlan-lap " KORLAN_VERSION "\n";
         return ExitOk;
     }
+    if (const std::optional<std::string> help = CommandHelp(command); help && AsksForHelp(rest)) {
+        streams.out << *help;
+        return ExitOk;
+    }
     if (command == "circuit") {
         return RunCircuitCommand(rest, streams);
     }
     if (command == "simulate") {
         return RunSimulateCommand(rest, streams);
     }
-    if (command == "optimise") {
+    if (command == "optimise" || command == "optimize") {
         return RunOptimiseCommand(rest, streams);
     }
-    return Fail(streams, "unknown command '" + command + "' (try --help)");
+    constexpr std::array<std::string_view, 5> Known{"circuit", "simulate", "optimise", "--help",
+                                                    "--version"};
+    const auto nearest = NearestWord(command, Known);
+    return Fail(streams, "unknown command " + QuotedText(command) +
+                             (nearest ? "; did you mean " + QuotedText(*nearest) + "?" : "") +
+                             " (try --help)");
 }
 
 } // namespace

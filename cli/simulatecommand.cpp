@@ -1,6 +1,7 @@
 #include "commands.h"
 #include "lapcommand.h"
 #include "lapoutput.h"
+#include "linereader.h"
 
 #include "lapdatacsv.h"
 #include "lapsimulation.h"
@@ -8,6 +9,7 @@
 #include "modglobal.h"
 #include "strategytext.h"
 #include "textbuffer.h"
+#include "usertext.h"
 
 #include <cstdint>
 #include <istream>
@@ -70,7 +72,7 @@ Expected<SimulateArgs> ParseSimulateArgs(const std::vector<std::string>& args) {
             parsed.format = *format;
         } else if (!optionsEnded && arg.size() > 1 && arg.front() == '-' &&
                    !(arg[1] >= '0' && arg[1] <= '9')) {
-            return Error{"simulate: unknown option '" + arg + "' (try --help)"};
+            return Error{"simulate: unknown option " + QuotedText(arg) + " (try --help)"};
         } else if (!haveFile) {
             parsed.file = arg;
             haveFile = true;
@@ -170,13 +172,23 @@ int RunSimulateCommand(const std::vector<std::string>& args, Streams streams) {
     // out before the tool waits for more input, so a program that hands in one strategy at a
     // time reads each lap as soon as it is done.
     LapWriter laps(*state, options, lapLimit, streams.out);
+    LineReader lines(streams.in);
     std::string line;
-    for (int number = 1;; ++number) {
-        if (streams.in.rdbuf()->in_avail() <= 0) {
+    for (;;) {
+        if (streams.in.rdbuf() == nullptr || streams.in.rdbuf()->in_avail() <= 0) {
             laps.Flush();
             streams.out.flush();
         }
-        if (!std::getline(streams.in, line)) {
+        const std::string where = "stdin line " + std::to_string(lines.number() + 1) + ": ";
+        switch (lines.next(line)) {
+        case LineReader::Result::End:
+            return ExitOk;
+        case LineReader::Result::Failed:
+            return Fail(streams, "stdin: cannot be read: " + lines.failure());
+        case LineReader::Result::TooLong:
+            return Fail(streams, where + "longer than " + std::to_string(LineReader::MaxLength) +
+                                     " characters");
+        case LineReader::Result::Line:
             break;
         }
         const std::string_view text = WithoutBlanks(line);
@@ -185,12 +197,10 @@ int RunSimulateCommand(const std::vector<std::string>& args, Streams streams) {
         }
         const Expected<Strategy> strategy = ParseStrategy(text, lapLimit);
         if (!strategy) {
-            return Fail(streams,
-                        "stdin line " + std::to_string(number) + ": " + strategy.error().message);
+            return Fail(streams, where + strategy.error().message);
         }
         laps.Simulate(*strategy);
     }
-    return ExitOk;
 }
 
 } // namespace korlan::cli

@@ -31,7 +31,7 @@ LapRun DriveLap(LapPosition& at, const Strategy& strategy, const StepModel& mode
             break;
         }
         // The step table ends here: the lap is given up as not finished rather than run on
-        // past StepSpeed(1000).
+        // past StepSpeed(StepCount).
         if (at.n == StepCount) {
             run.stepLimitReached = true;
             break;

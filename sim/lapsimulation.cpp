@@ -25,6 +25,7 @@ LapRun SimulateLap(ModGlobal& state, int firstLapBox, int lapLimit, const Car& c
 
     const LapRun run = DriveLap(at, strategy, StepModel(car), state.CumDistance, state.Gradient,
                                 lapLimit, [&state](const LapPosition& now, bool /*engineOn*/) {
+                                    state.StepSpeed.growTo(now.n);
                                     state.StepSpeed(now.n) = now.speed;
                                     state.PointSpeed(now.p) = now.speed;
                                     state.PointSpeed(now.p + 1) = now.speed;

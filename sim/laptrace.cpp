@@ -53,7 +53,7 @@ double HeightAt(const ModGlobal& track, double d) {
 LapTrace TraceLap(const ModGlobal& track, const Strategy& strategy, int firstLapBox, int lapLimit,
                   const Car& car) {
     LapTrace trace;
-    trace.steps.reserve(StepCount);
+    trace.steps.reserve(InitialStepRoom);
     RoadWalker road(track);
 
     LapPosition at;

@@ -92,11 +92,12 @@ INSTANTIATE_TEST_SUITE_P(Strategies, TraceMatchesSimulation,
                                            TraceCase{"ShortLimit", {400, 500, 900}, 1, 1000}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A coast down a grade that just makes up the rolling resistance crawls on to the end of the
+// step table, where the simulation gives the lap up.
 TEST(TraceStepLimit, EndsWhereTheSimulationGivesUp) {
-    auto state = StraightCircuit(EvenPoints(30000.0));
-    const Strategy onAllAlong{0, 0, 30000};
-    const LapTrace trace = TraceLap(*state, onAllAlong, 0, 30000);
-    StoreStrategy(*state, onAllAlong);
+    auto state = StraightCircuit(EvenPoints(30000.0),
+                                 -StepModel().rollingResistance / StepModel().slopeWeight);
+    const LapTrace trace = TraceLap(*state, {0, 0, 0}, 0, 30000);
     const LapRun run = SimulateLap(*state, 0, 30000);
     EXPECT_TRUE(trace.run.stepLimitReached);
     ASSERT_EQ(trace.steps.size(), static_cast<std::size_t>(StepCount));

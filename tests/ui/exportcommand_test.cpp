@@ -108,8 +108,8 @@ private slots:
         QCOMPARE(korlan(args).status, 0);
 
         auto state = std::make_unique<korlan::ModGlobal>();
-        korlan::FrmMain frmMain(*state, DefaultCircuit.toStdString(),
-                                korlan::FrmMain::Introduction::Skipped);
+        korlan::FrmMain frmMain(*state, DefaultCircuit.toStdString(), {},
+                                korlan::FrmMain::Start::Headless);
         frmMain.load();
         frmMain.ShowLap(Strategy::Metres(83, 629, 1440), true);
         QCOMPARE(QImage(out).convertToFormat(QImage::Format_RGB32),

@@ -111,8 +111,10 @@ private slots:
         for (const QAction* action : file->actions()) {
             texts << (action->isSeparator() ? QStringLiteral("-") : action->text());
         }
-        QCOMPARE(texts, (QStringList{"Export &Chart...", "Export &Lap Data...", "&Driver Sheet...",
-                                     "&Print Driver Sheet...", "-", "&Copy Figures"}));
+        // Below the circuit entries, above "E&xit".
+        QCOMPARE(texts.mid(texts.indexOf(QStringLiteral("Open &Default Circuit")) + 1),
+                 (QStringList{"-", "Export &Chart...", "Export &Lap Data...", "&Driver Sheet...",
+                              "&Print Driver Sheet...", "-", "&Copy Figures", "-", "E&xit"}));
         const auto shortcut = [file](const char* name) {
             return file->findChild<QAction*>(QLatin1String(name))->shortcut();
         };

@@ -21,7 +21,7 @@ toolkit::TwipRect ChartArea() {
 }
 
 QImage ChartImage(toolkit::FormWindow& window, int scale) {
-    const QSize size = toolkit::ToPixelRect(ChartArea()).size();
+    const QSize size = toolkit::ToPixelRect(ChartArea(), window.zoom()).size();
     QImage image(size * scale, QImage::Format_RGB32);
     // Drawn as a screen of that pixel ratio draws: logical pixels, each made of scale x scale.
     image.setDevicePixelRatio(scale);
@@ -45,7 +45,7 @@ std::optional<QString> SaveChartPng(toolkit::FormWindow& window, const QString& 
 
 std::optional<QString> SaveChartSvg(toolkit::FormWindow& window, const QString& path) {
     return toolkit::SaveFileAtomically(path, [&window](QIODevice& device, QString& problem) {
-        const QSize size = toolkit::ToPixelRect(ChartArea()).size();
+        const QSize size = toolkit::ToPixelRect(ChartArea(), window.zoom()).size();
         QSvgGenerator svg;
         svg.setOutputDevice(&device);
         svg.setSize(size);

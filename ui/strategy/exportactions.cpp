@@ -192,27 +192,33 @@ void PrintDialog(const FrmMain& frmMain) {
     }
 }
 
-QAction* Add(QMenu& menu, const QString& text, const char* name, const QKeySequence& keys = {}) {
-    QAction* action = menu.addAction(text);
+QAction* Add(QMenu& menu, QAction* before, const QString& text, const char* name,
+             const QKeySequence& keys = {}) {
+    auto* action = new QAction(text, &menu);
     action->setObjectName(QLatin1String(name));
     action->setShortcut(keys);
+    menu.insertAction(before, action);
     return action;
 }
 
 } // namespace
 
-void AddExportActions(QMenu& menu, FrmMain& frmMain) {
-    QAction* chart = Add(menu, QStringLiteral("Export &Chart..."), "mnuExportChart");
+void AddExportActions(QMenu& menu, FrmMain& frmMain, QAction* before) {
+    menu.insertSeparator(before);
+    QAction* chart = Add(menu, before, QStringLiteral("Export &Chart..."), "mnuExportChart");
     QObject::connect(chart, &QAction::triggered, &menu, [&frmMain] { ChartDialog(frmMain); });
-    QAction* lapData = Add(menu, QStringLiteral("Export &Lap Data..."), "mnuExportLapData");
-    QObject::connect(lapData, &QAction::triggered, &menu, [&frmMain] { LapDataDialog(frmMain); });
-    QAction* sheet = Add(menu, QStringLiteral("&Driver Sheet..."), "mnuDriverSheet");
-    QObject::connect(sheet, &QAction::triggered, &menu, [&frmMain] { DriverSheetDialog(frmMain); });
-    QAction* print = Add(menu, QStringLiteral("&Print Driver Sheet..."), "mnuPrintDriverSheet",
-                         QKeySequence(Qt::CTRL | Qt::Key_P));
+    QAction* lapData =
+        Add(menu, before, QStringLiteral("Export &Lap Data..."), "mnuExportLapData");
+    QObject::connect(lapData, &QAction::triggered, &menu,
+                     [&frmMain] { LapDataDialog(frmMain); });
+    QAction* sheet = Add(menu, before, QStringLiteral("&Driver Sheet..."), "mnuDriverSheet");
+    QObject::connect(sheet, &QAction::triggered, &menu,
+                     [&frmMain] { DriverSheetDialog(frmMain); });
+    QAction* print = Add(menu, before, QStringLiteral("&Print Driver Sheet..."),
+                         "mnuPrintDriverSheet", QKeySequence(Qt::CTRL | Qt::Key_P));
     QObject::connect(print, &QAction::triggered, &menu, [&frmMain] { PrintDialog(frmMain); });
-    menu.addSeparator();
-    QAction* copy = Add(menu, QStringLiteral("&Copy Figures"), "mnuCopyFigures",
+    menu.insertSeparator(before);
+    QAction* copy = Add(menu, before, QStringLiteral("&Copy Figures"), "mnuCopyFigures",
                         QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C));
     QObject::connect(copy, &QAction::triggered, &menu, [&frmMain] { CopyFigures(frmMain); });
 }

@@ -4,6 +4,7 @@
 
 #include <optional>
 
+class QAction;
 class QMenu;
 
 namespace korlan {
@@ -20,9 +21,10 @@ std::optional<QString> ExportDriverSheet(const FrmMain& frmMain, const QString& 
 // The strategy and the four figures as text on the clipboard.
 void CopyFigures(const FrmMain& frmMain);
 
-// Adds "Export &Chart...", "Export &Lap Data...", "&Driver Sheet...", "&Print Driver
-// Sheet..." (Ctrl+P) and "&Copy Figures" (Ctrl+Shift+C) to `menu`; the file dialogs start in
-// the folder last used.
-void AddExportActions(QMenu& menu, FrmMain& frmMain);
+// Puts "Export &Chart...", "Export &Lap Data...", "&Driver Sheet...", "&Print Driver
+// Sheet..." (Ctrl+P) and, in a group of its own, "&Copy Figures" (Ctrl+Shift+C) into `menu`
+// before `before` (at the end when none), each group after a separator. The file dialogs start
+// in the folder last used.
+void AddExportActions(QMenu& menu, FrmMain& frmMain, QAction* before = nullptr);
 
 } // namespace korlan

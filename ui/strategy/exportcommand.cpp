@@ -71,18 +71,6 @@ bool AsksForExport(int argc, char** argv) {
     return false;
 }
 
-void AddExportOptions(QCommandLineParser& parser) {
-    parser.addOption({ExportOption,
-                      QStringLiteral("Writes OUT without showing a window: the chart (.png, "
-                                     ".svg), the driver sheet (.pdf) or the lap data (.csv)."),
-                      QStringLiteral("OUT")});
-    parser.addOption({StrategyOption,
-                      QStringLiteral("The strategy to export, in whole metres (default 0,0,0)."),
-                      QStringLiteral("D1,A2,D2")});
-    parser.addOption({FlyingOption, QStringLiteral("Exports a flying lap, not a first lap.")});
-    parser.addOption({ForceOption, QStringLiteral("Replaces OUT if it exists.")});
-}
-
 std::optional<ExportRequest> ExportRequestOf(const QCommandLineParser& parser,
                                              const QStringList& circuits) {
     if (!parser.isSet(ExportOption)) {
@@ -115,8 +103,7 @@ int RunExport(const ExportRequest& request, const std::filesystem::path& default
     }
 
     const auto state = std::make_unique<ModGlobal>();
-    FrmMain frmMain(*state, request.circuit.isEmpty() ? defaultCircuit : LocalPath(request.circuit),
-                    FrmMain::Introduction::Skipped);
+    FrmMain frmMain(*state, defaultCircuit, LocalPath(request.circuit), FrmMain::Start::Headless);
     frmMain.load();
     if (const auto& problem = frmMain.startupError()) {
         return Say(ExportRefused, QString::fromStdString(problem->message));

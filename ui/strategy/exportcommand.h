@@ -30,10 +30,8 @@ inline constexpr int ExportRefused = 2; // a bad argument or circuit
 // that the export can run without a display.
 bool AsksForExport(int argc, char** argv);
 
-// The export options, for the program's command line parser.
-void AddExportOptions(QCommandLineParser& parser);
-// The request the parsed command line makes, none without --export. `circuits` are the
-// positional arguments.
+// The request the parsed command line makes, none without --export: its options "export"
+// (OUT), "strategy", "flying" and "force"; `circuits` are the positional arguments.
 std::optional<ExportRequest> ExportRequestOf(const QCommandLineParser& parser,
                                              const QStringList& circuits);
 

@@ -10,6 +10,7 @@
 #include "strategy.h"
 #include "strategyorder.h"
 
+#include <QString>
 #include <QStringList>
 
 #include <array>
@@ -21,20 +22,39 @@ namespace korlan {
 
 // The strategy window: its load event runs the whole start-up (introduction, "First Lap",
 // circuit, first chart); its sliders re-simulate the lap and redraw. Unloading it ends the
-// program.
+// program. The File menu, a dropped file or the command line open another circuit.
 class FrmMain : public toolkit::Form {
     Q_OBJECT
 public:
-    // Skipped: the load event goes straight to the circuit, for a window that is never shown.
-    enum class Introduction { Shown, Skipped };
+    // Headless: for a window that is never shown, the load event goes straight to the circuit
+    // and leaves the user's list of recent circuits alone.
+    enum class Start { Interactive, Headless };
 
-    FrmMain(ModGlobal& state, std::filesystem::path circuitPath,
-            Introduction introduction = Introduction::Shown);
+    // Starts with `startCircuit`, or with the default circuit when it is empty.
+    FrmMain(ModGlobal& state, std::filesystem::path defaultCircuit,
+            std::filesystem::path startCircuit = {},
+            Start start = Start::Interactive);
+
+    // Reads the circuit file at `path`. Accepted, it replaces the circuit and its tables and
+    // puts the window in the state of a fresh start with it ("First Lap" as the user left it);
+    // refused, nothing changes and a message names the file and the problem. Only while loaded.
+    bool openCircuit(const QString& path);
+    bool openDefaultCircuit();
+    // Where a track file is turned into a circuit; an empty path lets the user choose one.
+    void importTrack(const QString& trackFile);
+
+    [[nodiscard]] const std::filesystem::path& circuitPath() const { return circuitPath_; }
+    [[nodiscard]] bool isDefaultCircuit() const;
 
     // Why start-up was abandoned; the window then unloads itself before it is ever shown.
     [[nodiscard]] const std::optional<Error>& startupError() const { return startupError_; }
 
     [[nodiscard]] const MainControls& controls() const { return controls_; }
+
+    // The zoom of every window of the program, in per cent (100 = as defined): applied at once
+    // to the open ones, and to the others when they open.
+    void setZoomPercent(int percent);
+    [[nodiscard]] int zoomPercent() const { return zoomPercent_; }
 
     // What the strategy events did, for checking a cascade: the change events in the order they
     // finished, the strategy each simulation ran with, and the chart drawings.
@@ -45,7 +65,8 @@ public:
     };
     [[nodiscard]] Trace& trace() { return trace_; }
 
-    // What the last simulation ran with: the lap the chart and the figures show.
+    // What the last simulation ran with: the lap the chart and the figures show. None before
+    // the first slider move on the circuit.
     struct LapInputs {
         Strategy strategy;
         int firstLapBox = 1;
@@ -53,7 +74,6 @@ public:
     };
     [[nodiscard]] const std::optional<LapInputs>& lastLap() const { return lastLap_; }
     [[nodiscard]] const ModGlobal& state() const { return state_; }
-    [[nodiscard]] const std::filesystem::path& circuitPath() const { return circuitPath_; }
     // The car the laps are driven with.
     [[nodiscard]] const Car& car() const { return car_; }
 
@@ -61,6 +81,10 @@ public:
     // events: the sliders and their captions take the strategy, "First Lap" the kind of lap,
     // and the lap is simulated from the state as it stands and drawn. While loaded only.
     void ShowLap(const Strategy& strategy, bool firstLap);
+
+signals:
+    // After a file was refused, with the message shown.
+    void circuitRefused(const QString& message);
 
 protected:
     void createControls(toolkit::FormWindow& window) override;
@@ -77,10 +101,15 @@ private:
     // Sets a pushed slider, which runs that slider's change event.
     [[nodiscard]] PushSlider pushSlider() const;
     void finishChange(toolkit::Label* kilometres, int distance, const char* event);
+    bool openCircuitFile(const std::filesystem::path& path);
+    void FreshStart();
+    void ShowCircuitName();
+    void ShowMessage(const QString& text, bool problem);
 
     ModGlobal& state_;
+    std::filesystem::path defaultCircuit_;
     std::filesystem::path circuitPath_;
-    Introduction introduction_;
+    Start start_;
     Car car_;
     std::optional<LapInputs> lastLap_;
     FrmIntro frmIntro_;
@@ -88,6 +117,7 @@ private:
     MainControls controls_;
     std::optional<Error> startupError_;
     Trace trace_;
+    int zoomPercent_ = 100;
 };
 
 } // namespace korlan

@@ -1,56 +1,91 @@
 #include "circuitfile.h"
 #include "classiclook.h"
+#include "commandline.h"
+#include "displaycheck.h"
 #include "exportcommand.h"
 #include "frmmain.h"
+#include "korlanversion.h"
 #include "modglobal.h"
+#include "startupreport.h"
+#include "viewmenu.h"
 
 #include <QApplication>
-#include <QCommandLineParser>
+#include <QCoreApplication>
 #include <QFile>
-#include <QMessageBox>
+#include <QIcon>
 
 #include <cstdio>
 #include <filesystem>
+#include <iostream>
+#include <optional>
+
+namespace {
+
+void SetApplicationNames() {
+    // The user's settings (recent circuits, last folder) live under these names.
+    QCoreApplication::setOrganizationName(QStringLiteral("Korlan"));
+    QCoreApplication::setApplicationName(QStringLiteral("korlan"));
+    QCoreApplication::setApplicationVersion(QString::fromLatin1(korlan::KorlanVersion));
+}
+
+// Prints what the command line asked for and gives the exit status, or nothing when the
+// program goes on.
+std::optional<int> Answered(const korlan::CommandLine& line) {
+    if (!line.exitStatus) {
+        return std::nullopt;
+    }
+    std::FILE* stream = *line.exitStatus == 0 ? stdout : stderr;
+    const bool written =
+        std::fputs(line.output.toLocal8Bit().constData(), stream) >= 0 && std::fflush(stream) == 0;
+    return written ? *line.exitStatus : 1;
+}
+
+} // namespace
 
 int main(int argc, char** argv) {
-    // An export shows no window and needs no display.
+    // An export shows no window and needs no display: Qt's offscreen platform draws it.
     if (korlan::AsksForExport(argc, argv)) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }
+    SetApplicationNames();
+    {
+        // --help and --version answer before any window system is touched, without a display.
+        // Qt's own options (-platform ...) are not known yet, so other errors wait.
+        const QCoreApplication probe(argc, argv);
+        const korlan::CommandLine line = korlan::ParseCommandLine(QCoreApplication::arguments());
+        if (line.exitStatus == 0) {
+            return *Answered(line);
+        }
+    }
+    // Qt would abort without a display; the headless tool is the way on.
+    if (const auto missing =
+            korlan::MissingDisplayMessage(korlan::CurrentDisplayEnvironment(argc, argv))) {
+        std::cerr << *missing << '\n';
+        return 1;
+    }
+
     QApplication application(argc, argv);
-    QCoreApplication::setOrganizationName(QStringLiteral("Korlan"));
-    QCoreApplication::setApplicationName(QStringLiteral("korlan"));
-    korlan::toolkit::ApplyClassicLook();
-
-    QCommandLineParser parser;
-    parser.addHelpOption();
-    korlan::AddExportOptions(parser);
-    parser.addPositionalArgument(QStringLiteral("CIRCUIT"),
-                                 QStringLiteral("The circuit file of an export (optional)."),
-                                 QStringLiteral("[CIRCUIT]"));
-    if (!parser.parse(QCoreApplication::arguments())) {
-        std::fprintf(stderr, "korlan: %s\n", parser.errorText().toLocal8Bit().constData());
-        return korlan::ExportRefused;
+    const korlan::CommandLine line = korlan::ParseCommandLine(QCoreApplication::arguments());
+    if (const std::optional<int> status = Answered(line)) {
+        return *status;
     }
-    if (parser.isSet(QStringLiteral("help"))) {
-        std::fputs(parser.helpText().toLocal8Bit().constData(), stdout);
-        return 0;
-    }
-
-    const std::filesystem::path programFolder(
-        QFile::encodeName(QCoreApplication::applicationDirPath()).toStdString());
-    const std::filesystem::path defaultCircuit = korlan::DefaultCircuitPath(programFolder);
-    if (const auto request = korlan::ExportRequestOf(parser, parser.positionalArguments())) {
-        return korlan::RunExport(*request, defaultCircuit);
-    }
-
     // The program ends when the strategy window is unloaded, not when the introduction closes.
     QApplication::setQuitOnLastWindowClosed(false);
-    korlan::FrmMain frmMain(korlan::modGlobal, defaultCircuit);
+    korlan::toolkit::ApplyClassicLook();
+    const std::filesystem::path programFolder(
+        QFile::encodeName(QCoreApplication::applicationDirPath()).toStdString());
+    if (line.exportRequest) {
+        return korlan::RunExport(*line.exportRequest, korlan::DefaultCircuitPath(programFolder));
+    }
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/pictures/icon.png")));
+
+    const std::filesystem::path startCircuit(QFile::encodeName(line.circuitFile).toStdString());
+    korlan::FrmMain frmMain(korlan::modGlobal, korlan::DefaultCircuitPath(programFolder),
+                            startCircuit);
+    frmMain.setZoomPercent(korlan::StoredZoom());
     frmMain.show();
     if (const auto& problem = frmMain.startupError()) {
-        QMessageBox::critical(nullptr, QStringLiteral("KORLAN"),
-                              QString::fromStdString(problem->message));
+        korlan::ReportStartupFailure(*problem, std::cerr);
         return 1;
     }
     QObject::connect(&frmMain, &korlan::toolkit::Form::unloaded, &application,

@@ -7,7 +7,7 @@
 namespace korlan::toolkit {
 
 void PaintFormArea(QPainter& painter, FormWindow& window, const TwipRect& area) {
-    const QRect pixels = ToPixelRect(area);
+    const QRect pixels = ToPixelRect(area, window.zoom());
     painter.save();
     painter.translate(-pixels.topLeft());
     painter.setClipRect(pixels);

@@ -15,13 +15,13 @@ namespace korlan::toolkit {
 
 namespace {
 
-QPointF PixelPoint(float x, float y) {
-    return {ToPixels(x), ToPixels(y)};
+QPointF PixelPoint(float x, float y, double zoom) {
+    return {ToPixels(x, zoom), ToPixels(y, zoom)};
 }
 
-// Draws operations in logical pixels. Lines that join end to start in one pen are stroked as
-// one polyline: a curve of 99 stretches costs one stroke instead of 99.
-void Stroke(QPainter& painter, std::span<const SurfaceOperation> operations) {
+// Draws operations in logical pixels at `zoom`. Lines that join end to start in one pen are
+// stroked as one polyline: a curve of 99 stretches costs one stroke instead of 99.
+void Stroke(QPainter& painter, std::span<const SurfaceOperation> operations, double zoom) {
     painter.setBrush(Qt::NoBrush);
     std::vector<QPointF> run;
     const auto strokeRun = [&painter, &run] {
@@ -41,18 +41,19 @@ void Stroke(QPainter& painter, std::span<const SurfaceOperation> operations) {
             strokeRun();
         }
         if (!samePen) {
-            painter.setPen(QPen(QColor::fromRgb(operation.pen), operation.width, Qt::SolidLine,
-                                Qt::SquareCap, Qt::BevelJoin));
+            painter.setPen(QPen(QColor::fromRgb(operation.pen), operation.width * zoom,
+                                Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin));
         }
         if (operation.kind == SurfaceOperation::Kind::Line) {
             if (run.empty()) {
-                run.push_back(PixelPoint(operation.x1, operation.y1));
+                run.push_back(PixelPoint(operation.x1, operation.y1, zoom));
             }
-            run.push_back(PixelPoint(operation.x2, operation.y2));
+            run.push_back(PixelPoint(operation.x2, operation.y2, zoom));
         } else {
-            const std::array<QPointF, 4> corners{
-                PixelPoint(operation.x1, operation.y1), PixelPoint(operation.x2, operation.y1),
-                PixelPoint(operation.x2, operation.y2), PixelPoint(operation.x1, operation.y2)};
+            const std::array<QPointF, 4> corners{PixelPoint(operation.x1, operation.y1, zoom),
+                                                 PixelPoint(operation.x2, operation.y1, zoom),
+                                                 PixelPoint(operation.x2, operation.y2, zoom),
+                                                 PixelPoint(operation.x1, operation.y2, zoom)};
             painter.drawPolygon(corners.data(), static_cast<int>(corners.size()));
         }
         previous = &operation;
@@ -68,12 +69,23 @@ Surface::Surface(QSize pixelSize, qreal devicePixelRatio, QColor background, QCo
     image_.setDevicePixelRatio(devicePixelRatio);
 }
 
+void Surface::setZoom(double zoom, QSize pixelSize) {
+    const qreal ratio = image_.devicePixelRatio();
+    zoom_ = zoom;
+    image_ = QImage(pixelSize * ratio, QImage::Format_RGB32);
+    image_.setDevicePixelRatio(ratio);
+    clearPending_ = true;
+    rendered_ = 0;
+    changeReported_ = false;
+    changed();
+}
+
 void Surface::setChangeHandler(std::function<void()> handler) {
     changeHandler_ = std::move(handler);
 }
 
 void Surface::clear() {
-    drawing_.clear();
+    drawn_.clear();
     rendered_ = 0;
     clearPending_ = true;
     if (recording_) {
@@ -111,7 +123,7 @@ void Surface::rectangle(float x1, float y1, float x2, float y2) {
 }
 
 void Surface::add(const SurfaceOperation& operation) {
-    drawing_.push_back(operation);
+    drawn_.push_back(operation);
     if (recording_) {
         recorded_.push_back(operation);
     }
@@ -133,13 +145,13 @@ const QImage& Surface::image() const {
 
 void Surface::paint(QPainter& painter) const {
     painter.save();
-    Stroke(painter, drawing_);
+    Stroke(painter, drawn_, zoom_);
     painter.restore();
 }
 
 void Surface::render() const {
     changeReported_ = false;
-    if (!clearPending_ && rendered_ == drawing_.size()) {
+    if (!clearPending_ && rendered_ == drawn_.size()) {
         return;
     }
     if (clearPending_) {
@@ -147,8 +159,8 @@ void Surface::render() const {
         clearPending_ = false;
     }
     QPainter painter(&image_);
-    Stroke(painter, std::span(drawing_).subspan(rendered_));
-    rendered_ = drawing_.size();
+    Stroke(painter, std::span(drawn_).subspan(rendered_), zoom_);
+    rendered_ = drawn_.size();
 }
 
 } // namespace korlan::toolkit

@@ -6,7 +6,6 @@
 #include <QImage>
 
 #include <cstddef>
-
 #include <functional>
 #include <vector>
 
@@ -21,11 +20,16 @@ namespace korlan::toolkit {
 // colour is kept as state but never painted.
 //
 // Calls are kept as a list and turned into pixels only when the picture is needed, so a drawing
-// that is cleared before the window next paints costs no pixel work. The list since the last
-// clear stays, so the drawing can be made again on any painter at any resolution.
+// that is cleared before the window next paints costs no pixel work; the list lasts until the
+// next clear, so a new zoom draws the same picture sharp at its size.
 class Surface {
 public:
     Surface(QSize pixelSize, qreal devicePixelRatio, QColor background, QColor pen);
+
+    // Draws everything since the last clear afresh at `zoom` on a picture of `pixelSize`; the
+    // twips, and the pen widths in pixels, are scaled by the zoom.
+    void setZoom(double zoom, QSize pixelSize);
+    [[nodiscard]] double zoom() const { return zoom_; }
 
     // Called when the picture changes; the form window repaints.
     void setChangeHandler(std::function<void()> handler);
@@ -54,9 +58,9 @@ public:
     [[nodiscard]] QColor background() const { return QColor::fromRgb(background_); }
 
     // Draws everything drawn since the last clear once more on `painter`, one painter unit to a
-    // logical pixel of the window, with the same pens: at a painter's scale or on a vector
-    // device the drawing is made at that resolution, not stretched. The background is the
-    // caller's.
+    // logical pixel of the window at its zoom, with the same pens: at a painter's scale or on a
+    // vector device the drawing is made at that resolution, not stretched. The background is
+    // the caller's.
     void paint(QPainter& painter) const;
 
     // A log of every clear, line and rectangle while recording is on, for checking a drawing.
@@ -70,8 +74,10 @@ private:
     void render() const;
 
     mutable QImage image_;
-    std::vector<SurfaceOperation> drawing_; // since the last clear
-    mutable std::size_t rendered_ = 0;      // how much of it the image holds
+    // Everything drawn since the last clear; the first `rendered_` are in the picture already.
+    std::vector<SurfaceOperation> drawn_;
+    mutable std::size_t rendered_ = 0;
+    double zoom_ = 1.0;
     mutable bool clearPending_ = true;
     mutable bool changeReported_ = false;
     QRgb background_;
