@@ -26,7 +26,10 @@
 #include <optional>
 #include <thread>
 
+using fixture::Captions;
+using fixture::SliderValues;
 using fixture::StartedWindow;
+using fixture::UserMovesTo;
 using korlan::MainControls;
 using korlan::ModGlobal;
 using korlan::OptimiseDialog;
@@ -50,35 +53,12 @@ protected:
     }
 };
 
-// Average speed, motor time, fuel and total kms, as the window shows them.
-QStringList Captions(const MainControls& c) {
-    return {c.lblASpeed->caption(), c.Label18time->caption(), c.Label18fuel->caption(),
-            c.Label18->caption()};
-}
-
-QStringList Captions(const korlan::PlanOutcome& outcome) {
-    return {QString::fromStdString(outcome.averageSpeed), QString::fromStdString(outcome.motorTime),
-            QString::fromStdString(outcome.fuel), QString::fromStdString(outcome.totalKms)};
-}
-
 QStringList ShownFigures(const OptimiseDialog& dialog) {
     QStringList shown;
     for (const QLabel* figure : dialog.parts().figures) {
         shown << figure->text();
     }
     return shown;
-}
-
-Strategy SliderValues(const MainControls& c) {
-    return Strategy::Metres(c.hscrDeactivation1->value(), c.hscrActivation2->value(),
-                            c.hscrDeactivation2->value());
-}
-
-// From start-up, as the user would: every slider goes up, the last one first.
-void UserMovesTo(const MainControls& c, const Strategy& start) {
-    fixture::UserMoves(c.hscrDeactivation2, start[2]);
-    fixture::UserMoves(c.hscrActivation2, start[1]);
-    fixture::UserMoves(c.hscrDeactivation1, start[0]);
 }
 
 // A search that answers `target` at once.
@@ -147,8 +127,12 @@ private slots:
         const QList<QAction*> menus = window->menuBar()->actions();
         QCOMPARE(menus.size(), 1);
         QCOMPARE(menus[0]->text(), QStringLiteral("S&trategy"));
-        QCOMPARE(menus[0]->menu()->actions().size(), 1);
-        QCOMPARE(menus[0]->menu()->actions()[0]->text(), QStringLiteral("&Optimise..."));
+        QStringList entries;
+        for (const QAction* entry : menus[0]->menu()->actions()) {
+            entries << (entry->isSeparator() ? QStringLiteral("-") : entry->text());
+        }
+        QCOMPARE(entries,
+                 QStringList({"&Optimise...", "&Trade-off...", "&Race Plan...", "-", "&Car..."}));
         QCOMPARE(window->innerArea()->y(), window->menuBar()->geometry().bottom() + 1);
 
         LayoutProbe probe;

@@ -23,7 +23,7 @@ FrmMain::FrmMain(ModGlobal& state, std::filesystem::path circuitPath)
 
 void FrmMain::createControls(toolkit::FormWindow& window) {
     controls_ = CreateMainControls(window);
-    AddStrategyMenu(window, state_, controls_);
+    AddStrategyMenu(window, *this);
     const MainControls& c = controls_;
     connect(c.cmdExit, &toolkit::Button::clicked, this, &FrmMain::unload);
     connect(c.cmdSimulate, &toolkit::Button::clicked, this, &FrmMain::cmdSimulate_Click);
@@ -47,13 +47,23 @@ void FrmMain::loadEvent() {
 
 void FrmMain::PaintGraph() {
     ++trace_.drawings;
-    korlan::PaintGraph(state_, surface(), controls_);
+    korlan::PaintGraph(state_, surface(), controls_, car_);
 }
 
 void FrmMain::Calculate() {
     trace_.simulatedStrategies.push_back(StrategyOf(state_));
-    SimulateLap(state_, controls_.chkFirstLap->value(), controls_.hscrDeactivation2->max());
+    SimulateLap(state_, controls_.chkFirstLap->value(), controls_.hscrDeactivation2->max(), car_);
     PaintGraph();
+}
+
+void FrmMain::setCar(const Car& car) {
+    if (car == car_) {
+        return;
+    }
+    car_ = car;
+    if (controls_.chkFirstLap != nullptr) {
+        Calculate();
+    }
 }
 
 void FrmMain::cmdSimulate_Click() {

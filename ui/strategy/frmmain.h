@@ -1,5 +1,6 @@
 #pragma once
 
+#include "car.h"
 #include "expected.h"
 #include "form.h"
 #include "frmintro.h"
@@ -30,6 +31,13 @@ public:
     [[nodiscard]] const std::optional<Error>& startupError() const { return startupError_; }
 
     [[nodiscard]] const MainControls& controls() const { return controls_; }
+    [[nodiscard]] ModGlobal& state() const { return state_; }
+
+    // The car every lap of the window is driven with; the default car until the user sets one.
+    [[nodiscard]] const Car& car() const { return car_; }
+    // A different car drives the present strategy's lap again, with the "First Lap" box as it
+    // stands, and redraws the chart; the sliders stay where they are.
+    void setCar(const Car& car);
 
     // What the strategy events did, for checking a cascade: the change events in the order they
     // finished, the strategy each simulation ran with, and the chart drawings.
@@ -61,6 +69,7 @@ private:
     FrmIntro frmIntro_;
     FrmSimulation frmSimulation_;
     MainControls controls_;
+    Car car_;
     std::optional<Error> startupError_;
     Trace trace_;
 };

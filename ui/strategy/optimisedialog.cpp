@@ -1,8 +1,10 @@
 #include "optimisedialog.h"
 
+#include "applystrategy.h"
 #include "checkbox.h"
 #include "classiclook.h"
 #include "lapfigures.h"
+#include "searchtask.h"
 #include "slider.h"
 
 #include <QDoubleSpinBox>
@@ -15,7 +17,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include <cmath>
+#include <memory>
 #include <utility>
 
 namespace korlan {
@@ -25,8 +27,6 @@ namespace {
 constexpr double DefaultMinAverageKmh = 25.0; // the usual race rule
 constexpr double DefaultMinSpeedKmh = 15.0;
 constexpr double HighestKmh = 100.0;
-constexpr int ProgressSteps = 1000;
-constexpr int ProgressPollMs = 50;
 
 const QString NoAnswer = QStringLiteral("-");
 const QString SearchCancelled = QStringLiteral("Search cancelled.");
@@ -55,30 +55,19 @@ QString Text(const std::string& caption) {
 } // namespace
 
 OptimiseDialog::OptimiseDialog(ModGlobal& state, const MainControls& controls, QWidget* parent,
-                               Search search)
+                               Search search, Car car)
     : QDialog(parent), state_(state), controls_(controls),
-      search_(search ? std::move(search) : Search(&Optimise)) {
+      search_(search ? std::move(search) : Search(&Optimise)), car_(std::move(car)) {
     setWindowTitle(QStringLiteral("Optimise"));
     setPalette(toolkit::ClassicPalette());
     setFont(toolkit::DefaultFont());
     buildParts();
     showStartKind();
     forgetAnswer();
-
-    revealTimer_.setSingleShot(true);
-    connect(&revealTimer_, &QTimer::timeout, this, [this] {
-        parts_.progress->show();
-        parts_.cancel->show();
-    });
-    progressTimer_.setInterval(ProgressPollMs);
-    connect(&progressTimer_, &QTimer::timeout, this, [this] {
-        parts_.progress->setValue(static_cast<int>(std::lround(progress_ * ProgressSteps)));
-    });
+    task_.showProgressIn(parts_.progress, parts_.cancel);
 }
 
-OptimiseDialog::~OptimiseDialog() {
-    stopWorker();
-}
+OptimiseDialog::~OptimiseDialog() = default;
 
 void OptimiseDialog::buildParts() {
     Parts& p = parts_;
@@ -104,15 +93,7 @@ void OptimiseDialog::buildParts() {
     }
 
     p.progress = new QProgressBar(this);
-    p.progress->setRange(0, ProgressSteps);
     p.cancel = new QPushButton(QStringLiteral("&Cancel"), this);
-    connect(p.cancel, &QPushButton::clicked, this, &OptimiseDialog::cancelSearch);
-    for (QWidget* part : std::initializer_list<QWidget*>{p.progress, p.cancel}) {
-        QSizePolicy policy = part->sizePolicy();
-        policy.setRetainSizeWhenHidden(true); // the dialog keeps its size when they appear
-        part->setSizePolicy(policy);
-        part->hide();
-    }
     auto* progressRow = new QHBoxLayout;
     progressRow->addWidget(p.progress, 1);
     progressRow->addWidget(p.cancel);
@@ -186,39 +167,21 @@ void OptimiseDialog::find() {
     request_.firstLapBox = controls_.chkFirstLap->value();
     request_.minAverageKmh = parts_.minAverage->value();
     request_.minSpeedKmh = parts_.minSpeed->value();
-    track_ = std::make_unique<ModGlobal>(state_);
-    cancel_ = false;
-    progress_ = 0.0;
-    parts_.progress->setValue(0);
+    request_.car = car_;
     setSearching(true);
     parts_.message->setText(QStringLiteral("Searching..."));
-    revealTimer_.start(ProgressDelayMs);
-    progressTimer_.start();
 
-    const int number = ++searches_;
-    worker_ = std::thread([this, number, track = track_.get(), limit = lapLimit(),
-                           request = request_] {
-        SearchControl control;
-        control.cancel = &cancel_;
-        control.progress = [this](double done) { progress_ = done; };
-        const OptimiseResult result = search_(*track, limit, request, control);
-        QMetaObject::invokeMethod(
-            this, [this, number, result] { searchEnded(number, result); }, Qt::QueuedConnection);
-    });
+    // The search reads its own copy of the track tables, never the window's.
+    task_.run(
+        [search = search_, track = std::make_shared<const ModGlobal>(state_), limit = lapLimit(),
+         request = request_](const toolkit::TaskControl& task) {
+            return search(*track, limit, request, ControlOf(task));
+        },
+        [this](const OptimiseResult& result) { searchEnded(result); });
 }
 
 void OptimiseDialog::cancelSearch() {
-    cancel_ = true;
-}
-
-void OptimiseDialog::stopWorker() {
-    if (worker_.joinable()) {
-        cancel_ = true;
-        worker_.join();
-    }
-    track_.reset();
-    revealTimer_.stop();
-    progressTimer_.stop();
+    task_.cancel();
 }
 
 void OptimiseDialog::setSearching(bool searching) {
@@ -232,12 +195,7 @@ void OptimiseDialog::setSearching(bool searching) {
     }
 }
 
-void OptimiseDialog::searchEnded(int number, const OptimiseResult& result) {
-    // A search that the dialog already stopped and forgot reports nothing.
-    if (number != searches_ || !worker_.joinable()) {
-        return;
-    }
-    stopWorker();
+void OptimiseDialog::searchEnded(const OptimiseResult& result) {
     setSearching(false);
     result_ = result;
     if (result.cancelled) {
@@ -253,7 +211,7 @@ void OptimiseDialog::searchEnded(int number, const OptimiseResult& result) {
 void OptimiseDialog::showAnswer(const OptimiseResult& result) {
     const Strategy& target = result.strategy;
     prediction_ = ReplayPlan(state_, request_.firstLapBox, lapLimit(),
-                             SliderPlan(StrategyOf(state_), target, lapLimit()));
+                             SliderPlan(StrategyOf(state_), target, lapLimit()), car_);
     for (std::size_t i = 0; i < parts_.metres.size(); ++i) {
         parts_.metres[i]->setText(QStringLiteral("%1 m").arg(target[i]));
         parts_.kilometres[i]->setText(Text(KilometreCaption(target[i])).trimmed());
@@ -293,21 +251,14 @@ void OptimiseDialog::apply() {
     if (!prediction_ || !result_) {
         return;
     }
-    const Strategy& target = result_->strategy;
     // Planned again from the window as it stands, so the prediction holds whatever came between.
-    const std::vector<SliderSetting> plan = SliderPlan(StrategyOf(state_), target, lapLimit());
-    prediction_ = ReplayPlan(state_, controls_.chkFirstLap->value(), lapLimit(), plan);
-    const std::array<toolkit::Slider*, 3> sliders{
-        controls_.hscrDeactivation1, controls_.hscrActivation2, controls_.hscrDeactivation2};
-    for (const SliderSetting& setting : plan) {
-        sliders[static_cast<std::size_t>(setting.slider)]->setValue(setting.value);
-    }
+    prediction_ = ApplyStrategy(state_, controls_, car_, result_->strategy);
     accept();
 }
 
 void OptimiseDialog::reject() {
     if (isSearching()) {
-        stopWorker();
+        task_.forget();
         setSearching(false);
         parts_.message->setText(SearchCancelled);
     }

@@ -129,8 +129,8 @@ void SetSliderRanges(double lapLength, const MainControls& c) {
     }
 }
 
-void ShowFigures(ModGlobal& state, const MainControls& c) {
-    const LapFigureValues figures = LapFigures(state);
+void ShowFigures(ModGlobal& state, const MainControls& c, const Car& car) {
+    const LapFigureValues figures = LapFigures(state, car);
     c.lblASpeed->setCaption(QString::fromStdString(AverageSpeedCaption(figures.averageSpeedKmh)));
     c.Label18fuel->setCaption(QString::fromStdString(FuelCaption(figures.fuel)));
     c.Label18time->setCaption(QString::fromStdString(MotorTimeCaption(figures.motorTime)));
@@ -139,7 +139,8 @@ void ShowFigures(ModGlobal& state, const MainControls& c) {
 
 } // namespace
 
-void PaintGraph(ModGlobal& state, toolkit::Surface& surface, const MainControls& controls) {
+void PaintGraph(ModGlobal& state, toolkit::Surface& surface, const MainControls& controls,
+                const Car& car) {
     surface.clear();
 
     // The engine-on boxes, in whatever pen width the window has at this moment.
@@ -155,7 +156,7 @@ void PaintGraph(ModGlobal& state, toolkit::Surface& surface, const MainControls&
     const double lapLength = DrawCurves(state, surface);
     DrawAxisAndMarkers(state, surface);
     SetSliderRanges(lapLength, controls);
-    ShowFigures(state, controls);
+    ShowFigures(state, controls, car);
 }
 
 } // namespace korlan
