@@ -207,16 +207,35 @@ private slots:
         QVERIFY(!task.isRevealed());
         QVERIFY(!bar->isVisible() && !cancel->isVisible());
 
-        // A quick run never shows its progress; the next slow one starts from an empty bar.
-        task.run([](const TaskControl&) { return 0; }, [&](int answer) { result = answer; });
-        QTRY_VERIFY(!task.isRunning());
-        QTest::qWait(2 * delayMs);
-        QCOMPARE(revealed.size(), 1);
-        QVERIFY(!bar->isVisible());
+        // The next run starts from an empty bar.
         auto slow = std::make_shared<JobLog>();
         task.run(UntilCancelled(slow), [](int) {});
         QCOMPARE(bar->value(), 0);
         task.forget();
+        QVERIFY(!bar->isVisible());
+    }
+
+    // A run that ends before the delay never shows its progress, not even later.
+    void quickRunShowsNoProgress() {
+        QWidget dialog;
+        auto* layout = new QVBoxLayout(&dialog);
+        auto* bar = new QProgressBar(&dialog);
+        layout->addWidget(bar);
+        dialog.show();
+        constexpr auto delay = std::chrono::milliseconds(1000);
+        BackgroundTask task(nullptr, int(delay.count()));
+        task.showProgressIn(bar, nullptr);
+        QSignalSpy revealed(&task, &BackgroundTask::revealed);
+        std::optional<int> result;
+        const auto began = std::chrono::steady_clock::now();
+        task.run([](const TaskControl&) { return 0; }, [&](int answer) { result = answer; });
+        QTRY_VERIFY(result.has_value());
+        if (std::chrono::steady_clock::now() - began >= delay) {
+            QSKIP("the machine was too busy for the run to end before the delay");
+        }
+        QTest::qWait(int(delay.count()) * 6 / 5);
+        QCOMPARE(revealed.size(), 0);
+        QVERIFY(!bar->isVisible());
     }
 
     // A job that throws reports why; no result, and the task takes the next run.

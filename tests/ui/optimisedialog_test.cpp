@@ -338,6 +338,32 @@ private slots:
         QCOMPARE(Captions(c), shown);
     }
 
+    // The search, and the figures the dialog promises, use the window's car.
+    void searchesWithTheWindowsCar() {
+        const StartedWindow w(level_);
+        korlan::Car heavy;
+        heavy.massKg = 110.0;
+        w.frmMain->setCar(heavy);
+        w.frmMain->window()->findChild<QAction*>(QStringLiteral("mnuOptimise"))->trigger();
+        QPointer<OptimiseDialog> dialog = w.frmMain->window()->findChild<OptimiseDialog*>();
+        QVERIFY(dialog);
+        QVERIFY(FindAndWait(*dialog));
+        QVERIFY(dialog->result() && dialog->result()->feasible);
+        const QStringList shown = ShownFigures(*dialog);
+        const Strategy answer = dialog->result()->strategy;
+        dialog->apply();
+        QCOMPARE(korlan::StrategyOf(*w.state), answer);
+        QCOMPARE(Captions(w.c()), shown);
+
+        OptimiseRequest request;
+        request.minAverageKmh = 25.0;
+        request.minSpeedKmh = 15.0;
+        const int lapLimit = w.c().hscrDeactivation2->max();
+        QVERIFY(korlan::Optimise(*w.state, lapLimit, request).strategy != answer);
+        request.car = heavy;
+        QCOMPARE(korlan::Optimise(*w.state, lapLimit, request).strategy, answer);
+    }
+
     // Nothing feasible says so and offers nothing to apply; new limits forget an old answer.
     void answerFollowsTheLimits() {
         const StartedWindow w(level_);

@@ -57,18 +57,18 @@ void BackgroundTask::showProgressIn(QProgressBar* bar, QAbstractButton* cancelBu
 }
 
 double BackgroundTask::progress() const {
-    return control_ != nullptr ? control_->progress_.load() : 0.0;
+    return run_ != nullptr ? run_->control.progress_.load() : 0.0;
 }
 
 void BackgroundTask::cancel() {
-    if (control_ != nullptr) {
-        control_->cancel_ = true;
+    if (run_ != nullptr) {
+        run_->control.cancel_ = true;
     }
 }
 
 void BackgroundTask::forget() {
     if (worker_.joinable()) {
-        control_->cancel_ = true;
+        run_->control.cancel_ = true;
         worker_.join();
     }
     endRun();
@@ -76,48 +76,42 @@ void BackgroundTask::forget() {
 
 void BackgroundTask::start(std::function<Delivery(const TaskControl&)> work) {
     forget();
-    control_ = std::make_shared<TaskControl>();
+    run_ = std::make_shared<Run>();
     if (bar_ != nullptr) {
         bar_->setValue(0);
     }
-    const int run = ++runs_;
-    worker_ = std::thread([this, run, control = control_, work = std::move(work)]() mutable {
-        Delivery delivery;
-        QString failure;
+    const int number = ++runs_;
+    worker_ = std::thread([this, number, run = run_, work = std::move(work)]() mutable {
         try {
-            delivery = work(*control);
+            run->delivery = work(run->control);
         } catch (const std::exception& problem) {
-            failure = QString::fromLocal8Bit(problem.what());
+            run->failure = QString::fromLocal8Bit(problem.what());
         } catch (...) {
-            failure = QStringLiteral("unknown failure");
+            run->failure = QStringLiteral("unknown failure");
         }
-        if (!delivery && failure.isEmpty()) {
-            failure = QStringLiteral("unknown failure");
+        if (!run->delivery && run->failure.isEmpty()) {
+            run->failure = QStringLiteral("unknown failure");
         }
         work = nullptr; // the job's own data goes with its thread
         // The task joins this thread before it is destroyed, so it is alive to take the post.
-        QMetaObject::invokeMethod(
-            this,
-            [this, run, delivery = std::move(delivery), failure] {
-                arrive(run, delivery, failure);
-            },
-            Qt::QueuedConnection);
+        QMetaObject::invokeMethod(this, "arrive", Qt::QueuedConnection, Q_ARG(int, number));
     });
     revealTimer_.start(revealDelayMs_);
 }
 
-void BackgroundTask::arrive(int run, const Delivery& delivery, const QString& failure) {
+void BackgroundTask::arrive(int number) {
     // A run forgotten since it reported, or replaced by a newer one, hands on nothing.
-    if (run != runs_ || !worker_.joinable()) {
+    if (number != runs_ || !worker_.joinable()) {
         return;
     }
     worker_.join(); // its last act was this report
+    const std::shared_ptr<Run> run = run_;
     endRun();
     emit finished();
-    if (!failure.isEmpty()) {
-        emit failed(failure);
+    if (!run->failure.isEmpty()) {
+        emit failed(run->failure);
     } else {
-        delivery();
+        run->delivery();
     }
 }
 
@@ -134,7 +128,7 @@ void BackgroundTask::endRun() {
     pollTimer_.stop();
     revealed_ = false;
     setPartsVisible(false);
-    control_.reset();
+    run_.reset();
 }
 
 void BackgroundTask::setPartsVisible(bool visible) {

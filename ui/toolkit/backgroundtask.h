@@ -93,16 +93,23 @@ signals:
 
 private:
     using Delivery = std::function<void()>;
+    // One run as its thread and the task share it: the thread fills in the delivery or the
+    // failure before it reports, the task reads them after the report.
+    struct Run {
+        TaskControl control;
+        Delivery delivery;
+        QString failure;
+    };
     void start(std::function<Delivery(const TaskControl&)> work);
-    void arrive(int run, const Delivery& delivery, const QString& failure);
+    Q_INVOKABLE void arrive(int number);
     void poll();
     void endRun();
     void setPartsVisible(bool visible);
 
     int revealDelayMs_;
     std::thread worker_;
-    std::shared_ptr<TaskControl> control_; // the running job's, shared with its thread
-    int runs_ = 0;                         // numbers the runs: a forgotten run's report is known
+    std::shared_ptr<Run> run_; // the running job's, shared with its thread
+    int runs_ = 0;             // numbers the runs: a forgotten run's report is known
     bool revealed_ = false;
     QTimer revealTimer_;
     QTimer pollTimer_;
