@@ -6,12 +6,12 @@
 #include "numberfield.h"
 #include "problembox.h"
 
-#include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGridLayout>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -85,12 +85,15 @@ void CarDialog::buildParts() {
     p.message->setWordWrap(true);
     p.message->setMinimumHeight(2 * p.message->fontMetrics().height());
 
-    auto* buttons = new QDialogButtonBox(this);
-    p.open = buttons->addButton(QStringLiteral("&Open..."), QDialogButtonBox::ActionRole);
-    p.save = buttons->addButton(QStringLiteral("&Save As..."), QDialogButtonBox::ActionRole);
-    p.defaults = buttons->addButton(QStringLiteral("Defa&ults"), QDialogButtonBox::ResetRole);
-    p.ok = buttons->addButton(QDialogButtonBox::Ok);
-    p.cancel = buttons->addButton(QDialogButtonBox::Cancel);
+    // The file and reset buttons on the left, OK and Cancel on the right.
+    p.open = new QPushButton(QStringLiteral("&Open..."), this);
+    p.save = new QPushButton(QStringLiteral("&Save As..."), this);
+    p.defaults = new QPushButton(QStringLiteral("Defa&ults"), this);
+    p.ok = new QPushButton(QStringLiteral("OK"), this);
+    p.cancel = new QPushButton(QStringLiteral("Cancel"), this);
+    for (QPushButton* button : {p.open, p.save, p.defaults, p.cancel}) {
+        button->setAutoDefault(false);
+    }
     p.ok->setDefault(true);
     connect(p.open, &QPushButton::clicked, this, &CarDialog::chooseFileToOpen);
     connect(p.save, &QPushButton::clicked, this, &CarDialog::chooseFileToSave);
@@ -98,17 +101,24 @@ void CarDialog::buildParts() {
         showCar(Car{});
         tell(QStringLiteral("The default car. OK drives the lap with it."));
     });
-    connect(buttons, &QDialogButtonBox::accepted, this, [this] {
+    connect(p.ok, &QPushButton::clicked, this, [this] {
         if (car()) {
             accept();
         }
     });
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    connect(p.cancel, &QPushButton::clicked, this, &QDialog::reject);
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(p.open);
+    buttons->addWidget(p.save);
+    buttons->addWidget(p.defaults);
+    buttons->addStretch(1);
+    buttons->addWidget(p.ok);
+    buttons->addWidget(p.cancel);
 
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(grid);
     layout->addWidget(p.message);
-    layout->addWidget(buttons);
+    layout->addLayout(buttons);
     layout->setSizeConstraint(QLayout::SetFixedSize);
 }
 

@@ -145,7 +145,7 @@ void RacePlanDialog::buildParts() {
     p.table->setSelectionBehavior(QAbstractItemView::SelectRows);
     p.table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     p.table->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
-    p.table->horizontalHeader()->setStretchLastSection(true);
+    p.table->horizontalHeader()->setSectionResizeMode(2, QHeaderView::Stretch);
     p.table->setMinimumSize(520, 230);
 
     p.totals = new QLabel(this);

@@ -96,18 +96,17 @@ void TradeOffDialog::buildParts() {
     connect(p.minSpeed, &QLineEdit::textChanged, this, [this] {
         parts_.compute->setEnabled(!isComputing() && parts_.minSpeed->isAcceptable());
     });
+    p.progress = new QProgressBar(this);
+    p.progress->setMaximumWidth(160);
+    p.cancel = new QPushButton(QStringLiteral("C&ancel"), this);
     auto* limits = new QHBoxLayout;
     limits->addWidget(minSpeedLabel);
     limits->addWidget(p.minSpeed);
     limits->addWidget(new QLabel(QStringLiteral("km/h (0 = none)"), this));
     limits->addStretch(1);
+    limits->addWidget(p.progress);
+    limits->addWidget(p.cancel);
     limits->addWidget(p.compute);
-
-    p.progress = new QProgressBar(this);
-    p.cancel = new QPushButton(QStringLiteral("C&ancel"), this);
-    auto* progressRow = new QHBoxLayout;
-    progressRow->addWidget(p.progress, 1);
-    progressRow->addWidget(p.cancel);
 
     buildChart();
 
@@ -125,7 +124,6 @@ void TradeOffDialog::buildParts() {
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(intro);
     layout->addLayout(limits);
-    layout->addLayout(progressRow);
     layout->addWidget(p.chart, 1);
     layout->addWidget(p.message);
     layout->addLayout(buttons);
