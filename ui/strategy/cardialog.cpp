@@ -170,6 +170,14 @@ void CarDialog::check() {
             first = QString::fromStdString(broken->message);
         }
     }
+    Car named; // the default car but for the name
+    named.name = car.name;
+    const std::optional<Error> badName = CheckCar(named);
+    toolkit::MarkProblem(parts_.name,
+                         badName ? QString::fromStdString(badName->message) : QString());
+    if (first.isEmpty() && badName) {
+        first = QString::fromStdString(badName->message);
+    }
     if (first.isEmpty()) {
         if (const std::optional<Error> broken = CheckCar(car)) {
             first = QString::fromStdString(broken->message);

@@ -11,6 +11,9 @@
 
 int main(int argc, char** argv) {
     QApplication application(argc, argv);
+    // The user's settings (the last folders of the file dialogs) live under these names.
+    QCoreApplication::setOrganizationName(QStringLiteral("Korlan"));
+    QCoreApplication::setApplicationName(QStringLiteral("korlan"));
     // The program ends when the strategy window is unloaded, not when the introduction closes.
     QApplication::setQuitOnLastWindowClosed(false);
     korlan::toolkit::ApplyClassicLook();

@@ -67,15 +67,7 @@ QString NumberField::ownProblem() const {
 }
 
 void NumberField::showProblem() {
-    const QString wrong = problem();
-    // Only the two roles are set, so the field otherwise follows its window's colours.
-    QPalette colours;
-    if (!wrong.isEmpty()) {
-        colours.setColor(QPalette::Text, WrongText);
-        colours.setColor(QPalette::Base, WrongBase);
-    }
-    setPalette(colours);
-    setToolTip(wrong);
+    MarkProblem(this, problem());
 }
 
 std::optional<double> NumberField::Parse(const QString& text) {
@@ -96,6 +88,17 @@ QString NumberField::Text(double value) {
         return QString::number(value, 'g', 17);
     }
     return QString::fromLatin1(buffer.data(), end - buffer.data());
+}
+
+void MarkProblem(QWidget* field, const QString& problem) {
+    // Only the two roles are set, so the field otherwise follows its window's colours.
+    QPalette colours;
+    if (!problem.isEmpty()) {
+        colours.setColor(QPalette::Text, WrongText);
+        colours.setColor(QPalette::Base, WrongBase);
+    }
+    field->setPalette(colours);
+    field->setToolTip(problem);
 }
 
 } // namespace korlan::toolkit

@@ -43,4 +43,8 @@ private:
     QString outerProblem_;
 };
 
+// Shows a field's problem as a number field does: red text on a pale red ground, the problem as
+// its tooltip; an empty problem gives the field back its window's colours.
+void MarkProblem(QWidget* field, const QString& problem);
+
 } // namespace korlan::toolkit
