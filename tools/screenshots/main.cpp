@@ -54,20 +54,24 @@ int main(int argc, char** argv) {
     QApplication application(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);
     korlan::toolkit::ApplyClassicLook();
-    if (argc != 2) {
+    const QStringList arguments = QCoreApplication::arguments();
+    if (arguments.size() != 2) {
         QTextStream(stderr) << "usage: korlan-screenshots FOLDER\n";
         return 2;
     }
-    const QDir folder(QString::fromLocal8Bit(argv[1]));
+    const QDir folder(arguments.at(1));
 
     // Past the introduction, as the user presses "Go".
-    QTimer::singleShot(0, [] {
+    QTimer pressGo;
+    pressGo.setSingleShot(true);
+    QObject::connect(&pressGo, &QTimer::timeout, [] {
         if (QWidget* intro = QApplication::activeModalWidget()) {
             if (auto* go = intro->findChild<korlan::toolkit::Button*>(QStringLiteral("cmdGO"))) {
                 go->click();
             }
         }
     });
+    pressGo.start(0);
     korlan::FrmMain frmMain(korlan::modGlobal, KORLAN_CIRCUIT);
     frmMain.show();
     if (frmMain.startupError()) {

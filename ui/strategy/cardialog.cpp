@@ -189,7 +189,7 @@ void CarDialog::check() {
     parts_.message->setText(first);
 }
 
-void CarDialog::tell(const QString& text) {
+void CarDialog::tell(const QString& text) const {
     if (car()) {
         parts_.message->setText(text);
     }

@@ -61,7 +61,7 @@ private:
     void chooseFileToOpen();
     void chooseFileToSave();
     void check();
-    void tell(const QString& text);
+    void tell(const QString& text) const;
 
     Parts parts_;
 };

@@ -148,7 +148,7 @@ void OptimiseDialog::buildParts() {
     layout->setSizeConstraint(QLayout::SetFixedSize);
 }
 
-void OptimiseDialog::showStartKind() {
+void OptimiseDialog::showStartKind() const {
     parts_.start->setText(controls_.chkFirstLap->value() == 1
                               ? QStringLiteral("first lap (\"First Lap\" ticked)")
                               : QStringLiteral("flying lap (\"First Lap\" not ticked)"));
@@ -184,13 +184,11 @@ void OptimiseDialog::cancelSearch() {
     task_.cancel();
 }
 
-void OptimiseDialog::setSearching(bool searching) {
+void OptimiseDialog::setSearching(bool searching) const {
     parts_.find->setEnabled(!searching);
     parts_.minAverage->setEnabled(!searching);
     parts_.minSpeed->setEnabled(!searching);
     if (!searching) {
-        parts_.progress->hide();
-        parts_.cancel->hide();
         parts_.find->setFocus();
     }
 }

@@ -78,8 +78,8 @@ protected:
 
 private:
     void buildParts();
-    void showStartKind();
-    void setSearching(bool searching);
+    void showStartKind() const;
+    void setSearching(bool searching) const;
     void searchEnded(const OptimiseResult& result);
     void showAnswer(const OptimiseResult& result);
     void forgetAnswer();

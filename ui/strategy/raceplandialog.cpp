@@ -214,7 +214,7 @@ void RacePlanDialog::startPlanning() {
         [this](const RacePlan& plan) { planned(plan); });
 }
 
-void RacePlanDialog::setPlanning(bool planning) {
+void RacePlanDialog::setPlanning(bool planning) const {
     parts_.plan->setEnabled(!planning);
     parts_.laps->setEnabled(!planning);
     parts_.minAverage->setEnabled(!planning);

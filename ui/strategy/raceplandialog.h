@@ -74,7 +74,7 @@ protected:
 
 private:
     void buildParts();
-    void setPlanning(bool planning);
+    void setPlanning(bool planning) const;
     void planned(const RacePlan& plan);
     void showPlan(const RacePlan& plan);
     void forgetPlan();
