@@ -69,7 +69,7 @@ struct RecordingPlanner {
         std::make_shared<std::optional<RaceRequest>>();
     bool feasible = true;
 
-    RacePlanDialog::Search search() const {
+    [[nodiscard]] RacePlanDialog::Search search() const {
         return [*this](const ModGlobal&, int, const RaceRequest& request, const SearchControl&) {
             *asked = request;
             RacePlan plan = PlanFor(request);
@@ -238,9 +238,9 @@ private slots:
         dialog.show();
         QVERIFY(PlanAndWait(dialog));
         const Strategy target = lap == 1 ? FirstLapStrategy : FlyingLapStrategy;
-        const int limit = c.hscrDeactivation2->max();
+        const int lapLimit = c.hscrDeactivation2->max();
         const korlan::PlanOutcome expected = korlan::ReplayPlan(
-            *w.state, lap, limit, korlan::SliderPlan(start, target, limit), LightCar());
+            *w.state, lap, lapLimit, korlan::SliderPlan(start, target, lapLimit), LightCar());
 
         w.frmMain->trace() = {};
         (lap == 1 ? dialog.parts().applyFirstLap : dialog.parts().applyFlyingLap)->click();

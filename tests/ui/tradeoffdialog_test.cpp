@@ -70,7 +70,7 @@ struct RecordingSearch {
         std::make_shared<std::vector<FrontRequest>>();
     std::shared_ptr<std::vector<int>> lapLimits = std::make_shared<std::vector<int>>();
 
-    TradeOffDialog::Search search() const {
+    [[nodiscard]] TradeOffDialog::Search search() const {
         return [*this](const ModGlobal&, int lapLimit, const FrontRequest& request,
                        const SearchControl& control) {
             control.progress(1.0);
