@@ -32,9 +32,11 @@ CoastBound::CoastBound(const ModGlobal& track, const Car& car, int lapLimit)
     : model_(car), cumDistance_(track.CumDistance), gradient_(track.Gradient), lapLimit_(lapLimit),
       speedCap_(PointCount + 1),
       virtualSteps_(std::make_unique<std::atomic<std::int32_t>[]>(CellIndex(PointCount, 0))) {
-    monotoneSpeed_ = model_.airDrag > 0.0
-                         ? CoastMonotoneShare / (2.0 * model_.airDrag * model_.inverseMass)
-                         : std::numeric_limits<double>::infinity();
+    finiteModel_ = std::isfinite(model_.rollingResistance) && std::isfinite(model_.airDrag) &&
+                   std::isfinite(model_.slopeWeight) && std::isfinite(model_.inverseMass);
+    const double dragPerMass = 2.0 * model_.airDrag * model_.inverseMass;
+    monotoneSpeed_ = dragPerMass > 0.0 ? CoastMonotoneShare / dragPerMass
+                                       : std::numeric_limits<double>::infinity();
     // A coasting car speeds up only where the slope beats the rolling resistance, and then no
     // further than the speed at which the air drag makes up the difference on the steepest
     // descent still ahead.
@@ -42,13 +44,18 @@ CoastBound::CoastBound(const ModGlobal& track, const Car& car, int lapLimit)
     for (int k = PointCount; k >= 1; --k) {
         steepestDescent = std::min(steepestDescent, gradient_(k));
         const double push = -(model_.rollingResistance + model_.slopeWeight * steepestDescent);
-        const double cap = push > 0.0 ? std::sqrt(push / model_.airDrag) : 0.0;
+        const double cap = push <= 0.0            ? 0.0
+                           : model_.airDrag > 0.0 ? std::sqrt(push / model_.airDrag)
+                                                  : std::numeric_limits<double>::infinity();
         speedCap_[static_cast<std::size_t>(k)] =
             std::isfinite(cap) ? cap : std::numeric_limits<double>::infinity();
     }
 }
 
 int CoastBound::LeastLapTime(const CarState& car) const {
+    if (!finiteModel_) {
+        return car.n; // the next step may end the lap
+    }
     const int plain = CapBound(car);
     const int point = car.p;
     if (point >= PointCount - 1 || !(car.d < cumDistance_(point + 1)) ||
@@ -124,7 +131,10 @@ int CoastBound::VirtualSteps(int point, int speedCell) const {
         // A lap that finishes never stops: its speeds stay above 0.
         slowSpeed =
             std::max(0.0, coast(slowSpeed, steepestClimb) * (1.0 - RelativeSlack) - RelativeSlack);
-        if (!(fastSpeed > 0.0)) {
+        if (std::isnan(fastSpeed)) {
+            return steps; // no bound beyond: the real car has not finished yet either
+        }
+        if (fastSpeed <= 0.0) {
             return StepCount; // the real car is no faster: it stalls
         }
         if (!(fastSpeed < monotoneSpeed_)) {

@@ -35,6 +35,7 @@ private:
     Table<PointCount> cumDistance_;
     Table<PointCount> gradient_;
     int lapLimit_ = 0;
+    bool finiteModel_ = false;     // a car whose step has no infinities gets a bound at all
     double monotoneSpeed_ = 0.0;   // below it a coasting step's new speed grows with the old
     std::vector<double> speedCap_; // by point: speed no coasting car exceeds from there on
     // Steps of the virtual car by (point, speed cell); 0 = not yet known.

@@ -14,8 +14,8 @@ RaceLap LapOf(const FrontPoint& point) {
 
 // The race's time limit in seconds; none when there is no minimum average.
 double TimeLimit(double raceDistance, double minAverageKmh) {
-    return minAverageKmh > 0.0 ? raceDistance / (minAverageKmh / 3.6)
-                               : std::numeric_limits<double>::infinity();
+    const double minAverage = minAverageKmh / 3.6; // m/s
+    return minAverage > 0.0 ? raceDistance / minAverage : std::numeric_limits<double>::infinity();
 }
 
 // A plan under consideration: what ranks it, least first.
