@@ -146,6 +146,11 @@ std::string TypeText(const Json& value) {
     return std::string(value.is_object() || value.is_array() ? "an " : "a ") + value.type_name();
 }
 
+// How messages name a car file, as the circuit reader names its file.
+std::string SourceName(const std::string& path) {
+    return "car file " + Json(path).dump(-1, ' ', false, Json::error_handler_t::replace);
+}
+
 std::string SystemMessage(int code) {
     return std::generic_category().message(code);
 }
@@ -293,26 +298,27 @@ Expected<Car> ParseCarJson(std::string_view text, std::string_view source) {
 }
 
 Expected<Car> ReadCarFile(const std::string& path) {
+    const std::string source = SourceName(path);
     std::error_code code;
     if (std::filesystem::is_directory(path, code)) {
-        return Error{path + ": is a folder, not a car file"};
+        return Error{source + ": is a folder, not a car file"};
     }
     std::ifstream file(path, std::ios::binary);
     if (!file) {
-        return Error{path + ": cannot open: " + SystemMessage(errno)};
+        return Error{source + ": cannot open: " + SystemMessage(errno)};
     }
     std::string text;
     std::array<char, 4096> buffer{};
     while (file.read(buffer.data(), buffer.size()) || file.gcount() > 0) {
         text.append(buffer.data(), static_cast<std::size_t>(file.gcount()));
         if (text.size() > MaxFileBytes) {
-            return Error{path + ": too large for a car file (over 1 MiB)"};
+            return Error{source + ": too large for a car file (over 1 MiB)"};
         }
     }
     if (file.bad()) {
-        return Error{path + ": cannot read: " + SystemMessage(errno)};
+        return Error{source + ": cannot read: " + SystemMessage(errno)};
     }
-    return ParseCarJson(text, path);
+    return ParseCarJson(text, source);
 }
 
 std::string CarJson(const Car& car) {
@@ -325,26 +331,27 @@ std::string CarJson(const Car& car) {
 }
 
 std::optional<Error> WriteCarFile(const std::string& path, const Car& car, bool overwrite) {
+    const std::string source = SourceName(path);
     if (const std::optional<Error> problem = CheckCar(car)) {
-        return Error{path + ": not written: " + problem->message};
+        return Error{source + ": not written: " + problem->message};
     }
     struct stat existing {};
     const bool exists = ::stat(path.c_str(), &existing) == 0;
     if (exists && S_ISDIR(existing.st_mode)) {
-        return Error{path + ": is a folder, not a car file"};
+        return Error{source + ": is a folder, not a car file"};
     }
     if (exists && !overwrite) {
-        return Error{path + ": already exists"};
+        return Error{source + ": already exists"};
     }
 
     std::string temporary;
     Descriptor fd(CreateTemporary(path, temporary));
     if (fd.get() < 0) {
-        return Error{path + ": cannot write: " + SystemMessage(errno)};
+        return Error{source + ": cannot write: " + SystemMessage(errno)};
     }
     const auto fail = [&](int code) {
         ::unlink(temporary.c_str());
-        return Error{path + ": cannot write: " + SystemMessage(code)};
+        return Error{source + ": cannot write: " + SystemMessage(code)};
     };
     // A replaced file keeps its permissions, as an edited one would.
     if (exists && ::fchmod(fd.get(), existing.st_mode & 07777U) != 0) {
@@ -365,7 +372,7 @@ std::optional<Error> WriteCarFile(const std::string& path, const Car& car, bool 
         ::unlink(temporary.c_str());
     } else if (errno == EEXIST) {
         ::unlink(temporary.c_str());
-        return Error{path + ": already exists"};
+        return Error{source + ": already exists"};
     } else if (::rename(temporary.c_str(), path.c_str()) != 0) {
         // No hard links on this file system (a memory stick): the check above has to do.
         return fail(errno);

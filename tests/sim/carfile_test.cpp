@@ -19,6 +19,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// How the reader and the writer name a file in their messages.
+std::string Named(const std::string& path) {
+    return "car file \"" + path + "\"";
+}
+
 std::string ReadText(const fs::path& path) {
     std::ifstream file(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
@@ -258,7 +263,7 @@ TEST_F(CarFileOnDisk, ExistingFileIsReplacedOnlyWhenAskedAndKeepsItsPermissions)
 
     const std::optional<Error> refused = WriteCarFile(path, Car{}, false);
     ASSERT_TRUE(refused.has_value());
-    EXPECT_EQ(refused->message, path + ": already exists");
+    EXPECT_EQ(refused->message, Named(path) + ": already exists");
     EXPECT_EQ(ReadText(path), "my notes");
 
     ASSERT_FALSE(WriteCarFile(path, Car{}, true).has_value());
@@ -275,8 +280,9 @@ TEST_F(CarFileOnDisk, BadCarIsNotWritten) {
     const std::string path = (dir() / "car.json").string();
     const std::optional<Error> refused = WriteCarFile(path, car, true);
     ASSERT_TRUE(refused.has_value());
-    EXPECT_EQ(refused->message, path + ": not written: field engine_efficiency must be a number "
-                                       "from 0.000001 to 1, not 2");
+    EXPECT_EQ(refused->message, Named(path) +
+                                    ": not written: field engine_efficiency must be a number "
+                                    "from 0.000001 to 1, not 2");
     EXPECT_EQ(FilesInFolder(), 0U);
 }
 
@@ -284,20 +290,21 @@ TEST_F(CarFileOnDisk, UnwritablePlacesAreNamed) {
     const std::string inMissingFolder = (dir() / "no-such-folder" / "car.json").string();
     const std::optional<Error> missing = WriteCarFile(inMissingFolder, Car{}, false);
     ASSERT_TRUE(missing.has_value());
-    EXPECT_EQ(missing->message, inMissingFolder + ": cannot write: No such file or directory");
+    EXPECT_EQ(missing->message,
+              Named(inMissingFolder) + ": cannot write: No such file or directory");
 
     const std::optional<Error> folder = WriteCarFile(dir().string(), Car{}, true);
     ASSERT_TRUE(folder.has_value());
-    EXPECT_EQ(folder->message, dir().string() + ": is a folder, not a car file");
+    EXPECT_EQ(folder->message, Named(dir().string()) + ": is a folder, not a car file");
     EXPECT_EQ(FilesInFolder(), 0U);
 }
 
 TEST_F(CarFileOnDisk, UnreadableFilesAreNamed) {
     const std::string missing = (dir() / "missing.json").string();
     EXPECT_EQ(ReadCarFile(missing).error().message,
-              missing + ": cannot open: No such file or directory");
+              Named(missing) + ": cannot open: No such file or directory");
     EXPECT_EQ(ReadCarFile(dir().string()).error().message,
-              dir().string() + ": is a folder, not a car file");
+              Named(dir().string()) + ": is a folder, not a car file");
 
     const std::string large = (dir() / "large.json").string();
     {
@@ -305,12 +312,12 @@ TEST_F(CarFileOnDisk, UnreadableFilesAreNamed) {
         file << "{\"name\": \"" << std::string(1U << 20U, 'x') << "\"}";
     }
     EXPECT_EQ(ReadCarFile(large).error().message,
-              large + ": too large for a car file (over 1 MiB)");
+              Named(large) + ": too large for a car file (over 1 MiB)");
 
     const std::string bad = (dir() / "bad.json").string();
     { std::ofstream(bad) << R"({"mass_kg": -1})"; }
     EXPECT_EQ(ReadCarFile(bad).error().message,
-              bad + ": field mass_kg must be a number from 0.000001 to 1000000000, not -1");
+              Named(bad) + ": field mass_kg must be a number from 0.000001 to 1000000000, not -1");
 }
 
 } // namespace
