@@ -54,5 +54,34 @@ BENCHMARK(BM_BothFronts)
     ->UseRealTime()
     ->Unit(benchmark::kMillisecond);
 
+// The race plan of the default circuit with its defaults (6 laps, 25 km/h, 15 km/h once
+// reached): both fronts, then the plan. Arg: search threads.
+void BM_RacePlan(benchmark::State& bench) {
+    const ModGlobal* track = DefaultTrack();
+    const Expected<SliderRange> range =
+        track != nullptr ? SliderRangeFor(LapLength(*track)) : Expected<SliderRange>(Error{});
+    if (!range) {
+        bench.SkipWithError("the default circuit cannot be loaded");
+        return;
+    }
+    SearchControl control;
+    control.threads = static_cast<int>(bench.range(0));
+    RacePlan plan;
+    for (auto _ : bench) { // NOLINT(clang-analyzer-deadcode.DeadStores): the loop idiom
+        plan = PlanRace(*track, range.value().maximum, RaceRequest{}, control);
+        benchmark::DoNotOptimize(plan);
+    }
+    bench.counters["motor_distance"] = static_cast<double>(plan.motorDistance);
+    bench.counters["race_time"] = static_cast<double>(plan.raceTime);
+    bench.SetLabel(plan.feasible ? "feasible" : "nothing feasible");
+}
+
+BENCHMARK(BM_RacePlan)
+    ->ArgName("threads")
+    ->Arg(1)
+    ->Arg(0)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
+
 } // namespace
 } // namespace korlan

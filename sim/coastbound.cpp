@@ -9,8 +9,8 @@ namespace korlan {
 
 namespace {
 
-// The speed grid of the table: 1/16 m/s up to 64 m/s; a faster car gets the plain bound.
-constexpr int CellsPerMetrePerSecond = 16;
+// The speed grid of the table: 1/8 m/s up to 64 m/s; a faster car gets the plain bound.
+constexpr int CellsPerMetrePerSecond = 8;
 constexpr int SpeedCells = 64 * CellsPerMetrePerSecond + 1;
 
 // A coasting step's new speed grows with the old one below mass / (2 air drag); kept well
@@ -22,21 +22,30 @@ constexpr double CoastMonotoneShare = 0.9;
 constexpr double RelativeSlack = 1e-9;
 constexpr double DistanceSlack = 1e-6;
 
-std::size_t CellIndex(int point, int speedCell) {
-    return static_cast<std::size_t>(point) * SpeedCells + static_cast<std::size_t>(speedCell);
+// Each segment is cut into this many stretches of equal length.
+constexpr int Stretches = 4;
+
+std::size_t CellIndex(int point, int stretch, int speedCell) {
+    return (static_cast<std::size_t>(point) * Stretches + static_cast<std::size_t>(stretch)) *
+               SpeedCells +
+           static_cast<std::size_t>(speedCell);
 }
 
 } // namespace
 
 CoastBound::CoastBound(const ModGlobal& track, const Car& car, int lapLimit)
     : model_(car), cumDistance_(track.CumDistance), gradient_(track.Gradient), lapLimit_(lapLimit),
-      speedCap_(PointCount + 1),
-      virtualSteps_(std::make_unique<std::atomic<std::int32_t>[]>(CellIndex(PointCount, 0))) {
+      speedCap_(PointCount + 1), stretchScale_(PointCount + 1),
+      virtualSteps_(std::make_unique<std::atomic<std::int16_t>[]>(CellIndex(PointCount, 0, 0))) {
     finiteModel_ = std::isfinite(model_.rollingResistance) && std::isfinite(model_.airDrag) &&
                    std::isfinite(model_.slopeWeight) && std::isfinite(model_.inverseMass);
     const double dragPerMass = 2.0 * model_.airDrag * model_.inverseMass;
     monotoneSpeed_ = dragPerMass > 0.0 ? CoastMonotoneShare / dragPerMass
                                        : std::numeric_limits<double>::infinity();
+    for (int k = 1; k < PointCount; ++k) {
+        stretchScale_[static_cast<std::size_t>(k)] =
+            Stretches / (cumDistance_(k + 1) - cumDistance_(k));
+    }
     // A coasting car speeds up only where the slope beats the rolling resistance, and then no
     // further than the speed at which the air drag makes up the difference on the steepest
     // descent still ahead.
@@ -56,20 +65,24 @@ int CoastBound::LeastLapTime(const CarState& car) const {
     if (!finiteModel_) {
         return car.n; // the next step may end the lap
     }
-    const int plain = CapBound(car);
     const int point = car.p;
     if (point >= PointCount - 1 || !(car.d < cumDistance_(point + 1)) ||
         !(car.speed < SpeedCells / CellsPerMetrePerSecond)) {
-        return plain;
+        return CapBound(car);
     }
+    const double along =
+        (car.d - cumDistance_(point)) * stretchScale_[static_cast<std::size_t>(point)];
+    const int stretch = std::clamp(static_cast<int>(along), 0, Stretches - 1);
     const int speedCell = static_cast<int>(std::ceil(car.speed * CellsPerMetrePerSecond));
-    std::atomic<std::int32_t>& cell = virtualSteps_[CellIndex(point, speedCell)];
+    std::atomic<std::int16_t>& cell = virtualSteps_[CellIndex(point, stretch, speedCell)];
     int steps = cell.load(std::memory_order_relaxed);
     if (steps == 0) {
-        steps = VirtualSteps(point, speedCell);
-        cell.store(steps, std::memory_order_relaxed);
+        // Kept in 16 bits: more steps than that say no more than the step table's end does.
+        steps = std::min(VirtualSteps(point, stretch, speedCell),
+                         static_cast<int>(std::numeric_limits<std::int16_t>::max()));
+        cell.store(static_cast<std::int16_t>(steps), std::memory_order_relaxed);
     }
-    return std::max(plain, car.n - 1 + steps);
+    return car.n - 1 + steps;
 }
 
 // With the engine off no later speed exceeds V = max(speed, cap) (the step maps [0, V] into
@@ -86,15 +99,20 @@ int CoastBound::CapBound(const CarState& car) const {
     return further >= StepCount ? StepCount + car.n : car.n + static_cast<int>(further);
 }
 
-// The steps the virtual car takes to the lap limit from the end of segment `point` at the
-// top speed of `speedCell`: at least 1; StepCount when it cannot finish within the step table
-// (it stalls, or crawls on), so neither can the real car. A second, slow virtual car starts at
-// the beginning of the segment at the cell's bottom speed and feels the steepest climb: the
-// real car, while it keeps going, lies between the two, so only the slopes between them count.
-int CoastBound::VirtualSteps(int point, int speedCell) const {
-    double fastX = cumDistance_(point + 1);
+// The steps the virtual car takes to the lap limit from the end of `stretch` of segment `point`
+// at the top speed of `speedCell`: at least 1; StepCount when it cannot finish within the step
+// table (it stalls, or crawls on), so neither can the real car. A second, slow virtual car
+// starts at the beginning of the stretch at the cell's bottom speed and feels the steepest
+// climb: the real car, while it keeps going, lies between the two, so only the slopes between
+// them count.
+int CoastBound::VirtualSteps(int point, int stretch, int speedCell) const {
+    const double start = cumDistance_(point);
+    const double length = cumDistance_(point + 1) - start;
+    double fastX = stretch + 1 == Stretches
+                       ? cumDistance_(point + 1)
+                       : start + length * (stretch + 1) / Stretches + DistanceSlack;
     double fastSpeed = static_cast<double>(speedCell) / CellsPerMetrePerSecond;
-    double slowX = cumDistance_(point);
+    double slowX = stretch == 0 ? start : start + length * stretch / Stretches - DistanceSlack;
     double slowSpeed = static_cast<double>(speedCell - 1) / CellsPerMetrePerSecond;
     if (!(fastSpeed < monotoneSpeed_)) {
         return 1;
