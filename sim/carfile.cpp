@@ -181,17 +181,16 @@ private:
     int fd_;
 };
 
-bool WriteAll(int fd, const std::string& text) {
-    std::size_t written = 0;
-    while (written < text.size()) {
-        const ssize_t count = ::write(fd, text.data() + written, text.size() - written);
+bool WriteAll(int fd, std::string_view text) {
+    while (!text.empty()) {
+        const ssize_t count = ::write(fd, text.data(), text.size());
         if (count < 0 && errno == EINTR) {
             continue;
         }
         if (count <= 0) {
             return false;
         }
-        written += static_cast<std::size_t>(count);
+        text.remove_prefix(static_cast<std::size_t>(count));
     }
     return true;
 }
@@ -201,6 +200,7 @@ int CreateTemporary(const std::string& path, std::string& temporary) {
     static std::atomic<unsigned> counter{0};
     for (int attempt = 0; attempt < 100; ++attempt) {
         temporary = path + ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(counter++);
+        // NOLINTNEXTLINE(cppcoreguidelines-pro-type-vararg): POSIX open takes the mode that way
         const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd >= 0 || errno != EEXIST) {
             return fd;
@@ -214,6 +214,7 @@ int CreateTemporary(const std::string& path, std::string& temporary) {
 // file systems do not sync folders.
 void SyncFolderOf(const std::string& path) {
     const std::filesystem::path folder = std::filesystem::path(path).parent_path();
+    // NOLINTNEXTLINE(cppcoreguidelines-pro-type-vararg): POSIX open
     const Descriptor fd(::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY));
     if (fd.get() >= 0) {
         ::fsync(fd.get());
@@ -286,8 +287,10 @@ Expected<Car> ParseCarJson(std::string_view text, std::string_view source) {
                          " (the fields are " + FieldList() + ")"};
         }
         if (!value.is_number()) {
-            return Error{where + ": field " + key + " must be " + RuleText(field->rule) + ", not " +
-                         TypeText(value)};
+            std::string message = where;
+            message += ": field " + key + " must be " + RuleText(field->rule);
+            message += ", not " + TypeText(value);
+            return Error{message};
         }
         car.*field->value = value.get<double>() + 0.0; // -0 reads as 0
     }

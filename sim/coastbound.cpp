@@ -11,7 +11,8 @@ namespace {
 
 // The speed grid of the table: 1/8 m/s up to 64 m/s; a faster car gets the plain bound.
 constexpr int CellsPerMetrePerSecond = 8;
-constexpr int SpeedCells = 64 * CellsPerMetrePerSecond + 1;
+constexpr int TopSpeed = 64;
+constexpr int SpeedCells = TopSpeed * CellsPerMetrePerSecond + 1;
 
 // A coasting step's new speed grows with the old one below mass / (2 air drag); kept well
 // below.
@@ -35,10 +36,10 @@ std::size_t CellIndex(int point, int stretch, int speedCell) {
 
 CoastBound::CoastBound(const ModGlobal& track, const Car& car, int lapLimit)
     : model_(car), cumDistance_(track.CumDistance), gradient_(track.Gradient), lapLimit_(lapLimit),
+      finiteModel_(std::isfinite(model_.rollingResistance) && std::isfinite(model_.airDrag) &&
+                   std::isfinite(model_.slopeWeight) && std::isfinite(model_.inverseMass)),
       speedCap_(PointCount + 1), stretchScale_(PointCount + 1),
-      virtualSteps_(std::make_unique<std::atomic<std::int16_t>[]>(CellIndex(PointCount, 0, 0))) {
-    finiteModel_ = std::isfinite(model_.rollingResistance) && std::isfinite(model_.airDrag) &&
-                   std::isfinite(model_.slopeWeight) && std::isfinite(model_.inverseMass);
+      virtualSteps_(CellIndex(PointCount, 0, 0)) {
     const double dragPerMass = 2.0 * model_.airDrag * model_.inverseMass;
     monotoneSpeed_ = dragPerMass > 0.0 ? CoastMonotoneShare / dragPerMass
                                        : std::numeric_limits<double>::infinity();
@@ -66,8 +67,7 @@ int CoastBound::LeastLapTime(const CarState& car) const {
         return car.n; // the next step may end the lap
     }
     const int point = car.p;
-    if (point >= PointCount - 1 || !(car.d < cumDistance_(point + 1)) ||
-        !(car.speed < SpeedCells / CellsPerMetrePerSecond)) {
+    if (point >= PointCount - 1 || !(car.d < cumDistance_(point + 1)) || !(car.speed < TopSpeed)) {
         return CapBound(car);
     }
     const double along =
@@ -140,10 +140,10 @@ int CoastBound::VirtualSteps(int point, int stretch, int speedCell) const {
             steepestDescent = std::min(steepestDescent, gradient_(k));
             steepestClimb = std::max(steepestClimb, gradient_(k));
         }
-        const auto coast = [this](double speed, double slope) {
-            const double netForce = (0.0 - model_.rollingResistance) -
-                                    model_.airDrag * (speed * speed) - model_.slopeWeight * slope;
-            return speed + netForce * model_.inverseMass;
+        const auto coast = [this](double v, double gradient) {
+            const double netForce = (0.0 - model_.rollingResistance) - model_.airDrag * (v * v) -
+                                    model_.slopeWeight * gradient;
+            return v + netForce * model_.inverseMass;
         };
         fastSpeed = coast(fastSpeed, steepestDescent) * (1.0 + RelativeSlack) + RelativeSlack;
         // A lap that finishes never stops: its speeds stay above 0.

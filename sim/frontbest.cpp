@@ -14,10 +14,9 @@ bool RanksAbove(const FrontCandidate& better, const FrontCandidate& than) {
 
 FrontBest::FrontBest(int maxLapTime)
     : maxLapTime_(std::max(maxLapTime, 0)), best_(static_cast<std::size_t>(maxLapTime_) + 1),
-      fastest_(std::make_unique<std::atomic<std::int64_t>[]>(static_cast<std::size_t>(maxLapTime_) +
-                                                             1)) {
-    for (int t = 0; t <= maxLapTime_; ++t) {
-        fastest_[static_cast<std::size_t>(t)].store(std::numeric_limits<std::int64_t>::max());
+      fastest_(static_cast<std::size_t>(maxLapTime_) + 1) {
+    for (std::atomic<std::int64_t>& least : fastest_) {
+        least.store(std::numeric_limits<std::int64_t>::max());
     }
 }
 

@@ -4,7 +4,6 @@
 
 #include <atomic>
 #include <cstdint>
-#include <memory>
 #include <mutex>
 #include <optional>
 #include <vector>
@@ -52,7 +51,7 @@ private:
     mutable std::mutex mutex_;
     std::vector<std::optional<FrontCandidate>> best_; // by lap time
     // fastest_[t]: least motor distance of the runs found with a lap time of t or less.
-    std::unique_ptr<std::atomic<std::int64_t>[]> fastest_;
+    std::vector<std::atomic<std::int64_t>> fastest_;
 };
 
 } // namespace korlan

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <ranges>
 
 namespace korlan {
 
@@ -104,9 +105,9 @@ bool FrontSearch::SecondBurst(const CarState& coasting, int deactivation1, int a
         }
     }
     int laterLeast = std::numeric_limits<int>::max();
-    for (auto stop = stops_.rbegin(); stop != stops_.rend(); ++stop) {
-        laterLeast = std::min(laterLeast, stop->leastLapTime);
-        stop->leastLapTime = laterLeast;
+    for (Stop& stop : std::views::reverse(stops_)) {
+        laterLeast = std::min(laterLeast, stop.leastLapTime);
+        stop.leastLapTime = laterLeast;
     }
     for (const Stop& stop : stops_) {
         const std::int64_t motorDistance =
