@@ -4,8 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <limits>
-#include <ranges>
 
 namespace korlan {
 
@@ -105,9 +105,9 @@ bool FrontSearch::SecondBurst(const CarState& coasting, int deactivation1, int a
         }
     }
     int laterLeast = std::numeric_limits<int>::max();
-    for (Stop& stop : std::views::reverse(stops_)) {
-        laterLeast = std::min(laterLeast, stop.leastLapTime);
-        stop.leastLapTime = laterLeast;
+    for (std::size_t i = stops_.size(); i-- > 0;) {
+        laterLeast = std::min(laterLeast, stops_[i].leastLapTime);
+        stops_[i].leastLapTime = laterLeast;
     }
     for (const Stop& stop : stops_) {
         const std::int64_t motorDistance =
