@@ -20,10 +20,23 @@ commands:
   optimise FILE [--flying] [--min-average KMH] [--min-speed KMH]
                                         the strategy with the least engine-on distance
                                         whose lap reaches the lap end at that average
-                                        and, once at that speed, never drops below it
-                                        (exit 1 when no strategy does)
+                                        (default 25 km/h) and, once at that speed
+                                        (default 15 km/h; 0 = no such rule), never drops
+                                        below it (exit 1 when no strategy does)
+  front FILE [--flying] [--min-speed KMH]
+                                        the least engine-on distance for each lap time:
+                                        every lap that no other beats in both (minimum
+                                        speed as in optimise; exit 1 when no lap finishes)
+  race FILE [--laps N] [--min-average KMH] [--min-speed KMH]
+                                        the first-lap and flying-lap strategies that drive
+                                        N laps (default 6) within the time the minimum
+                                        average allows (default 25 km/h) on the least
+                                        engine-on distance (exit 1 when none can)
 
 options:
+  --car FILE   drive the car of a car file (JSON) instead of the default car; every
+               command takes it
+  --flying     a flying lap instead of the first lap from a standing start
   --help       show this text
   --version    show the version
 )";
@@ -79,6 +92,12 @@ int RunCommand(const std::vector<std::string>& args, Streams streams) {
     }
     if (command == "optimise") {
         return RunOptimiseCommand(rest, streams);
+    }
+    if (command == "front") {
+        return RunFrontCommand(rest, streams);
+    }
+    if (command == "race") {
+        return RunRaceCommand(rest, streams);
     }
     return Fail(streams, "unknown command '" + command + "' (try --help)");
 }

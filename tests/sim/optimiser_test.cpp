@@ -1,16 +1,14 @@
+#include "exhaustive.h"
 #include "lapsimulation.h"
 #include "modglobal.h"
 #include "optimiser.h"
-#include "tracktables.h"
+#include "smallcircuits.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <cmath>
 #include <cstdint>
-#include <functional>
 #include <memory>
-#include <numbers>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -18,74 +16,9 @@
 namespace korlan {
 namespace {
 
-// ---- Small circuits --------------------------------------------------------------------------
-
-// A straight lap along x through the points at `xs`, the road at height(x).
-std::unique_ptr<ModGlobal> StraightLap(const std::vector<double>& xs,
-                                       const std::function<double(double)>& height) {
-    auto state = std::make_unique<ModGlobal>();
-    for (int k = 1; k <= PointCount; ++k) {
-        const double x = xs[static_cast<std::size_t>(k - 1)];
-        state->Circuit(k, 1) = x;
-        state->Circuit(k, 3) = height(x);
-    }
-    CreateTables(*state);
-    return state;
-}
-
-std::vector<double> EvenPoints(double length) {
-    std::vector<double> xs;
-    xs.reserve(PointCount);
-    for (int k = 0; k < PointCount; ++k) {
-        xs.push_back(k * length / (PointCount - 1));
-    }
-    return xs;
-}
-
-// Waves of `amplitude` metres on a steady climb: where the engine runs matters.
-std::unique_ptr<ModGlobal> Hills(double length, double amplitude, double waves, double phase,
-                                 double climb) {
-    return StraightLap(EvenPoints(length), [=](double x) {
-        return amplitude * std::sin(waves * 2.0 * std::numbers::pi * x / length + phase) +
-               climb * x;
-    });
-}
-
-// 12 m on which a first lap without the engine crawls. Before point 2, at 2.328 m, the car feels
-// no slope (Gradient(1) is 0) and has almost stopped when it gets there; from there on a descent
-// of `slope` just about makes up the rolling resistance. Coasting, the car neither stalls nor
-// gets far: StepSpeed(1000) is about 0.0114 m/s.
-std::unique_ptr<ModGlobal> Crawl(double slope) {
-    std::vector<double> xs{0.0, 2.328};
-    for (int k = 1; k <= PointCount - 2; ++k) {
-        xs.push_back(2.328 + (12.0 - 2.328) * k / (PointCount - 2));
-    }
-    return StraightLap(xs, [=](double x) { return slope * x; });
-}
-
-enum class Circuit { Level, Climb, RollingClimb, CrawlToTheTableEnd, CrawlToTheLastStep };
-
-std::unique_ptr<ModGlobal> Make(Circuit circuit) {
-    switch (circuit) {
-    case Circuit::Level:
-        return Hills(150.0, 0.0, 0.0, 0.0, 0.0);
-    case Circuit::Climb:
-        return Hills(180.0, 1.5, 3.0, 1.0, 0.025);
-    case Circuit::RollingClimb:
-        return Hills(240.0, 5.0, 1.5, 2.0, 0.01);
-    case Circuit::CrawlToTheTableEnd: // 11.994 m after step 1000; the next would reach 12
-        return Crawl(-0.005097172303);
-    case Circuit::CrawlToTheLastStep: // 11.994 m after step 999, 12.005 m after step 1000
-        return Crawl(-0.005097174679);
-    }
-    return nullptr;
-}
-
-int SliderMaximum(const ModGlobal& state) {
-    const Expected<SliderRange> range = SliderRangeFor(LapLength(state));
-    EXPECT_TRUE(range.ok());
-    return range ? range.value().maximum : 0;
-}
+using test::Make;
+using test::SliderMaximum;
+using Circuit = test::SmallCircuit;
 
 // ---- The exhaustive search the optimiser must agree with -------------------------------------
 
@@ -96,53 +29,32 @@ struct Answer {
     double averageSpeed = 0.0; // m/s: what ranks equal motor distances
 };
 
-bool KeepsMinSpeed(const ModGlobal& state, int steps, double minSpeedKmh) {
-    bool reached = false;
-    for (int n = 1; n <= steps; ++n) {
-        const double kmh = state.StepSpeed(n) * 3.6;
-        if (reached && kmh < minSpeedKmh) {
-            return false;
-        }
-        reached = reached || kmh >= minSpeedKmh;
-    }
-    return true;
-}
-
 // Every integer strategy, each run by SimulateLap, judged for every request at once. Strategies
 // come in increasing (D1, A2, D2) order and only a strictly better one replaces the answer, so
 // ties keep the smallest strategy.
 std::vector<Answer> ExhaustiveAnswers(ModGlobal& state, int firstLapBox, int lapLimit,
                                       const std::vector<OptimiseRequest>& requests) {
     std::vector<Answer> answers(requests.size());
-    for (int d1 = 0; d1 <= lapLimit; ++d1) {
-        for (int a2 = d1; a2 <= lapLimit; ++a2) {
-            for (int d2 = a2; d2 <= lapLimit; ++d2) {
-                const Strategy strategy = Strategy::Metres(d1, a2, d2);
-                StoreStrategy(state, strategy);
-                const LapRun run = SimulateLap(state, firstLapBox, lapLimit);
-                const bool reachesLimit = !run.stepLimitReached && run.distance >= lapLimit &&
-                                          state.StepSpeed(run.steps) > 0;
-                if (!reachesLimit) {
-                    continue;
-                }
-                const double average = state.AverageSpeed;
-                const std::int32_t motorDistance = state.MotorDistance;
-                for (std::size_t i = 0; i < requests.size(); ++i) {
-                    const OptimiseRequest& request = requests[i];
-                    if (average * 3.6 < request.minAverageKmh ||
-                        (request.minSpeedKmh > 0 &&
-                         !KeepsMinSpeed(state, run.steps, request.minSpeedKmh))) {
-                        continue;
-                    }
-                    Answer& best = answers[i];
-                    if (!best.feasible || motorDistance < best.motorDistance ||
-                        (motorDistance == best.motorDistance && average > best.averageSpeed)) {
-                        best = {true, strategy, motorDistance, average};
-                    }
-                }
+    test::ForEveryStrategy(state, firstLapBox, lapLimit, Car{}, [&](Strategy strategy, LapRun run) {
+        if (!test::ReachedLimit(state, run, lapLimit)) {
+            return;
+        }
+        const double average = state.AverageSpeed;
+        const std::int32_t motorDistance = state.MotorDistance;
+        for (std::size_t i = 0; i < requests.size(); ++i) {
+            const OptimiseRequest& request = requests[i];
+            if (average * 3.6 < request.minAverageKmh ||
+                (request.minSpeedKmh > 0 &&
+                 !test::KeepsMinSpeed(state, run.steps, request.minSpeedKmh))) {
+                continue;
+            }
+            Answer& best = answers[i];
+            if (!best.feasible || motorDistance < best.motorDistance ||
+                (motorDistance == best.motorDistance && average > best.averageSpeed)) {
+                best = {true, strategy, motorDistance, average};
             }
         }
-    }
+    });
     return answers;
 }
 

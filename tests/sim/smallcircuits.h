@@ -1,0 +1,87 @@
+#pragma once
+
+#include "circuits.h"
+#include "modglobal.h"
+#include "tracktables.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstddef>
+#include <functional>
+#include <memory>
+#include <numbers>
+#include <vector>
+
+// Short laps on which a search over every integer strategy takes seconds, for the searches
+// that must agree with it.
+namespace korlan::test {
+
+// A straight lap along x through the points at `xs`, the road at height(x).
+inline std::unique_ptr<ModGlobal> StraightLap(const std::vector<double>& xs,
+                                              const std::function<double(double)>& height) {
+    auto state = std::make_unique<ModGlobal>();
+    for (int k = 1; k <= PointCount; ++k) {
+        const double x = xs[static_cast<std::size_t>(k - 1)];
+        state->Circuit(k, 1) = x;
+        state->Circuit(k, 3) = height(x);
+    }
+    CreateTables(*state);
+    return state;
+}
+
+// Waves of `amplitude` metres on a steady climb: where the engine runs matters.
+inline std::unique_ptr<ModGlobal> Hills(double length, double amplitude, double waves, double phase,
+                                        double climb) {
+    return StraightLap(EvenPoints(length), [=](double x) {
+        return amplitude * std::sin(waves * 2.0 * std::numbers::pi * x / length + phase) +
+               climb * x;
+    });
+}
+
+// 12 m on which a first lap without the engine crawls. Before point 2, at 2.328 m, the car feels
+// no slope (Gradient(1) is 0) and has almost stopped when it gets there; from there on a descent
+// of `slope` just about makes up the rolling resistance. Coasting, the car neither stalls nor
+// gets far: StepSpeed(1000) is about 0.0114 m/s.
+inline std::unique_ptr<ModGlobal> Crawl(double slope) {
+    std::vector<double> xs{0.0, 2.328};
+    for (int k = 1; k <= PointCount - 2; ++k) {
+        xs.push_back(2.328 + (12.0 - 2.328) * k / (PointCount - 2));
+    }
+    return StraightLap(xs, [=](double x) { return slope * x; });
+}
+
+enum class SmallCircuit {
+    Level,
+    Climb,
+    RollingClimb,
+    LongClimb,
+    CrawlToTheTableEnd,
+    CrawlToTheLastStep
+};
+
+inline std::unique_ptr<ModGlobal> Make(SmallCircuit circuit) {
+    switch (circuit) {
+    case SmallCircuit::Level:
+        return Hills(150.0, 0.0, 0.0, 0.0, 0.0);
+    case SmallCircuit::Climb:
+        return Hills(180.0, 1.5, 3.0, 1.0, 0.025);
+    case SmallCircuit::RollingClimb:
+        return Hills(240.0, 5.0, 1.5, 2.0, 0.01);
+    case SmallCircuit::LongClimb: // a flying lap here has over a dozen trade-offs
+        return Hills(260.0, 0.5, 3.0, 0.5, 0.01);
+    case SmallCircuit::CrawlToTheTableEnd: // 11.994 m after step 1000; the next would reach 12
+        return Crawl(-0.005097172303);
+    case SmallCircuit::CrawlToTheLastStep: // 11.994 m after step 999, 12.005 m after step 1000
+        return Crawl(-0.005097174679);
+    }
+    return nullptr;
+}
+
+inline int SliderMaximum(const ModGlobal& state) {
+    const Expected<SliderRange> range = SliderRangeFor(LapLength(state));
+    EXPECT_TRUE(range.ok());
+    return range ? range.value().maximum : 0;
+}
+
+} // namespace korlan::test
