@@ -1,5 +1,9 @@
 #include "commands.h"
 
+#include "nearestword.h"
+#include "usertext.h"
+
+#include <array>
 #include <istream>
 #include <ostream>
 #include <string>
@@ -21,35 +25,15 @@ commands:
                                         the strategy with the least engine-on distance
                                         whose lap reaches the lap end at that average
                                         and, once at that speed, never drops below it
-                                        (exit 1 when no strategy does); --progress
-                                        writes progress lines to stderr; Ctrl+C stops
-                                        the search with the best found so far, not
-                                        proven (exit 3)
+                                        (exit 1 when no strategy does; also spelt
+                                        optimize); --progress writes progress lines
+                                        to stderr; Ctrl+C stops the search with the
+                                        best found so far, not proven (exit 3)
 
 options:
   --help       show this text
   --version    show the version
 )";
-
-// Messages quote what the user gave; a line end or another control character (tabs aside) is
-// written as an escape so that the message stays one line.
-std::string OneLine(const std::string& message) {
-    constexpr std::string_view Hex = "0123456789abcdef";
-    std::string line;
-    for (const char c : message) {
-        const auto code = static_cast<unsigned char>(c);
-        if (c == '\n') {
-            line += "\\n";
-        } else if (c == '\r') {
-            line += "\\r";
-        } else if ((code < 0x20 && c != '\t') || code == 0x7f) {
-            line += std::string("\\x") + Hex[code >> 4U] + Hex[code & 0xfU];
-        } else {
-            line += c;
-        }
-    }
-    return line;
-}
 
 } // namespace
 
@@ -80,10 +64,15 @@ int RunCommand(const std::vector<std::string>& args, Streams streams) {
     if (command == "simulate") {
         return RunSimulateCommand(rest, streams);
     }
-    if (command == "optimise") {
+    if (command == "optimise" || command == "optimize") {
         return RunOptimiseCommand(rest, streams);
     }
-    return Fail(streams, "unknown command '" + command + "' (try --help)");
+    constexpr std::array<std::string_view, 5> Known{"circuit", "simulate", "optimise", "--help",
+                                                    "--version"};
+    const auto nearest = NearestWord(command, Known);
+    return Fail(streams, "unknown command " + QuotedText(command) +
+                             (nearest ? "; did you mean " + QuotedText(*nearest) + "?" : "") +
+                             " (try --help)");
 }
 
 } // namespace

@@ -14,7 +14,7 @@ namespace {
 constexpr double Infinity = std::numeric_limits<double>::infinity();
 constexpr double SpeedSlack = 1e-9;
 constexpr double RelativeSlack = 1e-9;
-constexpr double DistanceSlack = 1e-6;
+constexpr double DistanceSlack = 1e-4;
 
 } // namespace
 
