@@ -19,8 +19,9 @@ InterruptWatch::InterruptWatch() {
     struct sigaction action {};
     action.sa_handler = OnInterrupt;
     sigemptyset(&action.sa_mask);
-    // The handler runs once: a second Ctrl+C finds the default action again and ends the program.
-    action.sa_flags = SA_RESETHAND;
+    // The handler runs once: a second Ctrl+C finds the default action again and ends the
+    // program. A read it interrupts goes on.
+    action.sa_flags = SA_RESETHAND | SA_RESTART;
     installed_ = sigaction(SIGINT, &action, &previous_) == 0;
 }
 

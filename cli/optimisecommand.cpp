@@ -90,6 +90,8 @@ int RunOptimiseCommand(const std::vector<std::string>& args, Streams streams) {
         return Fail(streams, parsed.error().message);
     }
     const OptimiseArgs& options = *parsed;
+    // From here on Ctrl+C stops the search and keeps the best found so far, unproven.
+    const InterruptWatch interrupt;
     const auto state = std::make_unique<ModGlobal>();
     const Expected<std::int16_t> loaded = LoadLap(options.file, *state);
     if (!loaded) {
@@ -98,8 +100,6 @@ int RunOptimiseCommand(const std::vector<std::string>& args, Streams streams) {
     const int lapLimit = *loaded;
     const int firstLapBox = options.flying ? 0 : 1;
 
-    // Ctrl+C stops the search and keeps the best found so far, unproven.
-    const InterruptWatch interrupt;
     SearchControl control;
     control.cancel = &InterruptWatch::flag();
     ProgressLine progress(streams.err, "optimise");
@@ -108,8 +108,8 @@ int RunOptimiseCommand(const std::vector<std::string>& args, Streams streams) {
     }
     const auto start = std::chrono::steady_clock::now();
     const OptimiseResult best =
-        Optimise(*state, lapLimit,
-                 {firstLapBox, options.minAverageKmh, options.minSpeedKmh, Car{}}, control);
+        Optimise(*state, lapLimit, {firstLapBox, options.minAverageKmh, options.minSpeedKmh, Car{}},
+                 control);
     const std::chrono::duration<double> seconds = std::chrono::steady_clock::now() - start;
 
     JsonObject json(streams.out);

@@ -48,8 +48,8 @@ public:
         At(0, k) = Below(value);
         for (int level = 1; level < levels_; ++level) {
             const int other = k + (1 << (level - 1));
-            At(level, k) = other < size_ ? std::min(At(level - 1, k), At(level - 1, other))
-                                         : At(level - 1, k);
+            At(level, k) =
+                other < size_ ? std::min(At(level - 1, k), At(level - 1, other)) : At(level - 1, k);
         }
     }
 

@@ -77,9 +77,9 @@ public:
                 return EngineEnvelope{}; // too fast for the order of speeds to hold
             }
             const double fastest = Powered(model_, cap);
-            const int first = std::max(
-                i + 1, static_cast<int>((i * EngineEnvelope::Spacing + envelope.lowest_) *
-                                        InverseSpacing));
+            const int first =
+                std::max(i + 1, static_cast<int>((i * EngineEnvelope::Spacing + envelope.lowest_) *
+                                                 InverseSpacing));
             const int last =
                 std::min(cells - 1, static_cast<int>(((i + 1) * EngineEnvelope::Spacing + cap) *
                                                      InverseSpacing));
@@ -145,9 +145,9 @@ private:
             envelope.settling_ = Infinity;
             return;
         }
-        const double root =
-            gains(envelope.lowest_) ? Root(gains, envelope.lowest_, envelope.highest_)
-                                    : envelope.lowest_;
+        const double root = gains(envelope.lowest_)
+                                ? Root(gains, envelope.lowest_, envelope.highest_)
+                                : envelope.lowest_;
         envelope.settling_ = root * (1.0 + Inward);
     }
 

@@ -17,28 +17,6 @@ namespace korlan {
 
 namespace {
 
-// The run with the engine on from the start line: every strategy's run follows it up to the
-// step that first reaches Deactivation1, so each step with a non-empty window is a cut-off.
-std::vector<FirstCutOff> FirstCutOffs(const LapStepper& stepper) {
-    std::vector<FirstCutOff> cutOffs;
-    std::optional<BoundaryWindow> widest;
-    CarState car = stepper.Start();
-    for (;;) {
-        const BoundaryWindow window = stepper.NextWindow(car);
-        if (!window.empty()) {
-            cutOffs.push_back({car, window.lo, widest});
-            if (!widest || window.hi - window.lo > widest->hi - widest->lo) {
-                widest = window;
-            }
-        }
-        // Beyond the end of this run every Deactivation1 gives the same run: no new cut-off.
-        if (car.d + car.speed >= stepper.lapLimit() ||
-            stepper.Step(car, true) != StepOutcome::Going) {
-            return cutOffs;
-        }
-    }
-}
-
 std::uint64_t StrategyCount(int lapLimit) {
     const auto m = static_cast<std::uint64_t>(lapLimit);
     return (m + 3) * (m + 2) * (m + 1) / 6;

@@ -48,8 +48,7 @@ TailBounds::TailBounds(const LapStepper& stepper, int threads)
         if (minSpeedKmh > 0.0) {
             minimum_ = CoastFloor::Build(track, model, stepper.lapLimit(), minSpeedKmh);
         }
-        envelope_ =
-            EngineEnvelope::Build(track, model, stepper.lapLimit(), stepper.startSpeed());
+        envelope_ = EngineEnvelope::Build(track, model, stepper.lapLimit(), stepper.startSpeed());
     }
     if (!envelope_.usable()) {
         return;
@@ -106,8 +105,8 @@ std::optional<std::int64_t> TailBounds::LeastStop(const CarState& car) const {
         if (!(bound <= envelope_.highest())) {
             return std::nullopt;
         }
-        first = std::min(first,
-                         reach.firstBelow.Find(cell, bound + 2.0 * SpeedSlack * (1.0 + bound)));
+        first =
+            std::min(first, reach.firstBelow.Find(cell, bound + 2.0 * SpeedSlack * (1.0 + bound)));
     }
     double fastest = std::max({car.speed, capAhead_[static_cast<std::size_t>(cell)],
                                coastTop_[static_cast<std::size_t>(car.p)]});
@@ -149,8 +148,9 @@ TailBounds::FirstAtMost::FirstAtMost(const std::vector<double>& values)
     least_.assign(2 * static_cast<std::size_t>(leaves_), std::numeric_limits<double>::infinity());
     std::copy(values.begin(), values.end(), least_.begin() + leaves_);
     for (int node = leaves_ - 1; node > 0; --node) {
-        least_[static_cast<std::size_t>(node)] = std::min(
-            least_[2 * static_cast<std::size_t>(node)], least_[2 * static_cast<std::size_t>(node) + 1]);
+        least_[static_cast<std::size_t>(node)] =
+            std::min(least_[2 * static_cast<std::size_t>(node)],
+                     least_[2 * static_cast<std::size_t>(node) + 1]);
     }
 }
 

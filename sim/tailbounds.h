@@ -23,6 +23,9 @@ public:
     // No stop of the burst can be followed by a coast that finishes.
     static constexpr std::int64_t NoStop = std::numeric_limits<std::int32_t>::max();
 
+    // Bounds that claim nothing: every coast is run, every burst is followed.
+    TailBounds() = default;
+
     // The floors and the envelope for the stepper's track, car, start and minimum speed; with
     // `threads` above 1 their parts are built side by side.
     explicit TailBounds(const LapStepper& stepper, int threads = 1);
@@ -58,10 +61,10 @@ private:
     // The floor a burst's stops must reach: the stall floor, and the minimum speed's once the
     // burst has reached that speed.
     struct Reach {
-        std::vector<double> floor;    // the least floor over each cell
-        std::vector<int> firstMet;    // by cell: the first cell at or after it where the
-                                      // envelope reaches the floor
-        FirstAtMost firstBelow;       // over `floor`
+        std::vector<double> floor; // the least floor over each cell
+        std::vector<int> firstMet; // by cell: the first cell at or after it where the
+                                   // envelope reaches the floor
+        FirstAtMost firstBelow;    // over `floor`
     };
 
     void Prepare(Reach& reach, bool withMinimum) const;

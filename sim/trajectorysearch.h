@@ -7,6 +7,7 @@
 #include <atomic>
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 namespace korlan {
 
@@ -19,6 +20,10 @@ struct FirstCutOff {
     // the motor distance is smaller by the width of the window.
     std::optional<BoundaryWindow> widestEarlier;
 };
+
+// The run with the engine on from the start line: every strategy's run follows it up to the
+// step that first reaches Deactivation1, so each step with a non-empty window is a cut-off.
+std::vector<FirstCutOff> FirstCutOffs(const LapStepper& stepper);
 
 // Every run whose engine first stops at one step, depth first over the steps: coasting on, the
 // run branches at each step where the engine may restart, and the second burst at each step
