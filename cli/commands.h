@@ -10,6 +10,7 @@ namespace korlan::cli {
 inline constexpr int ExitOk = 0;
 inline constexpr int ExitNothingFeasible = 1;
 inline constexpr int ExitUsage = 2;
+inline constexpr int ExitInterrupted = 3; // a search stopped by Ctrl+C: its answer is not proven
 
 struct Streams {
     std::istream& in;

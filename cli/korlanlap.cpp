@@ -23,12 +23,14 @@ commands:
                                         (of the default circuit when no FILE given)
   simulate FILE [--flying] [D1,A2,D2 ...]
                                         one lap per strategy (from stdin when none given)
-  optimise FILE [--flying] [--min-average KMH] [--min-speed KMH]
+  optimise FILE [--flying] [--min-average KMH] [--min-speed KMH] [--progress]
                                         the strategy with the least engine-on distance
                                         whose lap reaches the lap end at that average
                                         and, once at that speed, never drops below it
-                                        (exit 1 when no strategy does)
-                                        (also spelt optimize)
+                                        (exit 1 when no strategy does; also spelt
+                                        optimize); --progress writes progress lines
+                                        to stderr; Ctrl+C stops the search with the
+                                        best found so far, not proven (exit 3)
 
 options:
   --help       show this text; COMMAND --help shows that command's
