@@ -22,6 +22,11 @@ commands:
                                         whose lap reaches the lap end at that average
                                         and, once at that speed, never drops below it
                                         (exit 1 when no strategy does)
+  import TRACK -o OUT.CIR [--reverse] [--start-at METRES] [--smooth METRES] [--force]
+                                        a circuit file from a GeoJSON, GPX or CSV track,
+                                        taken as a closed loop; heights averaged over
+                                        --smooth metres (100 by default, 0 = none);
+                                        OUT is never replaced without --force
 
 options:
   --help       show this text
@@ -79,6 +84,9 @@ int RunCommand(const std::vector<std::string>& args, Streams streams) {
     }
     if (command == "optimise") {
         return RunOptimiseCommand(rest, streams);
+    }
+    if (command == "import") {
+        return RunImportCommand(rest, streams);
     }
     return Fail(streams, "unknown command '" + command + "' (try --help)");
 }
