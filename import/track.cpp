@@ -88,10 +88,17 @@ std::string MetresText(double metres) {
 }
 
 std::string Shortened(std::string_view text, std::size_t count) {
-    if (text.size() <= count) {
-        return std::string(text);
+    constexpr std::string_view Hex = "0123456789abcdef";
+    std::string shown;
+    for (const char c : text.substr(0, count)) {
+        const auto code = static_cast<unsigned char>(c);
+        if (code < 0x20 || code == 0x7f) {
+            shown += std::string("\\x") + Hex[code >> 4U] + Hex[code & 0xfU];
+        } else {
+            shown += c;
+        }
     }
-    return std::string(text.substr(0, count)) + "...";
+    return text.size() > count ? shown + "..." : shown;
 }
 
 } // namespace korlan

@@ -45,7 +45,8 @@ std::string ShortNumber(double value);
 // Metres for a message, to the centimetre: "5842.31 m".
 std::string MetresText(double metres);
 
-// `text` cut to `count` characters with "..." when longer, so messages stay short.
+// `text` cut to `count` characters with "..." when longer, and control characters written as
+// \xNN, so that a message quoting a file stays one short line.
 std::string Shortened(std::string_view text, std::size_t count = 40);
 
 } // namespace korlan
