@@ -117,12 +117,15 @@ Expected<Track> ReadGpxTrack(std::string_view text) {
     Track track{TrackFormat::Gpx, true, {}};
     track.points.reserve(points.value().size());
     for (const pugi::xml_node& node : points.value()) {
-        const std::string where = "line " + std::to_string(LineAt(text, node.offset_debug())) +
-                                  ": <" + std::string(LocalName(node)) + ">";
+        // Where the point is, worked out only for a message: counting lines costs a pass.
+        const auto where = [&text, &node] {
+            return "line " + std::to_string(LineAt(text, node.offset_debug())) + ": <" +
+                   std::string(LocalName(node)) + ">";
+        };
         const std::optional<double> latitude = NumberFrom(AttributeOf(node, "lat").value());
         const std::optional<double> longitude = NumberFrom(AttributeOf(node, "lon").value());
         if (!latitude || !longitude) {
-            return Error{where + " needs lat and lon attributes in degrees"};
+            return Error{where() + " needs lat and lon attributes in degrees"};
         }
         TrackPoint point{*longitude, *latitude, std::nullopt};
         if (const pugi::xml_node elevation = FirstChild(node, "ele")) {
@@ -130,13 +133,13 @@ Expected<Track> ReadGpxTrack(std::string_view text) {
             if (ele.find_first_not_of(" \t\r\n") != std::string_view::npos) {
                 point.height = NumberFrom(ele);
                 if (!point.height) {
-                    return Error{where + " has an <ele> that is not a number: \"" +
+                    return Error{where() + " has an <ele> that is not a number: \"" +
                                  Shortened(ele) + "\""};
                 }
             }
         }
         if (auto problem = PositionProblem(point, true)) {
-            return Error{where + ": " + *problem};
+            return Error{where() + ": " + *problem};
         }
         track.points.push_back(point);
     }

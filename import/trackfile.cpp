@@ -74,6 +74,11 @@ Expected<std::string> ReadAll(const std::filesystem::path& path) {
                      (cause != 0 ? ": " + std::generic_category().message(cause) : std::string())};
     }
     std::string text;
+    std::error_code ignored;
+    const std::uintmax_t size = std::filesystem::file_size(path, ignored);
+    if (!ignored && size <= LargestTrackFile) {
+        text.reserve(static_cast<std::size_t>(size));
+    }
     std::string chunk(std::size_t{1} << 20U, '\0');
     while (file) {
         file.read(chunk.data(), static_cast<std::streamsize>(chunk.size()));
