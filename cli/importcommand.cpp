@@ -96,8 +96,7 @@ std::optional<Error> CheckOutput(const ImportArgs& args) {
         return Error{"import: the circuit file \"" + args.output + "\" is the track itself"};
     }
     if (!args.force) {
-        return Error{"import: \"" + args.output +
-                     "\" already exists; add --force to replace it"};
+        return Error{"import: \"" + args.output + "\" already exists; add --force to replace it"};
     }
     return std::nullopt;
 }

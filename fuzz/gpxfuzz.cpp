@@ -4,5 +4,6 @@
 #include "trackfuzz.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    return korlan::fuzz::FuzzTrackReader(data, size, &korlan::ReadGpxTrack, korlan::TrackFormat::Gpx);
+    return korlan::fuzz::FuzzTrackReader(data, size, &korlan::ReadGpxTrack,
+                                         korlan::TrackFormat::Gpx);
 }

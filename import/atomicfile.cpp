@@ -72,7 +72,8 @@ private:
 std::optional<Error> WriteAll(int fd, std::string_view bytes, const std::filesystem::path& path) {
     std::size_t written = 0;
     while (written < bytes.size()) {
-        const ssize_t count = ::write(fd, bytes.data() + written, bytes.size() - written);
+        const std::string_view rest = bytes.substr(written);
+        const ssize_t count = ::write(fd, rest.data(), rest.size());
         if (count < 0 && errno == EINTR) {
             continue;
         }
@@ -101,6 +102,7 @@ int RenameNoReplace(const std::filesystem::path& from, const std::filesystem::pa
 }
 
 void SyncFolder(const std::filesystem::path& folder) {
+    // NOLINTNEXTLINE(cppcoreguidelines-pro-type-vararg): open(2) is the way to a folder's fsync
     const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd >= 0) {
         ::fsync(fd);
@@ -132,12 +134,12 @@ std::optional<Error> WriteFileAtomically(const std::filesystem::path& path, std:
     for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
         const std::filesystem::path candidate =
             folder / ("." + path.filename().string() + "." + std::to_string(seed()) + ".tmp");
+        // NOLINTNEXTLINE(cppcoreguidelines-pro-type-vararg): O_EXCL needs open(2)
         fd = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd >= 0) {
             temporary.emplace(candidate);
         } else if (errno != EEXIST) {
-            return Error{"cannot create a file in " + Quoted(folder) + ": " +
-                         SystemMessage(errno)};
+            return Error{"cannot create a file in " + Quoted(folder) + ": " + SystemMessage(errno)};
         }
     }
     if (!temporary) {

@@ -29,17 +29,17 @@ public:
     MemoryFile& operator=(MemoryFile&&) = delete;
 
     // The path of a file holding `bytes`, or an Error.
-    Expected<std::filesystem::path> hold(const std::string& bytes) {
+    [[nodiscard]] Expected<std::filesystem::path> hold(std::string_view bytes) const {
         if (fd_ < 0) {
             return Error{std::string("cannot make a file in memory: ") + std::strerror(errno)};
         }
         std::size_t written = 0;
         while (written < bytes.size()) {
-            const ssize_t count = pwrite(fd_, bytes.data() + written, bytes.size() - written,
-                                         static_cast<off_t>(written));
+            const std::string_view rest = bytes.substr(written);
+            const ssize_t count =
+                pwrite(fd_, rest.data(), rest.size(), static_cast<off_t>(written));
             if (count <= 0) {
-                return Error{std::string("cannot write a file in memory: ") +
-                             std::strerror(errno)};
+                return Error{std::string("cannot write a file in memory: ") + std::strerror(errno)};
             }
             written += static_cast<std::size_t>(count);
         }

@@ -148,8 +148,8 @@ Expected<Columns> ColumnsOf(const std::vector<std::string>& fields) {
         columns.names = {"x", "y", "z"};
         return columns;
     }
-    return Error{"the CSV header names no x,y or lat,lon columns (it names: " +
-                 NamesText(names) + ")"};
+    return Error{"the CSV header names no x,y or lat,lon columns (it names: " + NamesText(names) +
+                 ")"};
 }
 
 std::string NumberText(std::string field, char delimiter) {

@@ -92,8 +92,9 @@ Expected<const Json*> LineGeometry(const Json& root) {
     if (type.empty()) {
         return Error{"GeoJSON must be an object with a \"type\""};
     }
-    return Error{"GeoJSON " + Shortened(type) + " holds no line; a LineString or MultiLineString "
-                                                "is needed"};
+    return Error{"GeoJSON " + Shortened(type) +
+                 " holds no line; a LineString or MultiLineString "
+                 "is needed"};
 }
 
 std::optional<double> NumberOf(const Json& value) {
@@ -139,8 +140,7 @@ Expected<Track> ReadGeoJsonTrack(std::string_view text) {
         root = Json::parse(text.begin(), text.end());
     } catch (const Json::parse_error& error) {
         // The parser counts the byte it stopped at from 1.
-        return Error{"not valid JSON (" + PlaceOf(text, error.byte > 0 ? error.byte - 1 : 0) +
-                     ")"};
+        return Error{"not valid JSON (" + PlaceOf(text, error.byte > 0 ? error.byte - 1 : 0) + ")"};
     } catch (const Json::exception&) {
         return Error{"not valid JSON (a number is too large)"}; // the only other parse failure
     }

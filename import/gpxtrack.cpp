@@ -47,8 +47,8 @@ pugi::xml_attribute AttributeOf(const pugi::xml_node& node, std::string_view nam
 }
 
 int LineAt(std::string_view text, std::ptrdiff_t offset) {
-    const auto end = static_cast<std::size_t>(std::clamp<std::ptrdiff_t>(
-        offset, 0, static_cast<std::ptrdiff_t>(text.size())));
+    const auto end = static_cast<std::size_t>(
+        std::clamp<std::ptrdiff_t>(offset, 0, static_cast<std::ptrdiff_t>(text.size())));
     return 1 + static_cast<int>(std::count(text.begin(), text.begin() + end, '\n'));
 }
 

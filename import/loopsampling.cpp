@@ -83,8 +83,8 @@ Expected<TrackLoop> DrivenLoop(const TrackLoop& loop, const ImportOptions& optio
         const LoopPoint& to = driven.points[i];
         driven.along[i] = driven.along[i - 1] + std::hypot(to.x - from.x, to.y - from.y);
     }
-    driven.length = driven.along.back() + std::hypot(driven.points.front().x - back.x,
-                                                     driven.points.front().y - back.y);
+    driven.length = driven.along.back() +
+                    std::hypot(driven.points.front().x - back.x, driven.points.front().y - back.y);
     return driven;
 }
 
@@ -107,9 +107,9 @@ CircuitPoints SampleLoop(const TrackLoop& driven, double smoothing) {
         const double distance = spacing * static_cast<double>(k);
         points.at(k) = PointAlong(driven, distance);
         if (window > SamePlace) {
-            points.at(k).height = (integral.upTo(distance + window / 2.0) -
-                                   integral.upTo(distance - window / 2.0)) /
-                                  window;
+            points.at(k).height =
+                (integral.upTo(distance + window / 2.0) - integral.upTo(distance - window / 2.0)) /
+                window;
         }
     }
     points.back() = points.front();

@@ -18,8 +18,8 @@ inline constexpr double DefaultSmoothing = 100.0; // metres
 inline constexpr double SheetMargin = 10.0; // metres
 
 struct ImportOptions {
-    bool reverse = false;  // drive the loop against its recorded direction
-    double startAt = 0.0;  // metres along the (driven) loop from its first point to the start line
+    bool reverse = false; // drive the loop against its recorded direction
+    double startAt = 0.0; // metres along the (driven) loop from its first point to the start line
     double smoothing = DefaultSmoothing; // metres of road each height is averaged over; 0 = none
 };
 

@@ -3,7 +3,6 @@
 #include <array>
 #include <charconv>
 #include <cmath>
-#include <cstdio>
 
 namespace korlan {
 
@@ -79,8 +78,9 @@ std::optional<double> NumberFrom(std::string_view text) {
 
 std::string ShortNumber(double value) {
     std::array<char, 32> buffer{};
-    std::snprintf(buffer.data(), buffer.size(), "%.10g", value);
-    return buffer.data();
+    const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value,
+                                      std::chars_format::general, 10);
+    return {buffer.data(), result.ptr};
 }
 
 std::string MetresText(double metres) {

@@ -14,8 +14,8 @@ std::string_view FormatName(TrackFormat format);
 
 // One recorded position: geographic (degrees) or on a plane (metres), as the file gives it.
 struct TrackPoint {
-    double x = 0.0; // longitude in degrees, or metres east
-    double y = 0.0; // latitude in degrees, or metres north
+    double x = 0.0;               // longitude in degrees, or metres east
+    double y = 0.0;               // latitude in degrees, or metres north
     std::optional<double> height; // metres
 };
 

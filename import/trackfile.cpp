@@ -130,9 +130,8 @@ Expected<Track> ReadTrack(std::string_view text) {
     }
     switch (*format) {
     case TrackFormat::GeoJson:
-        return ReadGeoJsonTrack(text.starts_with(ByteOrderMark)
-                                    ? text.substr(ByteOrderMark.size())
-                                    : text);
+        return ReadGeoJsonTrack(text.starts_with(ByteOrderMark) ? text.substr(ByteOrderMark.size())
+                                                                : text);
     case TrackFormat::Gpx:
         return ReadGpxTrack(text);
     case TrackFormat::Csv:

@@ -76,25 +76,24 @@ Expected<ImportedCircuit> BuildCircuit(const LoadedTrack& track, const ImportOpt
 std::optional<Error> WriteCircuitFile(const std::filesystem::path& path,
                                       const ImportedCircuit& circuit, bool replace) {
     const Table2<PointCount, 3>& expected = circuit.circuit.state->Circuit;
-    return WriteFileAtomically(path, circuit.text, replace,
-                               [&expected](const std::filesystem::path& written)
-                                   -> std::optional<Error> {
-                                   const Expected<ReadBack> read = ReadBackFile(written);
-                                   const Error differs{"the written file does not read back "
-                                                       "as the circuit"};
-                                   if (!read) {
-                                       return differs;
-                                   }
-                                   for (int k = 1; k <= PointCount; ++k) {
-                                       for (int c = 1; c <= 3; ++c) {
-                                           if (read.value().state->Circuit(k, c) !=
-                                               expected(k, c)) {
-                                               return differs;
-                                           }
-                                       }
-                                   }
-                                   return std::nullopt;
-                               });
+    return WriteFileAtomically(
+        path, circuit.text, replace,
+        [&expected](const std::filesystem::path& written) -> std::optional<Error> {
+            const Expected<ReadBack> read = ReadBackFile(written);
+            const Error differs{"the written file does not read back "
+                                "as the circuit"};
+            if (!read) {
+                return differs;
+            }
+            for (int k = 1; k <= PointCount; ++k) {
+                for (int c = 1; c <= 3; ++c) {
+                    if (read.value().state->Circuit(k, c) != expected(k, c)) {
+                        return differs;
+                    }
+                }
+            }
+            return std::nullopt;
+        });
 }
 
 } // namespace korlan

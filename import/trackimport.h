@@ -31,10 +31,10 @@ struct ImportReport {
     TrackFormat format = TrackFormat::GeoJson;
     std::size_t pointsRead = 0;
     bool hasElevation = false;
-    double closingGap = 0.0;    // metres from the track's last point back to its first
-    double loopLength = 0.0;    // the track's own plan length, closing stretch included
-    double lapLength = 0.0;     // the circuit's lap as the reader measures it
-    double heightMin = 0.0;     // metres, of the circuit's points
+    double closingGap = 0.0; // metres from the track's last point back to its first
+    double loopLength = 0.0; // the track's own plan length, closing stretch included
+    double lapLength = 0.0;  // the circuit's lap as the reader measures it
+    double heightMin = 0.0;  // metres, of the circuit's points
     double heightMax = 0.0;
     double steepestGrade = 0.0; // per cent, the steepest stretch of the circuit up or down
     double smoothing = 0.0;     // metres the heights were averaged over

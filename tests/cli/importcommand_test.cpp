@@ -153,9 +153,13 @@ INSTANTIATE_TEST_SUITE_P(
     Refusals, ImportRefusalTest,
     testing::Values(
         RefusalCase{"UnknownFormat", "just some words\n", {}, "unknown format"},
-        RefusalCase{"Unreadable", "{\"type\": \"LineString\", \"coordinates\": [[1, 2],", {},
+        RefusalCase{"Unreadable",
+                    "{\"type\": \"LineString\", \"coordinates\": [[1, 2],",
+                    {},
                     "not valid JSON"},
-        RefusalCase{"CsvWithoutColumns", "east,north\n1,2\n", {},
+        RefusalCase{"CsvWithoutColumns",
+                    "east,north\n1,2\n",
+                    {},
                     "the CSV header names no x,y or lat,lon columns"},
         RefusalCase{"TwoPoints", "x,y\n0,0\n500,0\n", {}, "2 distinct points"},
         RefusalCase{"LoopTooShort", "x,y\n0,0\n30,0\n30,20\n", {}, "at least 100 m"},
@@ -164,12 +168,15 @@ INSTANTIATE_TEST_SUITE_P(
                     "<gpx><rte><rtept lat='43' lon='5'/><rtept lat='143' lon='5'/></rte></gpx>",
                     {},
                     "latitude 143 is out of range"},
-        RefusalCase{"StartBeyondTheLoop", Square, {"--start-at", "400.5"},
+        RefusalCase{"StartBeyondTheLoop",
+                    Square,
+                    {"--start-at", "400.5"},
                     "import: the start line cannot lie 400.5 m along a loop of 400 m"},
-        RefusalCase{"StartNotANumber", Square, {"--start-at", "10m"},
+        RefusalCase{"StartNotANumber",
+                    Square,
+                    {"--start-at", "10m"},
                     "--start-at needs a distance in metres, not '10m'"},
-        RefusalCase{"NegativeSmoothing", Square, {"--smooth", "-1"},
-                    "--smooth must be 0 or more"},
+        RefusalCase{"NegativeSmoothing", Square, {"--smooth", "-1"}, "--smooth must be 0 or more"},
         RefusalCase{"SmoothingWithoutValue", Square, {"--smooth"}, "--smooth needs a distance"},
         RefusalCase{"UnknownOption", Square, {"--fast"}, "unknown option '--fast'"},
         RefusalCase{"SecondTrack", Square, {"other.gpx"}, "unexpected argument 'other.gpx'"}),
@@ -177,8 +184,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(ImportArgumentTest, NeedsATrackAndAnOutput) {
     ExpectRefusal(RunTool({"import"}), "no TRACK file given");
-    ExpectRefusal(RunTool({"import", (Fixtures / "fr-1969.csv").string()}),
-                  "add -o OUT.CIR");
+    ExpectRefusal(RunTool({"import", (Fixtures / "fr-1969.csv").string()}), "add -o OUT.CIR");
     ExpectRefusal(RunTool({"import", (Fixtures / "fr-1969.csv").string(), "-o"}),
                   "-o needs the circuit file to write after it");
     ExpectRefusal(RunTool({"import", "missing.gpx", "-o", "x.CIR"}),

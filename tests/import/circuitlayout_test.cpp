@@ -14,9 +14,9 @@ namespace {
 
 TEST(CircuitLayoutTest, XFieldIsSixCharactersWhateverTheMagnitude) {
     const std::vector<std::pair<double, std::string>> cases{
-        {0.5, "0.5000"},   {8.12345, "8.1235"}, {88.375, "88.375"},   {99.9996, "100.00"},
-        {512.25, "512.25"}, {1174.54, "1174.5"}, {9999.96, "10000."}, {12345.4, "12345."},
-        {99999.4, "99999."}};
+        {0.5, "0.5000"},     {8.12345, "8.1235"}, {88.375, "88.375"},
+        {99.9996, "100.00"}, {512.25, "512.25"},  {1174.54, "1174.5"},
+        {9999.96, "10000."}, {12345.4, "12345."}, {99999.4, "99999."}};
     for (const auto& [x, text] : cases) {
         const Expected<std::string> field = XField(x);
         ASSERT_TRUE(field) << x;
@@ -29,8 +29,7 @@ TEST(CircuitLayoutTest, XFieldIsSixCharactersWhateverTheMagnitude) {
 
 TEST(CircuitLayoutTest, LineHasFourBlanksThenThreeFieldsAndCrLf) {
     EXPECT_EQ(CircuitLine({512.25, 204.7, 12.3}).value(), "    512.25    204.70       123\r\n");
-    EXPECT_EQ(CircuitLine({1174.54, 12034.5, -1.55}).value(),
-              "    1174.5  12034.50       -16\r\n");
+    EXPECT_EQ(CircuitLine({1174.54, 12034.5, -1.55}).value(), "    1174.5  12034.50       -16\r\n");
     EXPECT_EQ(CircuitLine({12345.4, 10, 8848}).value(), "    12345.     10.00     88480\r\n");
     EXPECT_FALSE(CircuitLine({10, -1, 0}));
     EXPECT_FALSE(CircuitLine({10, 10, NAN}));

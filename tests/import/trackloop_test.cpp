@@ -77,15 +77,16 @@ TEST_P(TrackLoopRefusalTest, Refuses) {
 INSTANTIATE_TEST_SUITE_P(
     Loops, TrackLoopRefusalTest,
     testing::Values(
-        LoopRefusal{"NoPoints", {}, "the track has 0 distinct points; at least 3 are needed for a loop"},
+        LoopRefusal{
+            "NoPoints", {}, "the track has 0 distinct points; at least 3 are needed for a loop"},
         LoopRefusal{"TwoPlacesBackAndForth",
                     {{0, 0, {}}, {100, 0, {}}, {0, 0, {}}, {100, 0, {}}, {0, 0, {}}},
                     "the track has 2 distinct points; at least 3 are needed for a loop"},
-        LoopRefusal{"TooShort", Square(24.9),
-                    "the loop is 99.6 m long; at least 100 m are needed"},
+        LoopRefusal{"TooShort", Square(24.9), "the loop is 99.6 m long; at least 100 m are needed"},
         LoopRefusal{"TooLong", Square(8192),
                     "the loop is 32768 m long; at most 32767 m fit the strategy sliders"},
-        LoopRefusal{"NotOnAPlane", {{0, 0, {}}, {NAN, 0, {}}, {1, 1, {}}},
+        LoopRefusal{"NotOnAPlane",
+                    {{0, 0, {}}, {NAN, 0, {}}, {1, 1, {}}},
                     "the track's positions cannot be placed on a plane"}),
     [](const testing::TestParamInfo<LoopRefusal>& info) { return info.param.name; });
 
@@ -154,8 +155,8 @@ TEST(SampleLoopTest, HundredPointsEquallySpacedFromTheStartBackToIt) {
     EXPECT_EQ(points.front().y, points.back().y);
     const double chord = std::hypot(points[1].x - points[0].x, points[1].y - points[0].y);
     for (std::size_t k = 1; k < points.size(); ++k) {
-        EXPECT_NEAR(std::hypot(points[k].x - points[k - 1].x, points[k].y - points[k - 1].y),
-                    chord, 1e-3)
+        EXPECT_NEAR(std::hypot(points[k].x - points[k - 1].x, points[k].y - points[k - 1].y), chord,
+                    1e-3)
             << "stretch to point " << k + 1;
     }
     // The circle's own length over 99 stretches, each a chord a hair shorter than its arc.

@@ -60,9 +60,12 @@ private slots:
         QTest::addColumn<QString>("file");
         QTest::addColumn<QString>("format");
         QTest::addColumn<QString>("heights");
-        QTest::newRow("geojson") << Fixture("es-1991.geojson") << "GeoJSON" << "none: level";
-        QTest::newRow("gpx") << Fixture("au-1953.gpx") << "GPX" << "from the track";
-        QTest::newRow("csv") << Fixture("fr-1969.csv") << "CSV" << "from the track";
+        QTest::newRow("geojson") << Fixture("es-1991.geojson") << "GeoJSON"
+                                 << "none: level";
+        QTest::newRow("gpx") << Fixture("au-1953.gpx") << "GPX"
+                             << "from the track";
+        QTest::newRow("csv") << Fixture("fr-1969.csv") << "CSV"
+                             << "from the track";
     }
 
     void opensEachFormat() {

@@ -142,9 +142,9 @@ void ImportTrackDialog::buildParts() {
 
     auto* reportBox = new QGroupBox(QStringLiteral("Report"), this);
     auto* report = new QFormLayout(reportBox);
-    const std::array<const char*, 9> names{"Format:",      "Points read:",    "Heights:",
-                                           "Closing gap:", "Loop length:",    "Lap length:",
-                                           "Height range:", "Steepest grade:", "Smoothing:"};
+    const std::array<const char*, 9> names{
+        "Format:",     "Points read:",  "Heights:",        "Closing gap:", "Loop length:",
+        "Lap length:", "Height range:", "Steepest grade:", "Smoothing:"};
     for (std::size_t i = 0; i < names.size(); ++i) {
         p.report.at(i) = new QLabel(NoValue, reportBox);
         p.report.at(i)->setTextInteractionFlags(Qt::TextSelectableByMouse);
@@ -263,14 +263,15 @@ void ImportTrackDialog::showRefusal(const QString& message) {
         sentence += QStringLiteral(". Choose another track, or change the options.");
     }
     parts_.message->setText(sentence);
-    parts_.preview->showCircuit(nullptr, message.isEmpty() ? QString()
-                                                           : QStringLiteral("No circuit."));
+    parts_.preview->showCircuit(nullptr,
+                                message.isEmpty() ? QString() : QStringLiteral("No circuit."));
     parts_.saveAs->setEnabled(false);
 }
 
 QString ImportTrackDialog::suggestedCircuitPath() const {
     const QString folder =
-        QSettings().value(QLatin1String(CircuitFolderKey), QFileInfo(trackPath_).absolutePath())
+        QSettings()
+            .value(QLatin1String(CircuitFolderKey), QFileInfo(trackPath_).absolutePath())
             .toString();
     return QDir(folder).filePath(QFileInfo(trackPath_).completeBaseName().toUpper() +
                                  QStringLiteral(".CIR"));
@@ -278,8 +279,8 @@ QString ImportTrackDialog::suggestedCircuitPath() const {
 
 void ImportTrackDialog::browse() {
     const QString folder = QSettings().value(QLatin1String(TrackFolderKey)).toString();
-    const QString path = QFileDialog::getOpenFileName(this, QStringLiteral("Import Track"),
-                                                      folder, TrackFilter);
+    const QString path =
+        QFileDialog::getOpenFileName(this, QStringLiteral("Import Track"), folder, TrackFilter);
     if (!path.isEmpty()) {
         openTrack(path);
     }
