@@ -22,7 +22,7 @@ void BM_Optimise(benchmark::State& bench) {
         bench.SkipWithError("the default circuit has no slider range");
         return;
     }
-    const OptimiseRequest request{static_cast<int>(bench.range(0)), 25.0, 0.0};
+    const OptimiseRequest request{static_cast<int>(bench.range(0)), 25.0, 0.0, Car{}};
     OptimiseResult result;
     for (auto _ : bench) { // NOLINT(clang-analyzer-deadcode.DeadStores): the loop idiom
         result = Optimise(*state, range.value().maximum, request);

@@ -93,8 +93,8 @@ int RunOptimiseCommand(const std::vector<std::string>& args, Streams streams) {
     const int firstLapBox = options.flying ? 0 : 1;
 
     const auto start = std::chrono::steady_clock::now();
-    const OptimiseResult best =
-        Optimise(*state, lapLimit, {firstLapBox, options.minAverageKmh, options.minSpeedKmh});
+    const OptimiseResult best = Optimise(
+        *state, lapLimit, {firstLapBox, options.minAverageKmh, options.minSpeedKmh, Car{}});
     const std::chrono::duration<double> seconds = std::chrono::steady_clock::now() - start;
 
     JsonObject json(streams.out);
@@ -102,13 +102,10 @@ int RunOptimiseCommand(const std::vector<std::string>& args, Streams streams) {
     if (best.feasible) {
         // The answer's lap as the window would run it: the state is as loaded, nothing has
         // run on it (the search only reads the tables).
-        state->Deactivation1 = best.deactivation1;
-        state->Activation2 = best.activation2;
-        state->Deactivation2 = best.deactivation2;
+        StoreStrategy(*state, best.strategy);
         SimulateLap(*state, firstLapBox, lapLimit);
-        const Strategy strategy{best.deactivation1, best.activation2, best.deactivation2};
-        WriteStrategy(json, strategy);
-        WriteLapFigures(json, *state, strategy);
+        WriteStrategy(json, best.strategy);
+        WriteLapFigures(json, *state, best.strategy);
     }
     json.key("strategies_covered") << best.strategiesCovered;
     json.key("seconds") << JsonNumber(seconds.count());

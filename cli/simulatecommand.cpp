@@ -69,9 +69,7 @@ template <typename Values> void WriteNumbers(std::ostream& out, const Values& va
 // One lap on the shared state, then its figures, as one JSON line.
 void SimulateOne(ModGlobal& state, const Strategy& strategy, bool firstLap, std::int16_t lapLimit,
                  std::ostream& out) {
-    state.Deactivation1 = strategy.deactivation1;
-    state.Activation2 = strategy.activation2;
-    state.Deactivation2 = strategy.deactivation2;
+    StoreStrategy(state, strategy);
     const LapRun run = SimulateLap(state, firstLap ? 1 : 0, lapLimit);
 
     {

@@ -94,8 +94,8 @@ Expected<Strategy> ParseStrategy(std::string_view text, std::int16_t lapLimit) {
         }
     }
     // Every value lies in 0..lapLimit, so each fits 16 bits.
-    return Strategy{static_cast<std::int16_t>(values[0]), static_cast<std::int16_t>(values[1]),
-                    static_cast<std::int16_t>(values[2])};
+    return Strategy::Metres(static_cast<int>(values[0]), static_cast<int>(values[1]),
+                            static_cast<int>(values[2]));
 }
 
 } // namespace korlan::cli

@@ -1,18 +1,12 @@
 #pragma once
 
 #include "expected.h"
+#include "strategy.h"
 
 #include <cstdint>
 #include <string_view>
 
 namespace korlan::cli {
-
-// The three strategy distances of one lap, whole metres along the lap.
-struct Strategy {
-    std::int16_t deactivation1 = 0;
-    std::int16_t activation2 = 0;
-    std::int16_t deactivation2 = 0;
-};
 
 // Reads "D1,A2,D2" or "D1 A2 D2" (blanks around the values are allowed). The values must be
 // three whole numbers with 0 <= D1 <= A2 <= D2 <= lapLimit; the Error names the rule broken.

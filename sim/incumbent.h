@@ -1,6 +1,7 @@
 #pragma once
 
-#include <array>
+#include "strategy.h"
+
 #include <atomic>
 #include <cstdint>
 #include <limits>
@@ -12,8 +13,8 @@ namespace korlan {
 // A strategy that meets the conditions, with what ranks it.
 struct Candidate {
     std::int64_t motorDistance = 0;
-    double average = 0.0;                 // AverageSpeed of its run, m/s
-    std::array<int, 3> strategy{0, 0, 0}; // Deactivation1, Activation2, Deactivation2
+    double average = 0.0; // AverageSpeed of its run, m/s
+    Strategy strategy;
 };
 
 // Least motor distance first, then the highest average speed, then the smallest strategy.

@@ -7,26 +7,22 @@ namespace korlan {
 namespace {
 
 constexpr double KmhPerMs = 3.6;
-constexpr double MotorTimeSpeedKmh = 33.0; // the engine-on distance counts as driven at this
-constexpr double EnginePower = 200.0;
-constexpr double EngineEfficiency = 0.5;
-constexpr double EnergyPerFuel = 42100.0;
 constexpr double TotalKmsNumerator = 1000.0;
 
 } // namespace
 
-LapFigureValues LapFigures(ModGlobal& state) {
+LapFigureValues LapFigures(ModGlobal& state, const Car& car) {
     LapFigureValues figures;
     figures.averageSpeedKmh = state.AverageSpeed * KmhPerMs;
 
-    state.MotorTime = (state.MotorDistance * KmhPerMs) / MotorTimeSpeedKmh;
+    state.MotorTime = (state.MotorDistance * KmhPerMs) / car.motorTimeSpeedKmh;
     figures.motorTime = state.MotorTime;
 
-    const double energy = (figures.motorTime * EnginePower) / EngineEfficiency;
+    const double energy = (figures.motorTime * car.enginePowerW) / car.engineEfficiency;
     // Exact zero tests: no engine-on distance means no fuel, and a lap that did not reach the
     // last point (PointSpeed(100) still 0) covers no distance on that fuel.
     if (energy != 0.0) {
-        figures.fuel = energy / EnergyPerFuel;
+        figures.fuel = energy / car.fuelEnergy;
         if (state.PointSpeed(PointCount) != 0.0) {
             figures.totalKms = TotalKmsNumerator / figures.fuel;
         }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "car.h"
 #include "modglobal.h"
 
 #include <string>
@@ -13,8 +14,8 @@ struct LapFigureValues {
     double totalKms = 0.0;
 };
 
-// The four result figures of the last lap; stores MotorTime in `state`.
-LapFigureValues LapFigures(ModGlobal& state);
+// The four result figures of the last lap driven by `car`; stores MotorTime in `state`.
+LapFigureValues LapFigures(ModGlobal& state, const Car& car = Car{});
 
 std::string AverageSpeedCaption(double averageSpeedKmh); // lblASpeed
 std::string FuelCaption(double fuel);                    // Label18fuel

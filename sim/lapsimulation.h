@@ -1,5 +1,6 @@
 #pragma once
 
+#include "car.h"
 #include "modglobal.h"
 
 namespace korlan {
@@ -22,6 +23,6 @@ bool EngineOn(double d, int deactivation1, int activation2, int deactivation2);
 // One lap in one-second steps under the strategy in `state`. Writes StepSpeed(1..N), PointSpeed
 // at the points it passes, AverageSpeed and MotorDistance. `firstLapBox` is the value of the
 // "First Lap" box (1 = ticked); `lapLimit` is the maximum of the last strategy slider.
-LapRun SimulateLap(ModGlobal& state, int firstLapBox, int lapLimit);
+LapRun SimulateLap(ModGlobal& state, int firstLapBox, int lapLimit, const Car& car = Car{});
 
 } // namespace korlan

@@ -1,20 +1,9 @@
 #pragma once
 
+#include "car.h"
 #include "modglobal.h"
 
 namespace korlan {
-
-// The car's constants, formed exactly as the model states them: the product first, then the
-// quotient.
-namespace lapmodel {
-inline constexpr double FirstLapStartSpeed = 33.0 / (20.0 * 3.6);
-inline constexpr double FlyingLapStartSpeed = 9.16;
-inline constexpr double EnginePower = 200.0;
-inline constexpr double RollingResistance = 4.0;
-inline constexpr double AirDrag = 0.01795;
-inline constexpr double SlopeWeight = 80.0 * 9.81;
-inline constexpr double InverseMass = 1.0 / 80.0;
-} // namespace lapmodel
 
 // Where a lap stands after its newest step.
 struct LapPosition {
@@ -29,8 +18,8 @@ struct LapPosition {
 // changes under the engine (on or off for the whole step), the rolling resistance, the air drag
 // and the slope of the last point passed. The lap simulation and the optimiser's searches both
 // step through here, so that they get the very same doubles.
-inline void StepOn(LapPosition& car, bool engineOn, const Table<PointCount>& cumDistance,
-                   const Table<PointCount>& gradient) {
+inline void StepOn(LapPosition& car, bool engineOn, const StepModel& model,
+                   const Table<PointCount>& cumDistance, const Table<PointCount>& gradient) {
     const double v = car.speed;
     car.d = car.d + v;
     car.n = car.n + 1;
@@ -40,10 +29,10 @@ inline void StepOn(LapPosition& car, bool engineOn, const Table<PointCount>& cum
             break;
         }
     }
-    const double force = engineOn ? lapmodel::EnginePower : 0.0;
-    const double netForce = ((force / v) - lapmodel::RollingResistance) -
-                            lapmodel::AirDrag * (v * v) - lapmodel::SlopeWeight * gradient(car.p);
-    car.speed = v + netForce * lapmodel::InverseMass;
+    const double force = engineOn ? model.enginePower : 0.0;
+    const double netForce = ((force / v) - model.rollingResistance) - model.airDrag * (v * v) -
+                            model.slopeWeight * gradient(car.p);
+    car.speed = v + netForce * model.inverseMass;
     car.average = (car.average * (car.n - 1) + car.speed) / car.n;
 }
 

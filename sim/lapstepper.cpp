@@ -7,9 +7,9 @@ namespace korlan {
 
 namespace {
 
-// Below this speed a coasting step's new speed grows with the old one (the air drag term has
-// not yet overtaken it), which the coasting bound relies on.
-constexpr double CoastMonotoneSpeed = 2000.0;
+// A coasting step's new speed grows with the old one below mass / (2 air drag) (there the air
+// drag term has not yet overtaken it), which the coasting bound relies on; kept well below.
+constexpr double CoastMonotoneShare = 0.9;
 
 // Slack for the rounding of up to 1000 steps: far above it, far below anything that matters.
 constexpr double RelativeSlack = 1e-9;
@@ -18,22 +18,23 @@ constexpr double DistanceSlack = 1e-6;
 } // namespace
 
 LapStepper::LapStepper(const ModGlobal& track, int firstLapBox, int lapLimit,
-                       RunConditions conditions)
-    : cumDistance_(track.CumDistance), gradient_(track.Gradient), lapLimit_(lapLimit),
-      startSpeed_(firstLapBox == 1 ? lapmodel::FirstLapStartSpeed : lapmodel::FlyingLapStartSpeed),
-      conditions_(conditions) {
+                       RunConditions conditions, const Car& car)
+    : model_(car), cumDistance_(track.CumDistance), gradient_(track.Gradient), lapLimit_(lapLimit),
+      startSpeed_(car.StartSpeed(firstLapBox)), conditions_(conditions) {
+    coastMonotoneSpeed_ = model_.airDrag > 0.0
+                              ? CoastMonotoneShare / (2.0 * model_.airDrag * model_.inverseMass)
+                              : std::numeric_limits<double>::infinity();
     // A coasting car speeds up only where the slope beats the rolling resistance, and then no
     // further than the speed at which the air drag makes up the difference on the steepest
     // descent still ahead.
     double steepestDescent = 0.0;
     for (int k = PointCount; k >= 1; --k) {
         steepestDescent = std::min(steepestDescent, gradient_(k));
-        const double push =
-            -(lapmodel::RollingResistance + lapmodel::SlopeWeight * steepestDescent);
+        const double push = -(model_.rollingResistance + model_.slopeWeight * steepestDescent);
         if (!std::isfinite(push)) {
             coastSpeedCap_[k] = std::numeric_limits<double>::infinity();
         } else {
-            coastSpeedCap_[k] = push > 0.0 ? std::sqrt(push / lapmodel::AirDrag) : 0.0;
+            coastSpeedCap_[k] = push > 0.0 ? std::sqrt(push / model_.airDrag) : 0.0;
         }
     }
 }
@@ -56,7 +57,7 @@ bool LapStepper::CoastMissesAverage(const CarState& car) const {
     }
     const double cap =
         std::max(car.speed, coastSpeedCap_[car.p]) * (1.0 + RelativeSlack) + RelativeSlack;
-    if (!(cap < CoastMonotoneSpeed)) {
+    if (!(cap < coastMonotoneSpeed_)) {
         return false;
     }
     const double toGo = lapLimit_ - car.d - car.speed;

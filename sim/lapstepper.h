@@ -38,7 +38,8 @@ struct RunConditions {
 // compare the two over every strategy of small circuits).
 class LapStepper {
 public:
-    LapStepper(const ModGlobal& track, int firstLapBox, int lapLimit, RunConditions conditions);
+    LapStepper(const ModGlobal& track, int firstLapBox, int lapLimit, RunConditions conditions,
+               const Car& car = Car{});
 
     [[nodiscard]] CarState Start() const;
     [[nodiscard]] int lapLimit() const { return lapLimit_; }
@@ -46,7 +47,7 @@ public:
 
     // Moves the car by one step with the engine on or off.
     StepOutcome Step(CarState& car, bool engineOn) const {
-        StepOn(car, engineOn, cumDistance_, gradient_);
+        StepOn(car, engineOn, model_, cumDistance_, gradient_);
         const double speed = car.speed;
         if (conditions_.minSpeedKmh > 0.0) {
             if (speed * 3.6 >= conditions_.minSpeedKmh) {
@@ -78,10 +79,12 @@ public:
     [[nodiscard]] bool CoastMissesAverage(const CarState& car) const;
 
 private:
+    StepModel model_;
     Table<PointCount> cumDistance_;
     Table<PointCount> gradient_;
     // Speed that no coasting car exceeds from point p on, unless it is already faster.
     std::array<double, PointCount + 1> coastSpeedCap_{};
+    double coastMonotoneSpeed_ = 0.0;
     int lapLimit_ = 0;
     double startSpeed_ = 0.0;
     RunConditions conditions_;

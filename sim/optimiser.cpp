@@ -51,13 +51,13 @@ int ThreadCount(int requested) {
 } // namespace
 
 OptimiseResult Optimise(const ModGlobal& track, int lapLimit, const OptimiseRequest& request,
-                        const OptimiseControl& control) {
+                        const SearchControl& control) {
     OptimiseResult result;
     if (lapLimit < 0 || lapLimit > std::numeric_limits<std::int16_t>::max()) {
         return result; // not a slider maximum: no strategy fits
     }
     const LapStepper stepper(track, request.firstLapBox, lapLimit,
-                             {request.minAverageKmh, request.minSpeedKmh});
+                             {request.minAverageKmh, request.minSpeedKmh}, request.car);
     const std::vector<FirstCutOff> cutOffs = FirstCutOffs(stepper);
     Incumbent incumbent;
 
@@ -102,9 +102,7 @@ OptimiseResult Optimise(const ModGlobal& track, int lapLimit, const OptimiseRequ
     result.stepsSimulated = steps.load();
     if (const std::optional<Candidate> best = incumbent.Best()) {
         result.feasible = true;
-        result.deactivation1 = static_cast<std::int16_t>(best->strategy[0]);
-        result.activation2 = static_cast<std::int16_t>(best->strategy[1]);
-        result.deactivation2 = static_cast<std::int16_t>(best->strategy[2]);
+        result.strategy = best->strategy;
         result.motorDistance = static_cast<std::int32_t>(best->motorDistance);
         result.averageSpeedKmh = best->average * 3.6;
     }

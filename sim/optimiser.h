@@ -1,10 +1,11 @@
 #pragma once
 
+#include "car.h"
 #include "modglobal.h"
+#include "searchcontrol.h"
+#include "strategy.h"
 
-#include <atomic>
 #include <cstdint>
-#include <functional>
 
 namespace korlan {
 
@@ -16,24 +17,13 @@ struct OptimiseRequest {
     // 0 = none. Else, once a step speed has reached it (StepSpeed * 3.6 >= minSpeedKmh, the
     // start speed included), no later step speed may fall below it (StepSpeed * 3.6 < it).
     double minSpeedKmh = 0.0;
-};
-
-struct OptimiseControl {
-    // Fraction of the search done, 0..1, called on the thread that runs Optimise; 1 only
-    // when the search has ended without being cancelled.
-    std::function<void(double)> progress;
-    // Set from any thread to stop the search early; the result then says `cancelled`.
-    const std::atomic<bool>* cancel = nullptr;
-    // Search threads, the calling one included; 0 = one per processor.
-    int threads = 0;
+    Car car; // the car that drives the lap
 };
 
 struct OptimiseResult {
     bool feasible = false;  // some strategy meets the request
     bool cancelled = false; // stopped by `cancel`: the best found so far, not proven least
-    std::int16_t deactivation1 = 0;
-    std::int16_t activation2 = 0;
-    std::int16_t deactivation2 = 0;
+    Strategy strategy;
     std::int32_t motorDistance = 0;
     double averageSpeedKmh = 0.0; // AverageSpeed * 3.6 of the answer's run
     // Integer strategies 0 <= D1 <= A2 <= D2 <= lap limit that the answer is proven best
@@ -48,6 +38,6 @@ struct OptimiseResult {
 // (D1, A2, D2). Exact: the same answer as trying every integer strategy. `track` is only read.
 // A lap limit outside 0..32767 is no slider maximum: no strategy, nothing covered.
 OptimiseResult Optimise(const ModGlobal& track, int lapLimit, const OptimiseRequest& request,
-                        const OptimiseControl& control = {});
+                        const SearchControl& control = {});
 
 } // namespace korlan

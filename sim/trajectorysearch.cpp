@@ -25,10 +25,10 @@ bool TrajectorySearch::Run(const FirstCutOff& cutOff, bool secondBursts) {
     Candidate single;
     if (cutOff.widestEarlier) {
         const BoundaryWindow gap = *cutOff.widestEarlier;
-        single.strategy = {gap.lo, gap.hi, deactivation1};
+        single.strategy = Strategy::Metres(gap.lo, gap.hi, deactivation1);
         single.motorDistance = deactivation1 - (gap.hi - gap.lo);
     } else {
-        single.strategy = {deactivation1, deactivation1, deactivation1};
+        single.strategy = Strategy::Metres(deactivation1, deactivation1, deactivation1);
         single.motorDistance = deactivation1;
     }
 
@@ -89,7 +89,7 @@ void TrajectorySearch::FinalCoast(CarState car, int deactivation1, int activatio
     Candidate candidate;
     candidate.motorDistance =
         static_cast<std::int64_t>(deactivation1) + (deactivation2 - activation2);
-    candidate.strategy = {deactivation1, activation2, deactivation2};
+    candidate.strategy = Strategy::Metres(deactivation1, activation2, deactivation2);
     for (int step = 1;; ++step) {
         const StepOutcome outcome = Step(car, false);
         if (outcome == StepOutcome::Finished) {

@@ -119,14 +119,12 @@ TEST_P(OptimiseAnswers, TheLibrarysAnswerWithItsLapsFigures) {
     const int lapLimit = SliderRangeFor(LapLength(*state)).value().maximum;
     const OptimiseResult best = Optimise(*state, lapLimit, GetParam().request);
     ASSERT_TRUE(best.feasible);
-    EXPECT_EQ(Field(line, "strategy"), "[" + std::to_string(best.deactivation1) + ", " +
-                                           std::to_string(best.activation2) + ", " +
-                                           std::to_string(best.deactivation2) + "]");
+    EXPECT_EQ(Field(line, "strategy"), "[" + std::to_string(best.strategy.deactivation1) + ", " +
+                                           std::to_string(best.strategy.activation2) + ", " +
+                                           std::to_string(best.strategy.deactivation2) + "]");
     EXPECT_EQ(Field(line, "strategies_covered"), std::to_string(best.strategiesCovered));
 
-    state->Deactivation1 = best.deactivation1;
-    state->Activation2 = best.activation2;
-    state->Deactivation2 = best.deactivation2;
+    StoreStrategy(*state, best.strategy);
     SimulateLap(*state, GetParam().request.firstLapBox, lapLimit);
     const LapFigureValues figures = LapFigures(*state);
     EXPECT_EQ(Field(line, "motor_distance"), std::to_string(best.motorDistance));
@@ -141,18 +139,20 @@ TEST_P(OptimiseAnswers, TheLibrarysAnswerWithItsLapsFigures) {
                   "\", \"Label18fuel\": \"" + FuelCaption(figures.fuel) +
                   "\", \"Label18time\": \"" + MotorTimeCaption(figures.motorTime) +
                   "\", \"Label18\": \"" + TotalKmsCaption(figures.totalKms) +
-                  "\", \"lblDeactivation1km\": \"" + KilometreCaption(best.deactivation1) +
-                  "\", \"lblActivation2km\": \"" + KilometreCaption(best.activation2) +
-                  "\", \"lblDeactivation2km\": \"" + KilometreCaption(best.deactivation2) + "\"}");
+                  "\", \"lblDeactivation1km\": \"" + KilometreCaption(best.strategy.deactivation1) +
+                  "\", \"lblActivation2km\": \"" + KilometreCaption(best.strategy.activation2) +
+                  "\", \"lblDeactivation2km\": \"" + KilometreCaption(best.strategy.deactivation2) +
+                  "\"}");
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Options, OptimiseAnswers,
-    ::testing::Values(AnswerCase{{}, {1, 0.0, 0.0}},
-                      AnswerCase{{"--flying", "--min-average", "30"}, {0, 30.0, 0.0}},
-                      AnswerCase{{"--min-speed", "20", "--flying"}, {0, 0.0, 20.0}},
-                      AnswerCase{{"--min-average", "25.5", "--min-speed", "1"}, {1, 25.5, 1.0}},
-                      AnswerCase{{"--min-average", "0", "--min-speed", "-0"}, {1, 0.0, 0.0}}));
+    ::testing::Values(
+        AnswerCase{{}, {1, 0.0, 0.0, Car{}}},
+        AnswerCase{{"--flying", "--min-average", "30"}, {0, 30.0, 0.0, Car{}}},
+        AnswerCase{{"--min-speed", "20", "--flying"}, {0, 0.0, 20.0, Car{}}},
+        AnswerCase{{"--min-average", "25.5", "--min-speed", "1"}, {1, 25.5, 1.0, Car{}}},
+        AnswerCase{{"--min-average", "0", "--min-speed", "-0"}, {1, 0.0, 0.0, Car{}}}));
 
 TEST_F(OptimiseCommand, NothingFeasibleSaysSoWithStatusOne) {
     const Outcome outcome = Run({circuit().string(), "--min-average", "200"});

@@ -91,9 +91,7 @@ int SliderMaximum(const ModGlobal& state) {
 
 struct Answer {
     bool feasible = false;
-    int deactivation1 = 0;
-    int activation2 = 0;
-    int deactivation2 = 0;
+    Strategy strategy;
     std::int32_t motorDistance = 0;
     double averageSpeed = 0.0; // m/s: what ranks equal motor distances
 };
@@ -119,9 +117,8 @@ std::vector<Answer> ExhaustiveAnswers(ModGlobal& state, int firstLapBox, int lap
     for (int d1 = 0; d1 <= lapLimit; ++d1) {
         for (int a2 = d1; a2 <= lapLimit; ++a2) {
             for (int d2 = a2; d2 <= lapLimit; ++d2) {
-                state.Deactivation1 = static_cast<std::int16_t>(d1);
-                state.Activation2 = static_cast<std::int16_t>(a2);
-                state.Deactivation2 = static_cast<std::int16_t>(d2);
+                const Strategy strategy = Strategy::Metres(d1, a2, d2);
+                StoreStrategy(state, strategy);
                 const LapRun run = SimulateLap(state, firstLapBox, lapLimit);
                 const bool reachesLimit = !run.stepLimitReached && run.distance >= lapLimit &&
                                           state.StepSpeed(run.steps) > 0;
@@ -140,7 +137,7 @@ std::vector<Answer> ExhaustiveAnswers(ModGlobal& state, int firstLapBox, int lap
                     Answer& best = answers[i];
                     if (!best.feasible || motorDistance < best.motorDistance ||
                         (motorDistance == best.motorDistance && average > best.averageSpeed)) {
-                        best = {true, d1, a2, d2, motorDistance, average};
+                        best = {true, strategy, motorDistance, average};
                     }
                 }
             }
@@ -180,12 +177,12 @@ const double FlyingStartKmh = 9.16 * 3.6;
 std::vector<OptimiseRequest> Requests(int firstLapBox) {
     std::vector<OptimiseRequest> requests;
     for (const double average : {0.0, 30.0, 32.5, 38.0, 45.0}) {
-        requests.push_back({firstLapBox, average, 0.0});
+        requests.push_back({firstLapBox, average, 0.0, Car{}});
     }
     for (const double speed : {1.0, 20.0, 32.9, FlyingStartKmh}) {
-        requests.push_back({firstLapBox, 0.0, speed});
+        requests.push_back({firstLapBox, 0.0, speed, Car{}});
     }
-    requests.push_back({firstLapBox, 30.0, 20.0});
+    requests.push_back({firstLapBox, 30.0, 20.0, Car{}});
     return requests;
 }
 
@@ -205,7 +202,7 @@ TEST_P(OptimiserAgreesTest, WithTheExhaustiveSearch) {
             SCOPED_TRACE("min average " + std::to_string(requests[i].minAverageKmh) +
                          ", min speed " + std::to_string(requests[i].minSpeedKmh) + ", " +
                          std::to_string(threads) + " thread(s)");
-            OptimiseControl control;
+            SearchControl control;
             control.threads = threads;
             const OptimiseResult result = Optimise(*state, lapLimit, requests[i], control);
             const Answer& want = expected[i];
@@ -213,9 +210,7 @@ TEST_P(OptimiserAgreesTest, WithTheExhaustiveSearch) {
             EXPECT_FALSE(result.cancelled);
             EXPECT_EQ(result.strategiesCovered, StrategyCount(lapLimit));
             if (want.feasible) {
-                EXPECT_EQ(result.deactivation1, want.deactivation1);
-                EXPECT_EQ(result.activation2, want.activation2);
-                EXPECT_EQ(result.deactivation2, want.deactivation2);
+                EXPECT_EQ(result.strategy, want.strategy);
                 EXPECT_EQ(result.motorDistance, want.motorDistance);
                 EXPECT_EQ(result.averageSpeedKmh, want.averageSpeed * 3.6);
             }
@@ -256,7 +251,7 @@ TEST(OptimiserFixtureTest, CrawlsEndAroundTheLastStep) {
 
 TEST(OptimiserTest, NegativeLapLimitHasNoStrategy) {
     const auto state = Make(Circuit::Climb);
-    const OptimiseResult result = Optimise(*state, -1, {0, 0.0, 0.0});
+    const OptimiseResult result = Optimise(*state, -1, {0, 0.0, 0.0, Car{}});
     EXPECT_FALSE(result.feasible);
     EXPECT_EQ(result.strategiesCovered, 0U);
 }
@@ -265,13 +260,11 @@ TEST(OptimiserTest, NegativeLapLimitHasNoStrategy) {
 TEST(OptimiserTest, AverageEqualToTheMinimumCounts) {
     const auto state = Make(Circuit::Climb);
     const int lapLimit = SliderMaximum(*state);
-    const OptimiseResult first = Optimise(*state, lapLimit, {0, 30.0, 0.0});
+    const OptimiseResult first = Optimise(*state, lapLimit, {0, 30.0, 0.0, Car{}});
     ASSERT_TRUE(first.feasible);
-    const OptimiseResult again = Optimise(*state, lapLimit, {0, first.averageSpeedKmh, 0.0});
+    const OptimiseResult again = Optimise(*state, lapLimit, {0, first.averageSpeedKmh, 0.0, Car{}});
     ASSERT_TRUE(again.feasible);
-    EXPECT_EQ(again.deactivation1, first.deactivation1);
-    EXPECT_EQ(again.activation2, first.activation2);
-    EXPECT_EQ(again.deactivation2, first.deactivation2);
+    EXPECT_EQ(again.strategy, first.strategy);
 }
 
 // Cancelled as soon as the search first reports: it stops there and proves nothing.
@@ -279,14 +272,15 @@ TEST(OptimiserTest, CancelledSearchStopsAndCoversNothing) {
     const auto state = Make(Circuit::RollingClimb);
     std::atomic<bool> cancel{false};
     std::vector<double> fractions;
-    OptimiseControl control;
+    SearchControl control;
     control.cancel = &cancel;
     control.threads = 1;
     control.progress = [&](double fraction) {
         fractions.push_back(fraction);
         cancel = true;
     };
-    const OptimiseResult result = Optimise(*state, SliderMaximum(*state), {1, 30.0, 0.0}, control);
+    const OptimiseResult result =
+        Optimise(*state, SliderMaximum(*state), {1, 30.0, 0.0, Car{}}, control);
     EXPECT_TRUE(result.cancelled);
     EXPECT_EQ(result.strategiesCovered, 0U);
     ASSERT_EQ(fractions.size(), 1U);
@@ -296,9 +290,10 @@ TEST(OptimiserTest, CancelledSearchStopsAndCoversNothing) {
 TEST(OptimiserTest, ProgressRisesToOne) {
     const auto state = Make(Circuit::RollingClimb);
     std::vector<double> fractions;
-    OptimiseControl control;
+    SearchControl control;
     control.progress = [&](double fraction) { fractions.push_back(fraction); };
-    const OptimiseResult result = Optimise(*state, SliderMaximum(*state), {0, 30.0, 20.0}, control);
+    const OptimiseResult result =
+        Optimise(*state, SliderMaximum(*state), {0, 30.0, 20.0, Car{}}, control);
     EXPECT_TRUE(result.feasible);
     ASSERT_FALSE(fractions.empty());
     for (std::size_t i = 1; i < fractions.size(); ++i) {

@@ -705,8 +705,7 @@ private:
         std::optional<korlan::PlanOutcome> prediction;
         if (ending < 6 && parts.apply->isEnabled()) {
             const korlan::OptimiseResult& result = *dialog->result();
-            target =
-                korlan::Strategy{result.deactivation1, result.activation2, result.deactivation2};
+            target = result.strategy;
             QTest::mouseClick(parts.apply, Qt::LeftButton);
             if (dialog != nullptr) {
                 prediction = dialog->prediction();
@@ -940,8 +939,8 @@ private:
         check(sortedEvents == changed && !events.isEmpty() && events.last() == SliderNames[moved],
               "the change events ran as " + events.join(QLatin1Char(' ')).toStdString());
         // Every simulation of one move runs with the final strategy.
-        const std::array<int, 3> final{expected[0].value_or(0), expected[1].value_or(0),
-                                       expected[2].value_or(0)};
+        const korlan::Strategy final = korlan::Strategy::Metres(
+            expected[0].value_or(0), expected[1].value_or(0), expected[2].value_or(0));
         for (std::size_t i = before_.simulations; i < trace().simulatedStrategies.size(); ++i) {
             check(trace().simulatedStrategies[i] == final,
                   "a simulation of the cascade ran with another strategy");

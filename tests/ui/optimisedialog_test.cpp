@@ -29,10 +29,10 @@
 using fixture::StartedWindow;
 using korlan::MainControls;
 using korlan::ModGlobal;
-using korlan::OptimiseControl;
 using korlan::OptimiseDialog;
 using korlan::OptimiseRequest;
 using korlan::OptimiseResult;
+using korlan::SearchControl;
 using korlan::Strategy;
 
 Q_DECLARE_METATYPE(Strategy)
@@ -70,7 +70,8 @@ QStringList ShownFigures(const OptimiseDialog& dialog) {
 }
 
 Strategy SliderValues(const MainControls& c) {
-    return {c.hscrDeactivation1->value(), c.hscrActivation2->value(), c.hscrDeactivation2->value()};
+    return Strategy::Metres(c.hscrDeactivation1->value(), c.hscrActivation2->value(),
+                            c.hscrDeactivation2->value());
 }
 
 // From start-up, as the user would: every slider goes up, the last one first.
@@ -82,12 +83,10 @@ void UserMovesTo(const MainControls& c, const Strategy& start) {
 
 // A search that answers `target` at once.
 OptimiseDialog::Search Answers(Strategy target) {
-    return [target](const ModGlobal&, int, const OptimiseRequest&, const OptimiseControl&) {
+    return [target](const ModGlobal&, int, const OptimiseRequest&, const SearchControl&) {
         OptimiseResult result;
         result.feasible = true;
-        result.deactivation1 = static_cast<std::int16_t>(target[0]);
-        result.activation2 = static_cast<std::int16_t>(target[1]);
-        result.deactivation2 = static_cast<std::int16_t>(target[2]);
+        result.strategy = target;
         return result;
     };
 }
@@ -111,9 +110,7 @@ fixture::Points ShortLastStretch() {
 
 // One first-lap run of `strategy` on `state`.
 korlan::LapRun Run(ModGlobal& state, const Strategy& strategy, int lapLimit) {
-    state.Deactivation1 = static_cast<std::int16_t>(strategy[0]);
-    state.Activation2 = static_cast<std::int16_t>(strategy[1]);
-    state.Deactivation2 = static_cast<std::int16_t>(strategy[2]);
+    korlan::StoreStrategy(state, strategy);
     return korlan::SimulateLap(state, 1, lapLimit);
 }
 
@@ -278,12 +275,12 @@ private slots:
         w.frmMain->trace() = {};
         dialog.parts().apply->click();
         QVERIFY(!dialog.isVisible());
-        QCOMPARE(korlan::CurrentStrategy(*w.state), target);
+        QCOMPARE(korlan::StrategyOf(*w.state), target);
         QCOMPARE(SliderValues(c), target);
         QCOMPARE(w.frmMain->trace().events.size(), events);
         QCOMPARE(dialog.prediction()->events, events);
         QCOMPARE(Captions(c), shown);
-        QCOMPARE(w.frmMain->trace().simulatedStrategies.back(), (std::array<int, 3>(target)));
+        QCOMPARE(w.frmMain->trace().simulatedStrategies.back(), target);
         QCOMPARE(w.state->StepSpeed(1), box == 1 ? 0.4583333333333333 : 9.16);
     }
 
@@ -299,10 +296,11 @@ private slots:
         // a lap that ends short of it, after a run (300, D2, D2) that stalls.
         std::optional<std::pair<Strategy, Strategy>> found;
         for (int d2 = 1500; d2 <= lapLimit && !found; ++d2) {
-            const Strategy start{d2, d2, d2};
-            const Strategy target{300, 310, d2};
+            const Strategy start = Strategy::Metres(d2, d2, d2);
+            const Strategy target = Strategy::Metres(300, 310, d2);
             const korlan::LapRun before = Run(ModGlobal(*w.state), start, lapLimit);
-            const korlan::LapRun between = Run(ModGlobal(*w.state), {300, d2, d2}, lapLimit);
+            const korlan::LapRun between =
+                Run(ModGlobal(*w.state), Strategy::Metres(300, d2, d2), lapLimit);
             const korlan::LapRun after = Run(ModGlobal(*w.state), target, lapLimit);
             if (Finishes(before) && before.lastPoint == 99 && between.stalled && Finishes(after) &&
                 after.lastPoint == 98) {
@@ -350,8 +348,7 @@ private slots:
         QCOMPARE(shown[0],
                  QString::fromStdString(korlan::AverageSpeedCaption(answer.averageSpeedKmh)));
         dialog.apply();
-        QCOMPARE(korlan::CurrentStrategy(*w.state),
-                 (Strategy{answer.deactivation1, answer.activation2, answer.deactivation2}));
+        QCOMPARE(korlan::StrategyOf(*w.state), answer.strategy);
         QCOMPARE(int(w.state->MotorDistance), answer.motorDistance);
         QVERIFY(w.state->AverageSpeed * 3.6 >= 25.0);
         QCOMPARE(Captions(c), shown);
@@ -379,9 +376,9 @@ private slots:
         p.minSpeed->setValue(10.0);
         QVERIFY(!dialog.result());
         QVERIFY(!p.apply->isEnabled());
-        const Strategy before = korlan::CurrentStrategy(*w.state);
+        const Strategy before = korlan::StrategyOf(*w.state);
         dialog.apply(); // nothing to apply
-        QCOMPARE(korlan::CurrentStrategy(*w.state), before);
+        QCOMPARE(korlan::StrategyOf(*w.state), before);
     }
 
     // A slow search shows its progress after a fifth of a second and stops when asked.
@@ -396,7 +393,7 @@ private slots:
         const StartedWindow w(level_);
         auto stopped = std::make_shared<std::atomic<bool>>(false);
         const auto slowSearch = [stopped](const ModGlobal&, int, const OptimiseRequest&,
-                                          const OptimiseControl& control) {
+                                          const SearchControl& control) {
             control.progress(0.5);
             while (!control.cancel->load()) {
                 std::this_thread::sleep_for(std::chrono::milliseconds(1));

@@ -51,8 +51,7 @@ void FrmMain::PaintGraph() {
 }
 
 void FrmMain::Calculate() {
-    trace_.simulatedStrategies.push_back(
-        {state_.Deactivation1, state_.Activation2, state_.Deactivation2});
+    trace_.simulatedStrategies.push_back(StrategyOf(state_));
     SimulateLap(state_, controls_.chkFirstLap->value(), controls_.hscrDeactivation2->max());
     PaintGraph();
 }

@@ -6,6 +6,7 @@
 #include "frmsimulation.h"
 #include "maincontrols.h"
 #include "modglobal.h"
+#include "strategy.h"
 #include "strategyorder.h"
 
 #include <QStringList>
@@ -34,7 +35,7 @@ public:
     // finished, the strategy each simulation ran with, and the chart drawings.
     struct Trace {
         QStringList events;
-        std::vector<std::array<int, 3>> simulatedStrategies;
+        std::vector<Strategy> simulatedStrategies;
         int drawings = 0;
     };
     [[nodiscard]] Trace& trace() { return trace_; }

@@ -198,7 +198,7 @@ void OptimiseDialog::find() {
     const int number = ++searches_;
     worker_ = std::thread([this, number, track = track_.get(), limit = lapLimit(),
                            request = request_] {
-        OptimiseControl control;
+        SearchControl control;
         control.cancel = &cancel_;
         control.progress = [this](double done) { progress_ = done; };
         const OptimiseResult result = search_(*track, limit, request, control);
@@ -251,10 +251,10 @@ void OptimiseDialog::searchEnded(int number, const OptimiseResult& result) {
 }
 
 void OptimiseDialog::showAnswer(const OptimiseResult& result) {
-    const Strategy target{result.deactivation1, result.activation2, result.deactivation2};
+    const Strategy& target = result.strategy;
     prediction_ = ReplayPlan(state_, request_.firstLapBox, lapLimit(),
-                             SliderPlan(CurrentStrategy(state_), target, lapLimit()));
-    for (std::size_t i = 0; i < target.size(); ++i) {
+                             SliderPlan(StrategyOf(state_), target, lapLimit()));
+    for (std::size_t i = 0; i < parts_.metres.size(); ++i) {
         parts_.metres[i]->setText(QStringLiteral("%1 m").arg(target[i]));
         parts_.kilometres[i]->setText(Text(KilometreCaption(target[i])).trimmed());
     }
@@ -293,9 +293,9 @@ void OptimiseDialog::apply() {
     if (!prediction_ || !result_) {
         return;
     }
-    const Strategy target{result_->deactivation1, result_->activation2, result_->deactivation2};
+    const Strategy& target = result_->strategy;
     // Planned again from the window as it stands, so the prediction holds whatever came between.
-    const std::vector<SliderSetting> plan = SliderPlan(CurrentStrategy(state_), target, lapLimit());
+    const std::vector<SliderSetting> plan = SliderPlan(StrategyOf(state_), target, lapLimit());
     prediction_ = ReplayPlan(state_, controls_.chkFirstLap->value(), lapLimit(), plan);
     const std::array<toolkit::Slider*, 3> sliders{
         controls_.hscrDeactivation1, controls_.hscrActivation2, controls_.hscrDeactivation2};

@@ -29,9 +29,9 @@ namespace korlan {
 class OptimiseDialog : public QDialog {
     Q_OBJECT
 public:
-    using Search = std::function<OptimiseResult(const ModGlobal& track, int lapLimit,
-                                                const OptimiseRequest& request,
-                                                const OptimiseControl& control)>;
+    using Search =
+        std::function<OptimiseResult(const ModGlobal& track, int lapLimit,
+                                     const OptimiseRequest& request, const SearchControl& control)>;
 
     // Searches taking longer than this show their progress.
     static constexpr int ProgressDelayMs = 200;

@@ -49,7 +49,7 @@ bool StepAside(const Strategy& target, int lapLimit, Strategy& aside) {
 class ReplayedSliders {
 public:
     ReplayedSliders(ModGlobal& state, int firstLapBox, int lapLimit)
-        : s_(state), box_(firstLapBox), lapLimit_(lapLimit), values_(CurrentStrategy(state)) {}
+        : s_(state), box_(firstLapBox), lapLimit_(lapLimit), values_(StrategyOf(state)) {}
 
     void setValue(StrategySlider slider, int value) { // NOLINT(misc-no-recursion)
         if (values_[Index(slider)] == value) {
@@ -78,10 +78,6 @@ private:
 
 } // namespace
 
-Strategy CurrentStrategy(const ModGlobal& state) {
-    return {state.Deactivation1, state.Activation2, state.Deactivation2};
-}
-
 std::vector<SliderSetting> SliderPlan(const Strategy& current, const Strategy& target,
                                       int lapLimit) {
     std::vector<SliderSetting> plan;
@@ -105,7 +101,7 @@ PlanOutcome ReplayPlan(ModGlobal state, int firstLapBox, int lapLimit,
     // The figures depend only on the state the last run left; every chart drawing shows them.
     const LapFigureValues figures = LapFigures(state);
     PlanOutcome outcome;
-    outcome.strategy = CurrentStrategy(state);
+    outcome.strategy = StrategyOf(state);
     outcome.events = sliders.events();
     outcome.averageSpeed = AverageSpeedCaption(figures.averageSpeedKmh);
     outcome.motorTime = MotorTimeCaption(figures.motorTime);

@@ -1,16 +1,13 @@
 #pragma once
 
 #include "modglobal.h"
+#include "strategy.h"
 #include "strategyorder.h"
 
-#include <array>
 #include <string>
 #include <vector>
 
 namespace korlan {
-
-// (Deactivation1, Activation2, Deactivation2) in whole metres, in driving order.
-using Strategy = std::array<int, 3>;
 
 // One value handed to a strategy slider, as the user or the program sets it.
 struct SliderSetting {
@@ -42,8 +39,5 @@ struct PlanOutcome {
 // carry over just as they do in the window.
 PlanOutcome ReplayPlan(ModGlobal state, int firstLapBox, int lapLimit,
                        const std::vector<SliderSetting>& settings);
-
-// The strategy the state's distances hold; an empty distance reads as 0.
-Strategy CurrentStrategy(const ModGlobal& state);
 
 } // namespace korlan

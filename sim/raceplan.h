@@ -1,0 +1,53 @@
+#pragma once
+
+#include "car.h"
+#include "modglobal.h"
+#include "searchcontrol.h"
+#include "strategy.h"
+#include "tradeoff.h"
+
+#include <cstdint>
+
+namespace korlan {
+
+struct RaceRequest {
+    int laps = 6;                // lap 1 from a standing start, the others flying
+    double minAverageKmh = 25.0; // the race's time limit: race distance at this average
+    double minSpeedKmh = 15.0;   // 0 = none
+    Car car;
+};
+
+// One lap of the plan.
+struct RaceLap {
+    Strategy strategy;
+    int lapTime = 0; // seconds: steps - 1
+    std::int32_t motorDistance = 0;
+    double fuel = 0.0;
+    friend bool operator==(const RaceLap&, const RaceLap&) = default;
+};
+
+struct RacePlan {
+    bool feasible = false;
+    bool cancelled = false;
+    int laps = 0;
+    double raceDistance = 0.0; // laps * lap limit, metres
+    double timeLimit = 0.0;    // seconds: race distance / (min average / 3.6)
+    RaceLap firstLap;
+    RaceLap flyingLap;
+    std::int64_t raceTime = 0; // first lap time + (laps - 1) * flying lap time
+    double raceAverageKmh = 0.0;
+    std::int64_t motorDistance = 0; // first + (laps - 1) * flying
+    double fuel = 0.0;              // the sum of the laps' fuel figures
+};
+
+// The plan with the least total motor distance whose race time meets the time limit, from the
+// two fronts (first lap and flying lap, computed with the request's minimum speed and car);
+// ties: the shorter race time, then the smaller first-lap strategy, then the smaller flying one.
+RacePlan PlanRace(const TradeOffFront& firstLap, const TradeOffFront& flyingLap, int lapLimit,
+                  const RaceRequest& request);
+
+// Both fronts, then the plan.
+RacePlan PlanRace(const ModGlobal& track, int lapLimit, const RaceRequest& request,
+                  const SearchControl& control = {});
+
+} // namespace korlan

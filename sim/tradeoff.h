@@ -1,0 +1,42 @@
+#pragma once
+
+#include "car.h"
+#include "modglobal.h"
+#include "searchcontrol.h"
+#include "strategy.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace korlan {
+
+// What a trade-off front is computed for.
+struct FrontRequest {
+    int firstLapBox = 1;       // value of the "First Lap" box: 1 = first lap, else flying lap
+    double minSpeedKmh = 15.0; // 0 = none; else the optimiser's rule once it is reached
+    Car car;
+};
+
+// One Pareto-optimal pair (lap time, motor distance) and the strategy that shows it.
+struct FrontPoint {
+    int lapTime = 0;               // one-second steps the lap took: steps - 1
+    std::int32_t motorDistance = 0;
+    Strategy strategy;             // among equal pairs the highest average, then the smallest
+    double averageSpeedKmh = 0.0;  // AverageSpeed * 3.6 of its lap
+    double fuel = 0.0;             // the fuel figure of its lap
+    friend bool operator==(const FrontPoint&, const FrontPoint&) = default;
+};
+
+struct TradeOffFront {
+    bool cancelled = false;          // stopped by the control: not proven complete
+    std::vector<FrontPoint> points;  // by lap time ascending (motor distance then descends)
+};
+
+// Exactly the pairs (lap time, motor distance) over every integer strategy
+// 0 <= D1 <= A2 <= D2 <= lapLimit whose lap reaches the lap limit (no stall, not the end of the
+// step table) and keeps the minimum speed, that no other such strategy matches or beats in both.
+// `track` is only read.
+TradeOffFront ComputeFront(const ModGlobal& track, int lapLimit, const FrontRequest& request,
+                           const SearchControl& control = {});
+
+} // namespace korlan
