@@ -2,8 +2,11 @@
 
 #include <benchmark/benchmark.h>
 
+#include <unistd.h>
+
+#include <array>
+#include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <numbers>
@@ -18,20 +21,25 @@ namespace fs = std::filesystem;
 // A GPX recording of one lap of `points` fixes with heights: an oval of about 5.3 km at
 // Le Castellet's latitude with a few metres of GPS scatter on the heights.
 std::string RecordedLap(int points) {
-    std::mt19937 random(1969);
+    std::mt19937 random(1969); // NOLINT(cert-msc32-c,cert-msc51-cpp): the same lap every run
     std::normal_distribution<double> scatter(0.0, 1.5);
     std::string gpx = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
                       "<gpx version=\"1.1\" creator=\"korlan-bench\" "
                       "xmlns=\"http://www.topografix.com/GPX/1/1\">\n<trk><trkseg>\n";
-    std::array<char, 160> line{};
+    const auto fixed = [](double value, int decimals) {
+        std::array<char, 32> text{};
+        auto* const end = std::to_chars(text.data(), text.data() + text.size(), value,
+                                        std::chars_format::fixed, decimals)
+                              .ptr;
+        return std::string(text.data(), end);
+    };
     for (int i = 0; i < points; ++i) {
         const double angle = 2 * std::numbers::pi * i / points;
         const double lat = 43.25 + 0.0075 * std::sin(angle);
         const double lon = 5.79 + 0.0135 * std::cos(angle);
         const double ele = 410 + 10 * std::sin(angle) + scatter(random);
-        std::snprintf(line.data(), line.size(),
-                      "<trkpt lat=\"%.7f\" lon=\"%.7f\"><ele>%.1f</ele></trkpt>\n", lat, lon, ele);
-        gpx += line.data();
+        gpx += "<trkpt lat=\"" + fixed(lat, 7) + "\" lon=\"" + fixed(lon, 7) + "\"><ele>" +
+               fixed(ele, 1) + "</ele></trkpt>\n";
     }
     return gpx + "</trkseg></trk>\n</gpx>\n";
 }
@@ -45,7 +53,7 @@ void BM_ImportGpx(benchmark::State& bench) {
     const fs::path track = folder / "lap.gpx";
     std::ofstream(track, std::ios::binary) << RecordedLap(static_cast<int>(bench.range(0)));
     const fs::path out = folder / "LAP.CIR";
-    for (auto _ : bench) {
+    for (auto _ : bench) { // NOLINT(clang-analyzer-deadcode.DeadStores): the loop idiom
         const Expected<LoadedTrack> loaded = LoadTrack(track);
         const Expected<ImportedCircuit> circuit =
             loaded ? BuildCircuit(loaded.value(), {}) : Expected<ImportedCircuit>(loaded.error());

@@ -132,7 +132,8 @@ void ImportTrackDialog::buildParts() {
     p.smoothing->setToolTip(QStringLiteral(
         "Each height is the average of the track's heights over this much road, which takes "
         "the scatter of GPS heights out; 0 keeps them as recorded."));
-    auto* options = new QFormLayout(optionsBox);
+    auto* options = new QFormLayout;
+    optionsBox->setLayout(options);
     options->addRow(p.reverse);
     options->addRow(QStringLiteral("Start line &at:"), p.startAt);
     options->addRow(QStringLiteral("S&moothing:"), p.smoothing);
@@ -141,7 +142,8 @@ void ImportTrackDialog::buildParts() {
     connect(p.smoothing, &QDoubleSpinBox::valueChanged, this, &ImportTrackDialog::rebuild);
 
     auto* reportBox = new QGroupBox(QStringLiteral("Report"), this);
-    auto* report = new QFormLayout(reportBox);
+    auto* report = new QFormLayout;
+    reportBox->setLayout(report);
     const std::array<const char*, 9> names{
         "Format:",     "Points read:",  "Heights:",        "Closing gap:", "Loop length:",
         "Lap length:", "Height range:", "Steepest grade:", "Smoothing:"};
@@ -278,9 +280,9 @@ QString ImportTrackDialog::suggestedCircuitPath() const {
 }
 
 void ImportTrackDialog::browse() {
-    const QString folder = QSettings().value(QLatin1String(TrackFolderKey)).toString();
+    const QString lastFolder = QSettings().value(QLatin1String(TrackFolderKey)).toString();
     const QString path =
-        QFileDialog::getOpenFileName(this, QStringLiteral("Import Track"), folder, TrackFilter);
+        QFileDialog::getOpenFileName(this, QStringLiteral("Import Track"), lastFolder, TrackFilter);
     if (!path.isEmpty()) {
         openTrack(path);
     }
