@@ -44,6 +44,7 @@ fuzz: deps
 	cp data/*.CIR $(wildcard tests/*/fixtures/*) $(FUZZ_DIR)/seeds/
 	tr -d '\r' < data/CASTEL99.CIR > $(FUZZ_DIR)/seeds/lf-line-ends.CIR
 	tr -d '\n' < data/CASTEL99.CIR > $(FUZZ_DIR)/seeds/cr-line-ends.CIR
+	printf '\357\273\277' | cat - data/CASTEL99.CIR > $(FUZZ_DIR)/seeds/utf8-mark.CIR
 	$(FUZZ_DIR)/bin/korlan_circuit_fuzz -max_total_time=$(FUZZ_SECONDS) -max_len=4096 \
 	  -timeout=10 -dict=fuzz/circuit.dict -artifact_prefix=$(FUZZ_DIR)/artifacts/ \
 	  -print_final_stats=1 $(FUZZ_DIR)/corpus $(FUZZ_DIR)/seeds

@@ -1,5 +1,9 @@
 #include "commands.h"
 
+#include "nearestword.h"
+#include "usertext.h"
+
+#include <array>
 #include <istream>
 #include <ostream>
 #include <string>
@@ -22,6 +26,7 @@ commands:
                                         whose lap reaches the lap end at that average
                                         and, once at that speed, never drops below it
                                         (exit 1 when no strategy does)
+                                        (also spelt optimize)
   import TRACK -o OUT.CIR [--reverse] [--start-at METRES] [--smooth METRES] [--force]
                                         a circuit file from a GeoJSON, GPX or CSV track,
                                         taken as a closed loop; heights averaged over
@@ -32,26 +37,6 @@ options:
   --help       show this text
   --version    show the version
 )";
-
-// Messages quote what the user gave; a line end or another control character (tabs aside) is
-// written as an escape so that the message stays one line.
-std::string OneLine(const std::string& message) {
-    constexpr std::string_view Hex = "0123456789abcdef";
-    std::string line;
-    for (const char c : message) {
-        const auto code = static_cast<unsigned char>(c);
-        if (c == '\n') {
-            line += "\\n";
-        } else if (c == '\r') {
-            line += "\\r";
-        } else if ((code < 0x20 && c != '\t') || code == 0x7f) {
-            line += std::string("\\x") + Hex[code >> 4U] + Hex[code & 0xfU];
-        } else {
-            line += c;
-        }
-    }
-    return line;
-}
 
 } // namespace
 
@@ -82,13 +67,18 @@ int RunCommand(const std::vector<std::string>& args, Streams streams) {
     if (command == "simulate") {
         return RunSimulateCommand(rest, streams);
     }
-    if (command == "optimise") {
+    if (command == "optimise" || command == "optimize") {
         return RunOptimiseCommand(rest, streams);
     }
     if (command == "import") {
         return RunImportCommand(rest, streams);
     }
-    return Fail(streams, "unknown command '" + command + "' (try --help)");
+    constexpr std::array<std::string_view, 6> Known{"circuit", "simulate", "optimise",
+                                                    "import",  "--help",   "--version"};
+    const auto nearest = NearestWord(command, Known);
+    return Fail(streams, "unknown command " + QuotedText(command) +
+                             (nearest ? "; did you mean " + QuotedText(*nearest) + "?" : "") +
+                             " (try --help)");
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "lapsimulation.h"
 #include "modglobal.h"
 #include "optimiser.h"
+#include "usertext.h"
 
 #include <charconv>
 #include <chrono>
@@ -33,10 +34,10 @@ Expected<double> SpeedValue(const std::string& option, const std::string& text) 
     const char* end = std::to_address(text.end());
     const auto [stop, problem] = std::from_chars(text.data(), end, value);
     if (text.empty() || problem != std::errc() || stop != end || !std::isfinite(value)) {
-        return Error{"optimise: " + option + " needs a speed in km/h, not '" + text + "'"};
+        return Error{"optimise: " + option + " needs a speed in km/h, not " + QuotedText(text)};
     }
     if (value < 0.0) {
-        return Error{"optimise: " + option + " must be 0 or more, not '" + text + "'"};
+        return Error{"optimise: " + option + " must be 0 or more, not " + QuotedText(text)};
     }
     return value + 0.0; // -0 reads as 0
 }
@@ -62,9 +63,9 @@ Expected<OptimiseArgs> ParseOptimiseArgs(const std::vector<std::string>& args) {
             }
             (arg == "--min-average" ? parsed.minAverageKmh : parsed.minSpeedKmh) = *value;
         } else if (!optionsEnded && arg.size() > 1 && arg.front() == '-') {
-            return Error{"optimise: unknown option '" + arg + "' (try --help)"};
+            return Error{"optimise: unknown option " + QuotedText(arg) + " (try --help)"};
         } else if (haveFile) {
-            return Error{"optimise: unexpected argument '" + arg + "' after FILE"};
+            return Error{"optimise: unexpected argument " + QuotedText(arg) + " after FILE"};
         } else {
             parsed.file = arg;
             haveFile = true;

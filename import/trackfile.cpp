@@ -4,11 +4,17 @@
 #include "geojsontrack.h"
 #include "gpxtrack.h"
 
+#include "regularfile.h"
+#include "textencoding.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cerrno>
-#include <fstream>
 #include <string>
 #include <system_error>
+#include <vector>
 
 namespace korlan {
 
@@ -43,55 +49,36 @@ bool LooksLikeCsvHeader(std::string_view text) {
     return false;
 }
 
-std::optional<std::string> CheckReadable(const std::filesystem::path& path) {
-    std::error_code code;
-    const auto status = std::filesystem::status(path, code);
-    if (status.type() == std::filesystem::file_type::not_found) {
-        return "cannot be opened: no such file";
-    }
-    if (code) {
-        return "cannot be opened: " + code.message();
-    }
-    if (status.type() == std::filesystem::file_type::directory) {
-        return "cannot be opened: it is a directory";
-    }
-    if (status.type() != std::filesystem::file_type::regular &&
-        status.type() != std::filesystem::file_type::fifo) {
-        return "cannot be opened: not a regular file";
-    }
-    return std::nullopt;
-}
-
+// The whole file, read through the descriptor that was checked to be a regular file.
 Expected<std::string> ReadAll(const std::filesystem::path& path) {
-    if (auto problem = CheckReadable(path)) {
-        return Error{*problem};
-    }
-    errno = 0;
-    std::ifstream file(path, std::ios::binary);
-    if (!file) {
-        const int cause = errno;
-        return Error{"cannot be opened for reading" +
-                     (cause != 0 ? ": " + std::generic_category().message(cause) : std::string())};
+    const OpenedFile opened = OpenRegularFile(path);
+    if (opened.problem) {
+        return Error{"cannot be opened: " + *opened.problem};
     }
     std::string text;
-    std::error_code ignored;
-    const std::uintmax_t size = std::filesystem::file_size(path, ignored);
-    if (!ignored && size <= LargestTrackFile) {
-        text.reserve(static_cast<std::size_t>(size));
+    struct stat seen {};
+    if (::fstat(opened.file.get(), &seen) == 0 && seen.st_size > 0 &&
+        static_cast<std::uintmax_t>(seen.st_size) <= LargestTrackFile) {
+        text.reserve(static_cast<std::size_t>(seen.st_size));
     }
-    std::string chunk(std::size_t{1} << 20U, '\0');
-    while (file) {
-        file.read(chunk.data(), static_cast<std::streamsize>(chunk.size()));
-        text.append(chunk.data(), static_cast<std::size_t>(file.gcount()));
+    std::vector<char> chunk(std::size_t{1} << 20U);
+    for (;;) {
+        const ssize_t count = ::read(opened.file.get(), chunk.data(), chunk.size());
+        if (count < 0 && errno == EINTR) {
+            continue;
+        }
+        if (count < 0) {
+            return Error{"cannot be read: " + std::generic_category().message(errno)};
+        }
+        if (count == 0) {
+            return text;
+        }
+        text.append(chunk.data(), static_cast<std::size_t>(count));
         if (text.size() > LargestTrackFile) {
             return Error{"is larger than " + std::to_string(LargestTrackFile >> 20U) +
                          " MiB; a track of one lap is far smaller"};
         }
     }
-    if (file.bad()) {
-        return Error{"cannot be read"};
-    }
-    return text;
 }
 
 } // namespace
@@ -125,6 +112,10 @@ Expected<Track> ReadTrack(std::string_view text) {
     }
     const std::optional<TrackFormat> format = DetectTrackFormat(text);
     if (!format) {
+        if (const auto encoding = WideTextEncoding(text.substr(0, EncodingProbeBytes))) {
+            return Error{"is written in " + *encoding +
+                         "; GeoJSON and CSV tracks are read in UTF-8"};
+        }
         return Error{"unknown format: not GeoJSON, GPX, or CSV with a header line naming its "
                      "columns"};
     }

@@ -1,5 +1,6 @@
 #include "circuitcheck.h"
 #include "importtrackdialog.h"
+#include "recentcircuits.h"
 #include "trackpreview.h"
 
 #include <QApplication>
@@ -142,8 +143,7 @@ private slots:
         QCOMPARE(saved.first().first().toString(), path);
         QCOMPARE(dialog.result(), int(QDialog::Accepted));
         QVERIFY(!dialog.isVisible());
-        QCOMPARE(QSettings().value(QLatin1String(ImportTrackDialog::CircuitFolderKey)).toString(),
-                 folder.path());
+        QCOMPARE(korlan::LastCircuitFolder(), folder.path());
         const korlan::Expected<korlan::ReadBack> read =
             korlan::ReadBackFile(QFile::encodeName(path).toStdString());
         QVERIFY(read);

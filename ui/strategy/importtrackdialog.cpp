@@ -1,6 +1,8 @@
 #include "importtrackdialog.h"
 
+#include "circuitdrop.h"
 #include "classiclook.h"
+#include "recentcircuits.h"
 #include "trackfile.h"
 #include "trackpreview.h"
 
@@ -19,10 +21,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
-#include <QMimeData>
 #include <QPushButton>
 #include <QSettings>
-#include <QUrl>
 #include <QVBoxLayout>
 
 #include <cmath>
@@ -78,19 +78,6 @@ QString WithoutTrackPath(const Error& error, const std::filesystem::path& track)
     const std::string& message = error.message;
     return QString::fromStdString(message.starts_with(prefix) ? message.substr(prefix.size())
                                                               : message);
-}
-
-// The first local file among the URLs dragged over the dialog.
-QString DroppedFile(const QMimeData* data) {
-    if (data == nullptr || !data->hasUrls()) {
-        return {};
-    }
-    for (const QUrl& url : data->urls()) {
-        if (url.isLocalFile()) {
-            return url.toLocalFile();
-        }
-    }
-    return {};
 }
 
 } // namespace
@@ -271,10 +258,10 @@ void ImportTrackDialog::showRefusal(const QString& message) {
 }
 
 QString ImportTrackDialog::suggestedCircuitPath() const {
-    const QString folder =
-        QSettings()
-            .value(QLatin1String(CircuitFolderKey), QFileInfo(trackPath_).absolutePath())
-            .toString();
+    QString folder = LastCircuitFolder();
+    if (folder.isEmpty()) {
+        folder = QFileInfo(trackPath_).absolutePath();
+    }
     return QDir(folder).filePath(QFileInfo(trackPath_).completeBaseName().toUpper() +
                                  QStringLiteral(".CIR"));
 }
@@ -312,20 +299,20 @@ bool ImportTrackDialog::saveTo(const QString& path) {
                                  QStringLiteral("\n\nChoose another folder or name."));
         return false;
     }
-    QSettings().setValue(QLatin1String(CircuitFolderKey), QFileInfo(path).absolutePath());
+    RememberCircuitFolder(QFileInfo(path).absolutePath());
     emit circuitSaved(path);
     accept();
     return true;
 }
 
 void ImportTrackDialog::dragEnterEvent(QDragEnterEvent* event) {
-    if (!DroppedFile(event->mimeData()).isEmpty()) {
+    if (!CircuitDrop::DroppedFile(event->mimeData()).isEmpty()) {
         event->acceptProposedAction();
     }
 }
 
 void ImportTrackDialog::dropEvent(QDropEvent* event) {
-    const QString path = DroppedFile(event->mimeData());
+    const QString path = CircuitDrop::DroppedFile(event->mimeData());
     if (!path.isEmpty()) {
         event->acceptProposedAction();
         openTrack(path);

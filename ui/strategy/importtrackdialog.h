@@ -25,9 +25,9 @@ class TrackPreview;
 class ImportTrackDialog : public QDialog {
     Q_OBJECT
 public:
-    // QSettings keys of the folders the file dialogs start in.
+    // The QSettings key of the folder the track file dialog starts in; the circuit file dialog
+    // starts where the window's own does (LastCircuitFolder).
     static constexpr const char* TrackFolderKey = "import/trackFolder";
-    static constexpr const char* CircuitFolderKey = "import/circuitFolder";
 
     explicit ImportTrackDialog(QWidget* parent = nullptr);
 
