@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QDir>
 #include <QDoubleSpinBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -197,6 +198,9 @@ private slots:
         QVERIFY2(red > 20, qPrintable(QString::number(red)));
         const QString shots = qEnvironmentVariable("KORLAN_SCREENSHOTS");
         if (!shots.isEmpty()) {
+            // As the user would see it, the track chosen from its own folder.
+            QDir::setCurrent(Fixtures);
+            QVERIFY(dialog.openTrack(QStringLiteral("au-1953.gpx")));
             dialog.show();
             QVERIFY(QTest::qWaitForWindowExposed(&dialog));
             dialog.grab().save(shots + QStringLiteral("/import.png"));
