@@ -36,9 +36,14 @@ package: deps
 	cmake --build --preset release
 	cd build-release && cpack -G DEB
 
-# The circuit fuzzer (clang, AddressSanitizer, UndefinedBehaviorSanitizer) for FUZZ_SECONDS,
-# seeded with the shipped circuit and the test fixture files; what it learns stays in
-# $(FUZZ_DIR)/corpus and a crashing input lands in $(FUZZ_DIR)/artifacts.
+# The fuzzers (clang, AddressSanitizer, UndefinedBehaviorSanitizer): the circuit file reader for
+# FUZZ_SECONDS, seeded with the shipped circuit and the test fixture files, then each track reader
+# (GeoJSON, GPX, CSV) for a third of FUZZ_SECONDS, seeded with the track fixtures. What they learn
+# stays in $(FUZZ_DIR)/corpus*, and a crashing input lands in $(FUZZ_DIR)/artifacts.
+TRACK_FUZZ_SECONDS = $$(( ($(FUZZ_SECONDS) + 2) / 3 ))
+# Each track fuzzer is seeded with the fixtures of its own extension.
+TRACK_FIXTURES = tests/import/fixtures
+
 fuzz: deps
 	cmake --preset fuzz
 	cmake --build --preset fuzz
@@ -50,3 +55,11 @@ fuzz: deps
 	$(FUZZ_DIR)/bin/korlan_circuit_fuzz -max_total_time=$(FUZZ_SECONDS) -max_len=4096 \
 	  -timeout=10 -dict=fuzz/circuit.dict -artifact_prefix=$(FUZZ_DIR)/artifacts/ \
 	  -print_final_stats=1 $(FUZZ_DIR)/corpus $(FUZZ_DIR)/seeds
+	for reader in geojson gpx csv; do \
+	  mkdir -p $(FUZZ_DIR)/corpus-$$reader $(FUZZ_DIR)/seeds-$$reader && \
+	  cp $(TRACK_FIXTURES)/*.$$reader $(FUZZ_DIR)/seeds-$$reader/ && \
+	  $(FUZZ_DIR)/bin/korlan_$${reader}_fuzz -max_total_time=$(TRACK_FUZZ_SECONDS) \
+	    -max_len=8192 -timeout=10 -dict=fuzz/$$reader.dict \
+	    -artifact_prefix=$(FUZZ_DIR)/artifacts/$$reader- -print_final_stats=1 \
+	    $(FUZZ_DIR)/corpus-$$reader $(FUZZ_DIR)/seeds-$$reader || exit 1; \
+	done

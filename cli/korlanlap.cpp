@@ -31,6 +31,11 @@ commands:
                                         optimize); --progress writes progress lines
                                         to stderr; Ctrl+C stops the search with the
                                         best found so far, not proven (exit 3)
+  import TRACK -o OUT.CIR [--reverse] [--start-at METRES] [--smooth METRES] [--force]
+                                        a circuit file from a GeoJSON, GPX or CSV track,
+                                        taken as a closed loop; heights averaged over
+                                        --smooth metres (100 by default, 0 = none);
+                                        OUT is never replaced without --force
 
 options:
   --help       show this text; COMMAND --help shows that command's
@@ -73,8 +78,11 @@ int RunCommand(const std::vector<std::string>& args, Streams streams) {
     if (command == "optimise" || command == "optimize") {
         return RunOptimiseCommand(rest, streams);
     }
-    constexpr std::array<std::string_view, 5> Known{"circuit", "simulate", "optimise", "--help",
-                                                    "--version"};
+    if (command == "import") {
+        return RunImportCommand(rest, streams);
+    }
+    constexpr std::array<std::string_view, 6> Known{"circuit", "simulate", "optimise",
+                                                    "import",  "--help",   "--version"};
     const auto nearest = NearestWord(command, Known);
     return Fail(streams, "unknown command " + QuotedText(command) +
                              (nearest ? "; did you mean " + QuotedText(*nearest) + "?" : "") +

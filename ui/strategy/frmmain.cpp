@@ -7,6 +7,7 @@
 #include "filemenu.h"
 #include "formwindow.h"
 #include "helpmenu.h"
+#include "importtrackdialog.h"
 #include "label.h"
 #include "lapfigures.h"
 #include "lapsimulation.h"
@@ -171,13 +172,19 @@ void FrmMain::ShowCircuitName() {
 }
 
 void FrmMain::importTrack(const QString& trackFile) {
-    const QString about = trackFile.isEmpty()
-                              ? QString()
-                              : QStringLiteral("\n\n%1").arg(QDir::toNativeSeparators(trackFile));
-    ShowMessage(QStringLiteral("Importing a track is not available yet: open a circuit file "
-                               "with File > Open Circuit... instead.") +
-                    about,
-                false);
+    if (!isLoaded()) {
+        return;
+    }
+    // Over the window, which it blocks until it closes; a saved circuit is opened here.
+    auto* dialog = new ImportTrackDialog(window());
+    dialog->setObjectName(QStringLiteral("dlgImportTrack"));
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    connect(dialog, &ImportTrackDialog::circuitSaved, this,
+            [this](const QString& circuit) { openCircuit(circuit); });
+    dialog->open();
+    if (!trackFile.isEmpty()) {
+        dialog->openTrack(trackFile);
+    }
 }
 
 // A message over the window that does not hold up the caller.

@@ -34,7 +34,8 @@ public:
     // refused, nothing changes and a message names the file and the problem. Only while loaded.
     bool openCircuit(const QString& path);
     bool openDefaultCircuit();
-    // Where a track file is turned into a circuit; an empty path lets the user choose one.
+    // Shows the Import Track dialog over the window, with `trackFile` read when given; the
+    // circuit it saves is then opened as openCircuit does.
     void importTrack(const QString& trackFile);
 
     [[nodiscard]] const std::filesystem::path& circuitPath() const { return circuitPath_; }
