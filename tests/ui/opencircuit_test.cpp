@@ -140,9 +140,11 @@ private slots:
     void fileMenuComesFirst() {
         const WindowWith w(standard_, {});
         const QList<QAction*> menus = w.window()->menuBar()->actions();
-        QCOMPARE(menus.size(), 2);
+        QCOMPARE(menus.size(), 4);
         QCOMPARE(menus[0]->text(), QStringLiteral("&File"));
         QCOMPARE(menus[1]->text(), QStringLiteral("S&trategy"));
+        QCOMPARE(menus[2]->text(), QStringLiteral("&View"));
+        QCOMPARE(menus[3]->text(), QStringLiteral("&Help"));
         QStringList items;
         for (const QAction* action : menus[0]->menu()->actions()) {
             items << action->text();
