@@ -113,12 +113,13 @@ private slots:
     void optionsRebuildThePreview() {
         ImportTrackDialog dialog;
         QVERIFY(dialog.openTrack(Fixture("au-1953.gpx")));
-        const auto* first = dialog.circuit();
-        const double x2 = first->circuit.state->Circuit(2, 1);
+        // Each option builds a new circuit and lets the old one go: keep values, not pointers.
+        const double x2 = dialog.circuit()->circuit.state->Circuit(2, 1);
+        const korlan::LoopPoint firstStart = dialog.circuit()->driven.points.front();
+        const double firstLength = dialog.circuit()->driven.length;
         const QString steepest = ReportText(dialog, 7);
 
         dialog.parts().reverse->setChecked(true);
-        QVERIFY(dialog.circuit() != first);
         QVERIFY(dialog.circuit()->circuit.state->Circuit(2, 1) != x2);
 
         dialog.parts().smoothing->setValue(0);
@@ -128,8 +129,8 @@ private slots:
 
         dialog.parts().startAt->setValue(1000);
         const korlan::LoopPoint start = dialog.circuit()->driven.points.front();
-        QVERIFY(start.x != first->driven.points.front().x);
-        QCOMPARE(dialog.circuit()->driven.length, first->driven.length);
+        QVERIFY(start.x != firstStart.x);
+        QCOMPARE(dialog.circuit()->driven.length, firstLength);
     }
 
     void savesTheCircuitAndAsksTheWindowToOpenIt() {
