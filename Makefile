@@ -41,6 +41,7 @@ fuzz: deps
 	cp data/*.CIR $(wildcard tests/*/fixtures/*) $(FUZZ_DIR)/seeds/
 	tr -d '\r' < data/CASTEL99.CIR > $(FUZZ_DIR)/seeds/lf-line-ends.CIR
 	tr -d '\n' < data/CASTEL99.CIR > $(FUZZ_DIR)/seeds/cr-line-ends.CIR
+	printf '\357\273\277' | cat - data/CASTEL99.CIR > $(FUZZ_DIR)/seeds/utf8-mark.CIR
 	cp data/default-car.json fuzz/cars/*.json $(FUZZ_DIR)/car-seeds/
 	$(FUZZ_DIR)/bin/korlan_circuit_fuzz -max_total_time=$$(( $(FUZZ_SECONDS) - $(FUZZ_SECONDS) / 3 )) \
 	  -max_len=4096 -timeout=10 -dict=fuzz/circuit.dict -artifact_prefix=$(FUZZ_DIR)/artifacts/ \

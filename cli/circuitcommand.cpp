@@ -4,6 +4,7 @@
 
 #include "modglobal.h"
 #include "tracktables.h"
+#include "usertext.h"
 
 #include <memory>
 #include <optional>
@@ -53,9 +54,9 @@ Expected<CircuitArgs> ParseCircuitArgs(const std::vector<std::string>& args) {
             }
             parsed.car = args[++i];
         } else if (!optionsEnded && arg.size() > 1 && arg.front() == '-') {
-            return Error{"circuit: unknown option '" + arg + "' (try --help)"};
+            return Error{"circuit: unknown option " + QuotedText(arg) + " (try --help)"};
         } else if (file) {
-            return Error{"circuit: unexpected argument '" + arg + "' after FILE"};
+            return Error{"circuit: unexpected argument " + QuotedText(arg) + " after FILE"};
         } else {
             file = arg;
         }

@@ -1,5 +1,9 @@
 #include "commands.h"
 
+#include "nearestword.h"
+#include "usertext.h"
+
+#include <array>
 #include <istream>
 #include <ostream>
 #include <string>
@@ -23,6 +27,7 @@ commands:
                                         (default 25 km/h) and, once at that speed
                                         (default 15 km/h; 0 = no such rule), never drops
                                         below it (exit 1 when no strategy does)
+                                        (also spelt optimize)
   front FILE [--flying] [--min-speed KMH]
                                         the least engine-on distance for each lap time:
                                         every lap that no other beats in both (minimum
@@ -40,26 +45,6 @@ options:
   --help       show this text
   --version    show the version
 )";
-
-// Messages quote what the user gave; a line end or another control character (tabs aside) is
-// written as an escape so that the message stays one line.
-std::string OneLine(const std::string& message) {
-    constexpr std::string_view Hex = "0123456789abcdef";
-    std::string line;
-    for (const char c : message) {
-        const auto code = static_cast<unsigned char>(c);
-        if (c == '\n') {
-            line += "\\n";
-        } else if (c == '\r') {
-            line += "\\r";
-        } else if ((code < 0x20 && c != '\t') || code == 0x7f) {
-            line += std::string("\\x") + Hex[code >> 4U] + Hex[code & 0xfU];
-        } else {
-            line += c;
-        }
-    }
-    return line;
-}
 
 } // namespace
 
@@ -90,7 +75,7 @@ int RunCommand(const std::vector<std::string>& args, Streams streams) {
     if (command == "simulate") {
         return RunSimulateCommand(rest, streams);
     }
-    if (command == "optimise") {
+    if (command == "optimise" || command == "optimize") {
         return RunOptimiseCommand(rest, streams);
     }
     if (command == "front") {
@@ -99,7 +84,12 @@ int RunCommand(const std::vector<std::string>& args, Streams streams) {
     if (command == "race") {
         return RunRaceCommand(rest, streams);
     }
-    return Fail(streams, "unknown command '" + command + "' (try --help)");
+    constexpr std::array<std::string_view, 7> Known{"circuit", "simulate", "optimise", "front",
+                                                    "race",    "--help",   "--version"};
+    const auto nearest = NearestWord(command, Known);
+    return Fail(streams, "unknown command " + QuotedText(command) +
+                             (nearest ? "; did you mean " + QuotedText(*nearest) + "?" : "") +
+                             " (try --help)");
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "lapsimulation.h"
 #include "modglobal.h"
 #include "optimiser.h"
+#include "usertext.h"
 
 #include <chrono>
 #include <cstdint>
@@ -58,9 +59,9 @@ Expected<OptimiseArgs> ParseOptimiseArgs(const std::vector<std::string>& args) {
             }
             parsed.car = args[++i];
         } else if (!optionsEnded && arg.size() > 1 && arg.front() == '-') {
-            return Error{"optimise: unknown option '" + arg + "' (try --help)"};
+            return Error{"optimise: unknown option " + QuotedText(arg) + " (try --help)"};
         } else if (haveFile) {
-            return Error{"optimise: unexpected argument '" + arg + "' after FILE"};
+            return Error{"optimise: unexpected argument " + QuotedText(arg) + " after FILE"};
         } else {
             parsed.file = arg;
             haveFile = true;

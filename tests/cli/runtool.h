@@ -36,21 +36,21 @@ inline std::string ShellQuoted(const std::string& text) {
     return quoted + "'";
 }
 
-// Runs "korlan-lap ARGS..." with `input` on its standard input and keeps its exit status and
-// both output streams; each run has a scratch folder of its own, removed afterwards.
-inline Outcome RunTool(const std::vector<std::string>& args, const std::string& input = "") {
+// Runs "korlan-lap ARGS..." with its standard input read from `stdinPath` (a file, a folder or
+// a device) and keeps its exit status and both output streams.
+inline Outcome RunToolFrom(const std::vector<std::string>& args,
+                           const std::filesystem::path& stdinPath) {
     namespace fs = std::filesystem;
     static int runs = 0;
     const fs::path scratch =
         fs::path(::testing::TempDir()) /
         ("korlan-lap-run-" + std::to_string(::getpid()) + "-" + std::to_string(++runs));
     fs::create_directories(scratch);
-    std::ofstream(scratch / "in") << input;
     std::string command = ShellQuoted(KORLAN_LAP_PROGRAM);
     for (const std::string& arg : args) {
         command += " " + ShellQuoted(arg);
     }
-    command += " < " + ShellQuoted((scratch / "in").string()) + " > " +
+    command += " < " + ShellQuoted(stdinPath.string()) + " > " +
                ShellQuoted((scratch / "out").string()) + " 2> " +
                ShellQuoted((scratch / "err").string());
     Outcome outcome;
@@ -59,6 +59,21 @@ inline Outcome RunTool(const std::vector<std::string>& args, const std::string& 
     outcome.out = ReadAll(scratch / "out");
     outcome.err = ReadAll(scratch / "err");
     fs::remove_all(scratch);
+    return outcome;
+}
+
+// Runs "korlan-lap ARGS..." with `input` on its standard input; each run has a scratch folder
+// of its own, removed afterwards.
+inline Outcome RunTool(const std::vector<std::string>& args, const std::string& input = "") {
+    namespace fs = std::filesystem;
+    static int runs = 0;
+    const fs::path folder =
+        fs::path(::testing::TempDir()) /
+        ("korlan-lap-input-" + std::to_string(::getpid()) + "-" + std::to_string(++runs));
+    fs::create_directories(folder);
+    std::ofstream(folder / "in", std::ios::binary) << input;
+    Outcome outcome = RunToolFrom(args, folder / "in");
+    fs::remove_all(folder);
     return outcome;
 }
 

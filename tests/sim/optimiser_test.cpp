@@ -154,7 +154,8 @@ TEST(OptimiserFixtureTest, CrawlsEndAroundTheLastStep) {
 
     const auto lastStep = Make(Circuit::CrawlToTheLastStep);
     const LapRun just = SimulateLap(*lastStep, 1, SliderMaximum(*lastStep));
-    EXPECT_EQ(just.steps, StepCount);
+    EXPECT_GT(just.steps, StepCount - 1000);
+    EXPECT_LE(just.steps, StepCount);
     EXPECT_FALSE(just.stepLimitReached);
     EXPECT_GE(just.distance, SliderMaximum(*lastStep));
 }

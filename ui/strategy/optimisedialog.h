@@ -81,6 +81,9 @@ protected:
 private:
     void buildParts();
     void showStartKind();
+    // Shows what is wrong with a limit as typed, and lets Find search only when nothing is.
+    void checkLimits();
+    [[nodiscard]] QString limitsProblem() const;
     void setSearching(bool searching);
     void searchEnded(int number, const OptimiseResult& result);
     void showAnswer(const OptimiseResult& result);
