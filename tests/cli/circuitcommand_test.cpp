@@ -197,7 +197,6 @@ TEST_P(CircuitArgumentTest, IsRefusedWithUsageStatus) {
 INSTANTIATE_TEST_SUITE_P(
     Arguments, CircuitArgumentTest,
     testing::Values(
-        ArgumentCase{"NoFile", {"circuit"}, "no circuit FILE"},
         ArgumentCase{"UnknownOption", {"circuit", "--flying", Castellet.string()}, "'--flying'"},
         ArgumentCase{"OptionAfterFile", {"circuit", Castellet.string(), "-v"}, "'-v'"},
         ArgumentCase{"ExtraArgument", {"circuit", Castellet.string(), "more"}, "'more'"},
@@ -209,6 +208,44 @@ INSTANTIATE_TEST_SUITE_P(
         // a line end the user typed is shown escaped, so the message stays one line
         ArgumentCase{"LineEndInOption", {"circuit", "--a\r\nb"}, "'--a\\r\\nb'"}),
     [](const testing::TestParamInfo<ArgumentCase>& info) { return info.param.name; });
+
+// Without FILE, the circuit installed beside the program: the build puts it beside the test
+// program as it does beside korlan-lap.
+TEST(CircuitProgramTest, NoFileReadsTheDefaultCircuit) {
+    const Outcome outcome = test::RunTool({"circuit"});
+    ASSERT_EQ(outcome.status, ExitOk) << outcome.err;
+    EXPECT_NE(outcome.out.find("share/vornalix/CASTEL99.CIR\""), std::string::npos);
+    EXPECT_EQ(Field(outcome.out, "slider_max"), "3288");
+    const std::string tables = RunProgram(Castellet).out;
+    const std::string points = "\"points\": ";
+    EXPECT_EQ(outcome.out.substr(outcome.out.find(points)), tables.substr(tables.find(points)));
+}
+
+// Each command explains itself, whatever else is on the line; "--" hides a later --help.
+TEST(KorlanLapTest, CommandHelp) {
+    for (const std::string command : {"circuit", "simulate", "optimise"}) {
+        for (const std::string flag : {"--help", "-h"}) {
+            SCOPED_TRACE(command + " " + flag);
+            const Outcome outcome = RunInProcess({command, Castellet.string(), flag});
+            EXPECT_EQ(outcome.status, ExitOk);
+            EXPECT_EQ(outcome.out.rfind("usage: korlan-lap " + command, 0), 0U);
+            EXPECT_NE(outcome.out.find("--help"), std::string::npos);
+            EXPECT_EQ(outcome.err, "");
+        }
+    }
+    EXPECT_NE(RunInProcess({"optimise", "--help"}).out.find("--min-speed KMH"), std::string::npos);
+    EXPECT_NE(RunInProcess({"simulate", "--help"}).out.find("--flying"), std::string::npos);
+    EXPECT_EQ(RunInProcess({"circuit", "--", "--help"}).status, ExitUsage); // a file named so
+    const Outcome program = test::RunTool({"circuit", "--help"});
+    EXPECT_EQ(program.status, ExitOk);
+    EXPECT_EQ(program.out.rfind("usage: korlan-lap circuit [FILE]", 0), 0U);
+}
+
+TEST(KorlanLapTest, Version) {
+    const Outcome outcome = test::RunTool({"--version"});
+    EXPECT_EQ(outcome.status, ExitOk);
+    EXPECT_EQ(outcome.out, "korlan-lap " KORLAN_VERSION "\n");
+}
 
 // A file name need not be UTF-8: each byte outside a UTF-8 sequence is written as U+FFFD in the
 // JSON, so that every line stays valid UTF-8 JSON, and as \xNN in a message.

@@ -276,7 +276,7 @@ TEST(LoadCircuitTest, ByteOrderMarkIsSkipped) {
     const auto problem =
         LoadCircuit(dir.write("BOM.CIR", "\xef\xbb\xbf" + CastelletText()), *marked);
     ASSERT_FALSE(problem) << problem->message;
-    EXPECT_EQ(marked->Circuit(1, 1), 88.38);
+    EXPECT_EQ(marked->Circuit(1, 1), plain->Circuit(1, 1));
     EXPECT_EQ(marked->CumDistance.values(), plain->CumDistance.values());
     EXPECT_NEAR(LapLength(*marked), 3288.12, 0.005);
 }

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <functional>
@@ -74,6 +75,9 @@ enum class SmallCircuit {
     Climb,
     RollingClimb,
     LongClimb,
+    Valley,
+    SteepRamp,
+    DownhillFinish,
     CrawlToTheTableEnd,
     CrawlToTheLastStep
 };
@@ -88,6 +92,14 @@ inline std::unique_ptr<ModGlobal> Make(SmallCircuit circuit) {
         return Hills(240.0, 5.0, 1.5, 2.0, 0.01);
     case SmallCircuit::LongClimb: // a flying lap here has over a dozen trade-offs
         return Hills(260.0, 0.5, 3.0, 0.5, 0.01);
+    case SmallCircuit::Valley: // 4 % down to the middle and up again: coasts speed up, then stall
+        return StraightLap(EvenPoints(200.0), [](double x) { return 0.04 * std::abs(x - 100.0); });
+    case SmallCircuit::SteepRamp: // a 25 % ramp that the engine barely climbs, below its regime
+        return StraightLap(EvenPoints(160.0),
+                           [](double x) { return 0.25 * std::clamp(x - 70.0, 0.0, 12.0); });
+    case SmallCircuit::DownhillFinish: // the last third falls 6 %: slow coasts still finish
+        return StraightLap(EvenPoints(170.0),
+                           [](double x) { return -0.06 * std::max(0.0, x - 113.0); });
     case SmallCircuit::CrawlToTheTableEnd: // about 8.05 m when the step table ends
         return Crawl(-0.005093713081209348);
     case SmallCircuit::CrawlToTheLastStep: // reaches 12 m at step 130,240 of the table's 131,072

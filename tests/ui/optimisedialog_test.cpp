@@ -20,6 +20,8 @@
 #include <QPushButton>
 #include <QTest>
 
+#include <algorithm>
+
 #include <atomic>
 #include <chrono>
 #include <memory>
@@ -175,10 +177,13 @@ private slots:
         const StartedWindow w(level_);
         korlan::toolkit::FormWindow* window = w.frmMain->window();
         const QList<QAction*> menus = window->menuBar()->actions();
-        QCOMPARE(menus.size(), 2); // "&File" comes first
-        QCOMPARE(menus[1]->text(), QStringLiteral("S&trategy"));
-        QCOMPARE(menus[1]->menu()->actions().size(), 1);
-        QCOMPARE(menus[1]->menu()->actions()[0]->text(), QStringLiteral("&Optimise..."));
+        // Other menus sit beside it (File, View, Help); this one holds the optimiser alone.
+        const auto strategy = std::find_if(menus.begin(), menus.end(), [](const QAction* menu) {
+            return menu->text() == QStringLiteral("S&trategy");
+        });
+        QVERIFY(strategy != menus.end());
+        QCOMPARE((*strategy)->menu()->actions().size(), 1);
+        QCOMPARE((*strategy)->menu()->actions()[0]->text(), QStringLiteral("&Optimise..."));
         QCOMPARE(window->innerArea()->y(), window->menuBar()->geometry().bottom() + 1);
 
         LayoutProbe probe;

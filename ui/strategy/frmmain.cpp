@@ -6,6 +6,8 @@
 #include "circuitname.h"
 #include "filemenu.h"
 #include "formwindow.h"
+#include "helpmenu.h"
+#include "importtrackdialog.h"
 #include "label.h"
 #include "lapfigures.h"
 #include "lapsimulation.h"
@@ -15,6 +17,7 @@
 #include "slider.h"
 #include "strategymenu.h"
 #include "tracktables.h"
+#include "viewmenu.h"
 
 #include <QDir>
 #include <QFile>
@@ -58,6 +61,8 @@ void FrmMain::createControls(toolkit::FormWindow& window) {
                          .importTrack = [this](const QString& path) { importTrack(path); },
                          .exit = [this] { unload(); }});
     AddStrategyMenu(window, state_, controls_);
+    AddViewMenu(window, zoomPercent_, [this](int percent) { setZoomPercent(percent); });
+    AddHelpMenu(window);
     new CircuitDrop(
         &window, [this](const QString& path) { return openCircuit(path); },
         [this](const QString& path) { importTrack(path); });
@@ -69,6 +74,14 @@ void FrmMain::createControls(toolkit::FormWindow& window) {
     connect(c.hscrActivation2, &toolkit::Slider::change, this, &FrmMain::hscrActivation2_Change);
     connect(c.hscrDeactivation2, &toolkit::Slider::change, this,
             &FrmMain::hscrDeactivation2_Change);
+}
+
+void FrmMain::setZoomPercent(int percent) {
+    zoomPercent_ = percent;
+    const double zoom = percent / 100.0;
+    setZoom(zoom);
+    frmIntro_.setZoom(zoom);
+    frmSimulation_.setZoom(zoom);
 }
 
 void FrmMain::loadEvent() {
@@ -159,13 +172,19 @@ void FrmMain::ShowCircuitName() {
 }
 
 void FrmMain::importTrack(const QString& trackFile) {
-    const QString about = trackFile.isEmpty()
-                              ? QString()
-                              : QStringLiteral("\n\n%1").arg(QDir::toNativeSeparators(trackFile));
-    ShowMessage(QStringLiteral("Importing a track is not available yet: open a circuit file "
-                               "with File > Open Circuit... instead.") +
-                    about,
-                false);
+    if (!isLoaded()) {
+        return;
+    }
+    // Over the window, which it blocks until it closes; a saved circuit is opened here.
+    auto* dialog = new ImportTrackDialog(window());
+    dialog->setObjectName(QStringLiteral("dlgImportTrack"));
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    connect(dialog, &ImportTrackDialog::circuitSaved, this,
+            [this](const QString& circuit) { openCircuit(circuit); });
+    dialog->open();
+    if (!trackFile.isEmpty()) {
+        dialog->openTrack(trackFile);
+    }
 }
 
 // A message over the window that does not hold up the caller.

@@ -34,7 +34,8 @@ public:
     // refused, nothing changes and a message names the file and the problem. Only while loaded.
     bool openCircuit(const QString& path);
     bool openDefaultCircuit();
-    // Where a track file is turned into a circuit; an empty path lets the user choose one.
+    // Shows the Import Track dialog over the window, with `trackFile` read when given; the
+    // circuit it saves is then opened as openCircuit does.
     void importTrack(const QString& trackFile);
 
     [[nodiscard]] const std::filesystem::path& circuitPath() const { return circuitPath_; }
@@ -44,6 +45,11 @@ public:
     [[nodiscard]] const std::optional<Error>& startupError() const { return startupError_; }
 
     [[nodiscard]] const MainControls& controls() const { return controls_; }
+
+    // The zoom of every window of the program, in per cent (100 = as defined): applied at once
+    // to the open ones, and to the others when they open.
+    void setZoomPercent(int percent);
+    [[nodiscard]] int zoomPercent() const { return zoomPercent_; }
 
     // What the strategy events did, for checking a cascade: the change events in the order they
     // finished, the strategy each simulation ran with, and the chart drawings.
@@ -86,6 +92,7 @@ private:
     MainControls controls_;
     std::optional<Error> startupError_;
     Trace trace_;
+    int zoomPercent_ = 100;
 };
 
 } // namespace korlan

@@ -1,14 +1,17 @@
 #include "circuitfile.h"
 #include "classiclook.h"
 #include "commandline.h"
+#include "displaycheck.h"
 #include "frmmain.h"
 #include "korlanversion.h"
 #include "modglobal.h"
 #include "startupreport.h"
+#include "viewmenu.h"
 
 #include <QApplication>
 #include <QCoreApplication>
 #include <QFile>
+#include <QIcon>
 
 #include <cstdio>
 #include <filesystem>
@@ -49,6 +52,12 @@ int main(int argc, char** argv) {
             return *Answered(line);
         }
     }
+    // Qt would abort without a display; the headless tool is the way on.
+    if (const auto missing =
+            korlan::MissingDisplayMessage(korlan::CurrentDisplayEnvironment(argc, argv))) {
+        std::cerr << *missing << '\n';
+        return 1;
+    }
 
     QApplication application(argc, argv);
     const korlan::CommandLine line = korlan::ParseCommandLine(QCoreApplication::arguments());
@@ -58,12 +67,14 @@ int main(int argc, char** argv) {
     // The program ends when the strategy window is unloaded, not when the introduction closes.
     QApplication::setQuitOnLastWindowClosed(false);
     korlan::toolkit::ApplyClassicLook();
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/pictures/icon.png")));
 
     const std::filesystem::path programFolder(
         QFile::encodeName(QCoreApplication::applicationDirPath()).toStdString());
     const std::filesystem::path startCircuit(QFile::encodeName(line.circuitFile).toStdString());
     korlan::FrmMain frmMain(korlan::modGlobal, korlan::DefaultCircuitPath(programFolder),
                             startCircuit);
+    frmMain.setZoomPercent(korlan::StoredZoom());
     frmMain.show();
     if (const auto& problem = frmMain.startupError()) {
         korlan::ReportStartupFailure(*problem, std::cerr);
