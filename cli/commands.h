@@ -22,6 +22,8 @@ struct Streams {
 int RunCircuitCommand(const std::vector<std::string>& args, Streams streams);
 int RunSimulateCommand(const std::vector<std::string>& args, Streams streams);
 int RunOptimiseCommand(const std::vector<std::string>& args, Streams streams);
+int RunFrontCommand(const std::vector<std::string>& args, Streams streams);
+int RunRaceCommand(const std::vector<std::string>& args, Streams streams);
 int RunImportCommand(const std::vector<std::string>& args, Streams streams);
 
 // The whole tool: args excludes the program name.

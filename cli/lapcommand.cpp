@@ -27,8 +27,8 @@ void WriteStrategy(JsonObject& json, const Strategy& strategy) {
                          << strategy.deactivation2 << ']';
 }
 
-void WriteLapFigures(JsonObject& json, ModGlobal& state, const Strategy& strategy) {
-    const LapFigureValues figures = LapFigures(state);
+void WriteLapFigures(JsonObject& json, ModGlobal& state, const Strategy& strategy, const Car& car) {
+    const LapFigureValues figures = LapFigures(state, car);
     json.key("motor_distance") << static_cast<std::int32_t>(state.MotorDistance);
     json.key("average_speed_kmh") << JsonNumber(figures.averageSpeedKmh);
     json.key("motor_time") << JsonNumber(figures.motorTime);

@@ -2,6 +2,7 @@
 #include "json.h"
 #include "lapcommand.h"
 #include "linereader.h"
+#include "options.h"
 #include "strategytext.h"
 
 #include "lapsimulation.h"
@@ -30,10 +31,11 @@ struct StrategyInput {
 struct SimulateArgs {
     std::string file;
     bool flying = false;
+    std::optional<std::string> car;
     std::vector<StrategyInput> strategies;
 };
 
-// FILE, then strategies; "--flying" anywhere; "--" ends the options.
+// FILE, then strategies; "--flying" and "--car FILE" anywhere; "--" ends the options.
 Expected<SimulateArgs> ParseSimulateArgs(const std::vector<std::string>& args) {
     SimulateArgs parsed;
     bool haveFile = false;
@@ -44,6 +46,11 @@ Expected<SimulateArgs> ParseSimulateArgs(const std::vector<std::string>& args) {
             optionsEnded = true;
         } else if (!optionsEnded && arg == "--flying") {
             parsed.flying = true;
+        } else if (!optionsEnded && arg == "--car") {
+            if (i + 1 == args.size()) {
+                return Error{"simulate: --car needs a car FILE after it"};
+            }
+            parsed.car = args[++i];
         } else if (!optionsEnded && arg.size() > 1 && arg.front() == '-' &&
                    !(arg[1] >= '0' && arg[1] <= '9')) {
             return Error{"simulate: unknown option " + QuotedText(arg) + " (try --help)"};
@@ -70,9 +77,9 @@ template <typename Values> void WriteNumbers(std::ostream& out, const Values& va
 
 // One lap on the shared state, then its figures, as one JSON line.
 void SimulateOne(ModGlobal& state, const Strategy& strategy, bool firstLap, std::int16_t lapLimit,
-                 std::ostream& out) {
+                 const Car& car, std::ostream& out) {
     StoreStrategy(state, strategy);
-    const LapRun run = SimulateLap(state, firstLap ? 1 : 0, lapLimit);
+    const LapRun run = SimulateLap(state, firstLap ? 1 : 0, lapLimit, car);
 
     {
         JsonObject json(out);
@@ -85,7 +92,7 @@ void SimulateOne(ModGlobal& state, const Strategy& strategy, bool firstLap, std:
         json.key("stalled") << (run.stalled ? "true" : "false");
         json.key("step_limit_reached") << (run.stepLimitReached ? "true" : "false");
         json.key("average_speed") << JsonNumber(state.AverageSpeed);
-        WriteLapFigures(json, state, strategy);
+        WriteLapFigures(json, state, strategy, car);
         WriteNumbers(json.key("point_speed"), state.PointSpeed.values(), PointCount);
         WriteNumbers(json.key("step_speed"), state.StepSpeed.values(), run.steps);
     }
@@ -118,6 +125,10 @@ int RunSimulateCommand(const std::vector<std::string>& args, Streams streams) {
     }
     const std::int16_t lapLimit = *loaded;
     const bool firstLap = !options.flying;
+    const Expected<Car> car = LoadCar(options.car);
+    if (!car) {
+        return Fail(streams, car.error().message);
+    }
 
     if (!options.strategies.empty()) {
         // The whole command line is checked before the first lap, so a bad one prints nothing.
@@ -130,7 +141,7 @@ int RunSimulateCommand(const std::vector<std::string>& args, Streams streams) {
             strategies.push_back(*strategy);
         }
         for (const Strategy& strategy : strategies) {
-            SimulateOne(*state, strategy, firstLap, lapLimit, streams.out);
+            SimulateOne(*state, strategy, firstLap, lapLimit, *car, streams.out);
         }
         return ExitOk;
     }
@@ -159,7 +170,7 @@ int RunSimulateCommand(const std::vector<std::string>& args, Streams streams) {
         if (!strategy) {
             return Fail(streams, where + strategy.error().message);
         }
-        SimulateOne(*state, *strategy, firstLap, lapLimit, streams.out);
+        SimulateOne(*state, *strategy, firstLap, lapLimit, *car, streams.out);
     }
 }
 

@@ -4,6 +4,8 @@
 #include "optimiser.h"
 #include "tracktables.h"
 
+#include "hillscircuit.h"
+#include "outputfields.h"
 #include "runtool.h"
 
 #include <gtest/gtest.h>
@@ -13,12 +15,8 @@
 #include <cmath>
 #include <csignal>
 #include <cstdint>
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iomanip>
 #include <memory>
-#include <numbers>
 #include <ostream>
 #include <regex>
 #include <sstream>
@@ -33,40 +31,14 @@ namespace fs = std::filesystem;
 
 using test::Outcome;
 
-// The raw text of a key's value in the output line: a number, a literal, or a whole array or
-// object (objects here hold no nested braces).
-std::string Field(const std::string& line, const std::string& key) {
-    const std::string marker = "\"" + key + "\": ";
-    const std::size_t at = line.find(marker);
-    if (at == std::string::npos) {
-        return {};
-    }
-    const std::size_t start = at + marker.size();
-    const char open = line[start];
-    const std::size_t end = open == '[' || open == '{'
-                                ? line.find(open == '[' ? ']' : '}', start) + 1
-                                : line.find_first_of(",}", start);
-    return line.substr(start, end - start);
-}
-
-double Number(const std::string& line, const std::string& key) {
-    return std::strtod(Field(line, key).c_str(), nullptr);
-}
+using test::Field;
+using test::Number;
 
 class OptimiseCommand : public ::testing::Test {
 protected:
     void SetUp() override {
         dir_ = test::TestFolder("korlan-optimise-");
-        // 180 m along y over three hills on a 2.5 % climb: the engine's places matter.
-        std::ofstream file(circuit());
-        file << std::fixed;
-        for (int k = 0; k < PointCount; ++k) {
-            const double y = k * 180.0 / 99.0;
-            const double height =
-                10.0 + 1.5 * std::sin(3.0 * 2.0 * std::numbers::pi * y / 180.0 + 1.0) + 0.025 * y;
-            file << std::setprecision(2) << std::setw(10) << 100.0 << std::setw(10) << y
-                 << std::setw(10) << std::lround(height * 10.0) << "\r\n";
-        }
+        test::WriteHillsCircuit(circuit());
     }
     void TearDown() override { fs::remove_all(dir_); }
 
@@ -153,10 +125,12 @@ TEST_P(OptimiseAnswers, TheLibrarysAnswerWithItsLapsFigures) {
 INSTANTIATE_TEST_SUITE_P(
     Options, OptimiseAnswers,
     ::testing::Values(
-        AnswerCase{{}, {1, 0.0, 0.0, Car{}}},
-        AnswerCase{{"--flying", "--min-average", "30"}, {0, 30.0, 0.0, Car{}}},
-        AnswerCase{{"--min-speed", "20", "--flying"}, {0, 0.0, 20.0, Car{}}},
+        // by default the optimiser dialog's limits: 25 km/h, and 15 km/h once reached
+        AnswerCase{{}, {1, 25.0, 15.0, Car{}}},
+        AnswerCase{{"--flying", "--min-average", "30"}, {0, 30.0, 15.0, Car{}}},
+        AnswerCase{{"--min-speed", "20", "--flying"}, {0, 25.0, 20.0, Car{}}},
         AnswerCase{{"--min-average", "25.5", "--min-speed", "1"}, {1, 25.5, 1.0, Car{}}},
+        AnswerCase{{"--min-speed", "0"}, {1, 25.0, 0.0, Car{}}},
         AnswerCase{{"--min-average", "0", "--min-speed", "-0"}, {1, 0.0, 0.0, Car{}}}));
 
 TEST_F(OptimiseCommand, NothingFeasibleSaysSoWithStatusOne) {

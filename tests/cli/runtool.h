@@ -1,5 +1,7 @@
 #pragma once
 
+#include "testfolder.h"
+
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -39,15 +41,6 @@ inline std::string ShellQuoted(const std::string& text) {
         quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
     }
     return quoted + "'";
-}
-
-// A fresh folder for the test that is running, named after it and this process.
-inline std::filesystem::path TestFolder(const std::string& prefix) {
-    const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
-    auto folder = std::filesystem::path(::testing::TempDir()) /
-                  (prefix + test->name() + "-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(folder);
-    return folder;
 }
 
 // Runs "korlan-lap ARGS..." with its standard input read from `stdinPath` (a file, a folder or

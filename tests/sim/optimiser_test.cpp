@@ -1,9 +1,11 @@
 #include "circuits.h"
+#include "exhaustive.h"
 #include "incumbent.h"
 #include "lapsimulation.h"
 #include "lapstepper.h"
 #include "modglobal.h"
 #include "optimiser.h"
+#include "smallcircuits.h"
 #include "tailbounds.h"
 #include "tracktables.h"
 #include "trajectorysearch.h"
@@ -12,7 +14,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <cmath>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -27,109 +28,9 @@
 namespace korlan {
 namespace {
 
-// ---- Small circuits --------------------------------------------------------------------------
-
-// A straight lap along x through the points at `xs`, the road at height(x).
-std::unique_ptr<ModGlobal> StraightLap(const std::vector<double>& xs,
-                                       const std::function<double(double)>& height) {
-    auto state = std::make_unique<ModGlobal>();
-    for (int k = 1; k <= PointCount; ++k) {
-        const double x = xs[static_cast<std::size_t>(k - 1)];
-        state->Circuit(k, 1) = x;
-        state->Circuit(k, 3) = height(x);
-    }
-    CreateTables(*state);
-    return state;
-}
-
-std::vector<double> EvenPoints(double length) {
-    std::vector<double> xs;
-    xs.reserve(PointCount);
-    for (int k = 0; k < PointCount; ++k) {
-        xs.push_back(k * length / (PointCount - 1));
-    }
-    return xs;
-}
-
-// Waves of `amplitude` metres on a steady climb: where the engine runs matters.
-std::unique_ptr<ModGlobal> Hills(double length, double amplitude, double waves, double phase,
-                                 double climb) {
-    return StraightLap(EvenPoints(length), [=](double x) {
-        return amplitude * std::sin(waves * 2.0 * std::numbers::pi * x / length + phase) +
-               climb * x;
-    });
-}
-
-// 12 m on which a first lap without the engine crawls. Before point 2, at 2.328 m, the car feels
-// no slope (Gradient(1) is 0) and has almost stopped when it gets there; over the next metre a
-// descent of `brakeSlope`, a little short of making up the rolling resistance, slows it to a few
-// hundredths of a millimetre a second, and from there on a descent that makes up the rolling
-// resistance keeps it crawling. Coasting, the car neither stalls nor gets far: the
-// two slopes below, one bit apart, end the crawl on either side of the step table's end.
-std::unique_ptr<ModGlobal> Crawl(double brakeSlope) {
-    constexpr double Point2 = 2.328;
-    constexpr double BrakeEnd = Point2 + 1.0;
-    const double balance = -4.0 / 784.8;
-    std::vector<double> xs{0.0, Point2};
-    for (int k = 1; k <= PointCount - 2; ++k) {
-        xs.push_back(Point2 + (12.0 - Point2) * k / (PointCount - 2));
-    }
-    auto state = std::make_unique<ModGlobal>();
-    double height = 0.0;
-    for (int k = 1; k <= PointCount; ++k) {
-        const double x = xs[static_cast<std::size_t>(k - 1)];
-        if (k > 1) {
-            const double from = xs[static_cast<std::size_t>(k - 2)];
-            const bool braking = k > 2 && from < BrakeEnd - 1e-9;
-            height += (x - from) * (braking ? brakeSlope : balance);
-        }
-        state->Circuit(k, 1) = x;
-        state->Circuit(k, 3) = height;
-    }
-    CreateTables(*state);
-    return state;
-}
-
-enum class Circuit {
-    Level,
-    Climb,
-    RollingClimb,
-    Valley,
-    SteepRamp,
-    DownhillFinish,
-    CrawlToTheTableEnd,
-    CrawlToTheLastStep
-};
-
-std::unique_ptr<ModGlobal> Make(Circuit circuit) {
-    switch (circuit) {
-    case Circuit::Level:
-        return Hills(150.0, 0.0, 0.0, 0.0, 0.0);
-    case Circuit::Climb:
-        return Hills(180.0, 1.5, 3.0, 1.0, 0.025);
-    case Circuit::RollingClimb:
-        return Hills(240.0, 5.0, 1.5, 2.0, 0.01);
-    case Circuit::Valley: // 4 % down to the middle and up again: coasts speed up, then stall
-        return StraightLap(EvenPoints(200.0), [](double x) { return 0.04 * std::abs(x - 100.0); });
-    case Circuit::SteepRamp: // a 25 % ramp that the engine barely climbs, below its regime
-        return StraightLap(EvenPoints(160.0),
-                           [](double x) { return 0.25 * std::clamp(x - 70.0, 0.0, 12.0); });
-    case Circuit::DownhillFinish: // the last third falls 6 %: slow coasts still finish
-        return StraightLap(EvenPoints(170.0),
-                           [](double x) { return -0.06 * std::max(0.0, x - 113.0); });
-    case Circuit::CrawlToTheTableEnd: // about 8.05 m when the step table ends
-        return Crawl(-0.005093713081209348);
-    case Circuit::CrawlToTheLastStep: // reaches 12 m at step 130,240 of the table's 131,072
-        return Crawl(-0.0050937130812093489);
-    }
-    return nullptr;
-}
-
-int SliderMaximum(const ModGlobal& state) {
-    const Expected<SliderRange> range = SliderRangeFor(LapLength(state));
-    EXPECT_TRUE(range.ok());
-    return range ? range.value().maximum : 0;
-}
+using test::Make;
+using test::SliderMaximum;
+using Circuit = test::SmallCircuit;
 
 // ---- The exhaustive search the optimiser must agree with -------------------------------------
 
@@ -140,53 +41,32 @@ struct Answer {
     double averageSpeed = 0.0; // m/s: what ranks equal motor distances
 };
 
-bool KeepsMinSpeed(const ModGlobal& state, int steps, double minSpeedKmh) {
-    bool reached = false;
-    for (int n = 1; n <= steps; ++n) {
-        const double kmh = state.StepSpeed(n) * 3.6;
-        if (reached && kmh < minSpeedKmh) {
-            return false;
-        }
-        reached = reached || kmh >= minSpeedKmh;
-    }
-    return true;
-}
-
 // Every integer strategy, each run by SimulateLap, judged for every request at once. Strategies
 // come in increasing (D1, A2, D2) order and only a strictly better one replaces the answer, so
 // ties keep the smallest strategy.
 std::vector<Answer> ExhaustiveAnswers(ModGlobal& state, int firstLapBox, int lapLimit,
                                       const std::vector<OptimiseRequest>& requests) {
     std::vector<Answer> answers(requests.size());
-    for (int d1 = 0; d1 <= lapLimit; ++d1) {
-        for (int a2 = d1; a2 <= lapLimit; ++a2) {
-            for (int d2 = a2; d2 <= lapLimit; ++d2) {
-                const Strategy strategy = Strategy::Metres(d1, a2, d2);
-                StoreStrategy(state, strategy);
-                const LapRun run = SimulateLap(state, firstLapBox, lapLimit);
-                const bool reachesLimit = !run.stepLimitReached && run.distance >= lapLimit &&
-                                          state.StepSpeed(run.steps) > 0;
-                if (!reachesLimit) {
-                    continue;
-                }
-                const double average = state.AverageSpeed;
-                const std::int32_t motorDistance = state.MotorDistance;
-                for (std::size_t i = 0; i < requests.size(); ++i) {
-                    const OptimiseRequest& request = requests[i];
-                    if (average * 3.6 < request.minAverageKmh ||
-                        (request.minSpeedKmh > 0 &&
-                         !KeepsMinSpeed(state, run.steps, request.minSpeedKmh))) {
-                        continue;
-                    }
-                    Answer& best = answers[i];
-                    if (!best.feasible || motorDistance < best.motorDistance ||
-                        (motorDistance == best.motorDistance && average > best.averageSpeed)) {
-                        best = {true, strategy, motorDistance, average};
-                    }
-                }
+    test::ForEveryStrategy(state, firstLapBox, lapLimit, Car{}, [&](Strategy strategy, LapRun run) {
+        if (!test::ReachedLimit(state, run, lapLimit)) {
+            return;
+        }
+        const double average = state.AverageSpeed;
+        const std::int32_t motorDistance = state.MotorDistance;
+        for (std::size_t i = 0; i < requests.size(); ++i) {
+            const OptimiseRequest& request = requests[i];
+            if (average * 3.6 < request.minAverageKmh ||
+                (request.minSpeedKmh > 0 &&
+                 !test::KeepsMinSpeed(state, run.steps, request.minSpeedKmh))) {
+                continue;
+            }
+            Answer& best = answers[i];
+            if (!best.feasible || motorDistance < best.motorDistance ||
+                (motorDistance == best.motorDistance && average > best.averageSpeed)) {
+                best = {true, strategy, motorDistance, average};
             }
         }
-    }
+    });
     return answers;
 }
 
