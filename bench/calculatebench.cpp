@@ -6,6 +6,7 @@
 
 #include <array>
 #include <memory>
+#include <vector>
 
 namespace korlan {
 namespace {
@@ -74,7 +75,7 @@ void BM_BareLap(benchmark::State& bench) {
     const auto activation2 = static_cast<double>(bench.range(1));
     const auto deactivation2 = static_cast<double>(bench.range(2));
     const double lapLimit = LapLimit(*circuit);
-    std::array<double, StepCount + 1> stepSpeed{};
+    std::vector<double> stepSpeed(StepCount + 1, 0.0);
     std::array<double, PointCount + 2> pointSpeed{};
     int steps = 0;
     for (auto _ : bench) { // NOLINT(clang-analyzer-deadcode.DeadStores): the loop idiom

@@ -2,13 +2,17 @@
 #include "json.h"
 #include "options.h"
 
+#include "circuitfile.h"
 #include "modglobal.h"
 #include "tracktables.h"
+#include "usertext.h"
 
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <ostream>
 #include <string>
+#include <system_error>
 #include <vector>
 
 namespace korlan::cli {
@@ -32,12 +36,23 @@ void WritePoints(std::ostream& out, const Table2<PointCount, 3>& circuit) {
     out << ']';
 }
 
+// The circuit installed with the program, found from where the program itself lies.
+Expected<std::string> DefaultCircuitFile() {
+    std::error_code problem;
+    const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", problem);
+    if (problem) {
+        return Error{"circuit: no circuit FILE given, and the default circuit cannot be found (" +
+                     problem.message() + ")"};
+    }
+    return DefaultCircuitPath(program.parent_path()).lexically_normal().string();
+}
+
 struct CircuitArgs {
     std::string file;
     std::optional<std::string> car; // accepted like every command's, checked, not used
 };
 
-// The one FILE argument and "--car FILE"; "--" ends the options so that a file may start
+// The one FILE argument (or the default circuit) and "--car FILE"; "--" ends the options so that a file may start
 // with "-".
 Expected<CircuitArgs> ParseCircuitArgs(const std::vector<std::string>& args) {
     std::optional<std::string> file;
@@ -53,17 +68,22 @@ Expected<CircuitArgs> ParseCircuitArgs(const std::vector<std::string>& args) {
             }
             parsed.car = args[++i];
         } else if (!optionsEnded && arg.size() > 1 && arg.front() == '-') {
-            return Error{"circuit: unknown option '" + arg + "' (try --help)"};
+            return Error{"circuit: unknown option " + QuotedText(arg) + " (try --help)"};
         } else if (file) {
-            return Error{"circuit: unexpected argument '" + arg + "' after FILE"};
+            return Error{"circuit: unexpected argument " + QuotedText(arg) + " after FILE"};
         } else {
             file = arg;
         }
     }
-    if (!file) {
-        return Error{"circuit: no circuit FILE given (try --help)"};
+    if (file) {
+        parsed.file = *file;
+        return parsed;
     }
-    parsed.file = *file;
+    const Expected<std::string> installed = DefaultCircuitFile();
+    if (!installed) {
+        return installed.error();
+    }
+    parsed.file = *installed;
     return parsed;
 }
 

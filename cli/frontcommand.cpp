@@ -5,6 +5,7 @@
 
 #include "modglobal.h"
 #include "tradeoff.h"
+#include "usertext.h"
 
 #include <cstdint>
 #include <memory>
@@ -54,9 +55,9 @@ Expected<FrontArgs> ParseFrontArgs(const std::vector<std::string>& args) {
             }
             parsed.car = args[++i];
         } else if (!optionsEnded && arg.size() > 1 && arg.front() == '-') {
-            return Error{"front: unknown option '" + arg + "' (try --help)"};
+            return Error{"front: unknown option " + QuotedText(arg) + " (try --help)"};
         } else if (haveFile) {
-            return Error{"front: unexpected argument '" + arg + "' after FILE"};
+            return Error{"front: unexpected argument " + QuotedText(arg) + " after FILE"};
         } else {
             parsed.file = arg;
             haveFile = true;

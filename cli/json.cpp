@@ -1,9 +1,10 @@
 #include "json.h"
 
+#include "utf8.h"
+
 #include <array>
 #include <charconv>
 #include <cmath>
-#include <cstdio>
 
 namespace korlan::cli {
 
@@ -18,7 +19,16 @@ std::string JsonNumber(double value) {
 
 std::string JsonString(std::string_view text) {
     std::string quoted = "\"";
-    for (const char c : text) {
+    while (!text.empty()) {
+        const char c = text.front();
+        const std::size_t length = Utf8SequenceLength(text);
+        if (length == 0) {
+            // A byte outside any UTF-8 sequence (a file name need not be UTF-8): U+FFFD marks
+            // it. Writing it as the character U+00XX would name another, plausible file.
+            quoted += "\\ufffd";
+            text.remove_prefix(1);
+            continue;
+        }
         switch (c) {
         case '"':
             quoted += "\\\"";
@@ -37,22 +47,28 @@ std::string JsonString(std::string_view text) {
             break;
         default:
             if (static_cast<unsigned char>(c) < 0x20) {
-                std::array<char, 8> escape{};
-                std::snprintf(escape.data(), escape.size(), "\\u%04x",
-                              static_cast<unsigned>(static_cast<unsigned char>(c)));
-                quoted += escape.data();
+                constexpr std::string_view Hex = "0123456789abcdef";
+                const auto code = static_cast<unsigned char>(c);
+                quoted += "\\u00";
+                quoted += Hex[code >> 4U];
+                quoted += Hex[code & 0xfU];
             } else {
-                quoted += c;
+                quoted += text.substr(0, length);
             }
         }
+        text.remove_prefix(length);
     }
     quoted += '"';
     return quoted;
 }
 
-JsonObject::JsonObject(std::ostream& out) : out_(out) { out_ << '{'; }
+JsonObject::JsonObject(std::ostream& out) : out_(out) {
+    out_ << '{';
+}
 
-JsonObject::~JsonObject() { out_ << "}\n"; }
+JsonObject::~JsonObject() {
+    out_ << "}\n";
+}
 
 std::ostream& JsonObject::key(std::string_view name) {
     if (!first_) {

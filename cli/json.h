@@ -8,7 +8,8 @@ namespace korlan::cli {
 
 // Writes a double in the shortest form that reads back to the same double.
 std::string JsonNumber(double value);
-// A JSON string literal, quotes and escapes included.
+// A JSON string literal, quotes and escapes included; each byte outside a UTF-8 sequence becomes
+// U+FFFD, so the literal is always valid UTF-8.
 std::string JsonString(std::string_view text);
 
 // Small streaming writer for one JSON object per line; callers emit keys and values in order.

@@ -1,5 +1,10 @@
+#include "commandhelp.h"
 #include "commands.h"
 
+#include "nearestword.h"
+#include "usertext.h"
+
+#include <array>
 #include <istream>
 #include <ostream>
 #include <string>
@@ -9,20 +14,24 @@ namespace korlan::cli {
 
 namespace {
 
-constexpr const char* Usage = R"(usage: korlan-lap COMMAND FILE [options]
+constexpr const char* Usage = R"(usage: korlan-lap COMMAND [FILE] [options]
 
 Headless lap tools on a circuit file (100 points: x, y, height in tenths of a metre).
 
 commands:
-  circuit FILE                          the point table and the derived track tables
+  circuit [FILE]                        the point table and the derived track tables
+                                        (of the default circuit when no FILE given)
   simulate FILE [--flying] [D1,A2,D2 ...]
                                         one lap per strategy (from stdin when none given)
-  optimise FILE [--flying] [--min-average KMH] [--min-speed KMH]
+  optimise FILE [--flying] [--min-average KMH] [--min-speed KMH] [--progress]
                                         the strategy with the least engine-on distance
                                         whose lap reaches the lap end at that average
                                         (default 25 km/h) and, once at that speed
                                         (default 15 km/h; 0 = no such rule), never drops
-                                        below it (exit 1 when no strategy does)
+                                        below it (exit 1 when no strategy does; also
+                                        spelt optimize); --progress writes progress lines
+                                        to stderr; Ctrl+C stops the search with the
+                                        best found so far, not proven (exit 3)
   front FILE [--flying] [--min-speed KMH]
                                         the least engine-on distance for each lap time:
                                         every lap that no other beats in both (minimum
@@ -32,34 +41,18 @@ commands:
                                         N laps (default 6) within the time the minimum
                                         average allows (default 25 km/h) on the least
                                         engine-on distance (exit 1 when none can)
+  import TRACK -o OUT.CIR [--reverse] [--start-at METRES] [--smooth METRES] [--force]
+                                        a circuit file from a GeoJSON, GPX or CSV track,
+                                        taken as a closed loop; heights averaged over
+                                        --smooth metres (100 by default, 0 = none);
+                                        OUT is never replaced without --force
 
 options:
   --car FILE   drive the car of a car file (JSON) instead of the default car; every
-               command takes it
-  --flying     a flying lap instead of the first lap from a standing start
-  --help       show this text
+               lap command takes it
+  --help       show this text; COMMAND --help shows that command's
   --version    show the version
 )";
-
-// Messages quote what the user gave; a line end or another control character (tabs aside) is
-// written as an escape so that the message stays one line.
-std::string OneLine(const std::string& message) {
-    constexpr std::string_view Hex = "0123456789abcdef";
-    std::string line;
-    for (const char c : message) {
-        const auto code = static_cast<unsigned char>(c);
-        if (c == '\n') {
-            line += "\\n";
-        } else if (c == '\r') {
-            line += "\\r";
-        } else if ((code < 0x20 && c != '\t') || code == 0x7f) {
-            line += std::string("\\x") + Hex[code >> 4U] + Hex[code & 0xfU];
-        } else {
-            line += c;
-        }
-    }
-    return line;
-}
 
 } // namespace
 
@@ -84,13 +77,17 @@ int RunCommand(const std::vector<std::string>& args, Streams streams) {
         streams.out << "korlan-lap " KORLAN_VERSION "\n";
         return ExitOk;
     }
+    if (const std::optional<std::string> help = CommandHelp(command); help && AsksForHelp(rest)) {
+        streams.out << *help;
+        return ExitOk;
+    }
     if (command == "circuit") {
         return RunCircuitCommand(rest, streams);
     }
     if (command == "simulate") {
         return RunSimulateCommand(rest, streams);
     }
-    if (command == "optimise") {
+    if (command == "optimise" || command == "optimize") {
         return RunOptimiseCommand(rest, streams);
     }
     if (command == "front") {
@@ -99,7 +96,16 @@ int RunCommand(const std::vector<std::string>& args, Streams streams) {
     if (command == "race") {
         return RunRaceCommand(rest, streams);
     }
-    return Fail(streams, "unknown command '" + command + "' (try --help)");
+    if (command == "import") {
+        return RunImportCommand(rest, streams);
+    }
+    constexpr std::array<std::string_view, 8> Known{"circuit", "simulate", "optimise",
+                                                    "front",   "race",     "import",
+                                                    "--help",  "--version"};
+    const auto nearest = NearestWord(command, Known);
+    return Fail(streams, "unknown command " + QuotedText(command) +
+                             (nearest ? "; did you mean " + QuotedText(*nearest) + "?" : "") +
+                             " (try --help)");
 }
 
 } // namespace

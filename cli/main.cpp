@@ -1,4 +1,7 @@
 #include "commands.h"
+#include "descriptorbuffer.h"
+
+#include <unistd.h>
 
 #include <iostream>
 #include <span>
@@ -6,5 +9,8 @@
 int main(int argc, char** argv) {
     const std::span<char*> all(argv, static_cast<std::size_t>(argc));
     const std::vector<std::string> args(all.begin() + 1, all.end());
-    return korlan::cli::RunKorlanLap(args, {std::cin, std::cout, std::cerr});
+    // Standard input through a buffer that reports read errors (std::cin takes them for the end).
+    korlan::DescriptorBuffer input(STDIN_FILENO);
+    std::istream in(&input);
+    return korlan::cli::RunKorlanLap(args, {in, std::cout, std::cerr});
 }

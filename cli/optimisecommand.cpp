@@ -1,12 +1,15 @@
 #include "commands.h"
+#include "interruptwatch.h"
 #include "json.h"
 #include "lapcommand.h"
 #include "options.h"
+#include "progressline.h"
 #include "strategytext.h"
 
 #include "lapsimulation.h"
 #include "modglobal.h"
 #include "optimiser.h"
+#include "usertext.h"
 
 #include <chrono>
 #include <cstdint>
@@ -30,6 +33,7 @@ struct OptimiseArgs {
     double minAverageKmh = DefaultMinAverageKmh;
     double minSpeedKmh = DefaultMinSpeedKmh;
     std::optional<std::string> car;
+    bool progress = false; // progress lines on the error stream
 };
 
 // FILE and the options in any order; "--" ends the options so that a file may start with "-".
@@ -43,6 +47,8 @@ Expected<OptimiseArgs> ParseOptimiseArgs(const std::vector<std::string>& args) {
             optionsEnded = true;
         } else if (!optionsEnded && arg == "--flying") {
             parsed.flying = true;
+        } else if (!optionsEnded && arg == "--progress") {
+            parsed.progress = true;
         } else if (!optionsEnded && (arg == "--min-average" || arg == "--min-speed")) {
             if (i + 1 == args.size()) {
                 return Error{"optimise: " + arg + " needs a speed in km/h after it"};
@@ -58,9 +64,9 @@ Expected<OptimiseArgs> ParseOptimiseArgs(const std::vector<std::string>& args) {
             }
             parsed.car = args[++i];
         } else if (!optionsEnded && arg.size() > 1 && arg.front() == '-') {
-            return Error{"optimise: unknown option '" + arg + "' (try --help)"};
+            return Error{"optimise: unknown option " + QuotedText(arg) + " (try --help)"};
         } else if (haveFile) {
-            return Error{"optimise: unexpected argument '" + arg + "' after FILE"};
+            return Error{"optimise: unexpected argument " + QuotedText(arg) + " after FILE"};
         } else {
             parsed.file = arg;
             haveFile = true;
@@ -80,6 +86,8 @@ int RunOptimiseCommand(const std::vector<std::string>& args, Streams streams) {
         return Fail(streams, parsed.error().message);
     }
     const OptimiseArgs& options = *parsed;
+    // From here on Ctrl+C stops the search and keeps the best found so far, unproven.
+    const InterruptWatch interrupt;
     const auto state = std::make_unique<ModGlobal>();
     const Expected<std::int16_t> loaded = LoadLap(options.file, *state);
     if (!loaded) {
@@ -92,9 +100,16 @@ int RunOptimiseCommand(const std::vector<std::string>& args, Streams streams) {
         return Fail(streams, car.error().message);
     }
 
+    SearchControl control;
+    control.cancel = &InterruptWatch::flag();
+    ProgressLine progress(streams.err, "optimise");
+    if (options.progress) {
+        control.status = [&progress](const SearchStatus& status) { progress.Report(status); };
+    }
     const auto start = std::chrono::steady_clock::now();
     const OptimiseResult best =
-        Optimise(*state, lapLimit, {firstLapBox, options.minAverageKmh, options.minSpeedKmh, *car});
+        Optimise(*state, lapLimit, {firstLapBox, options.minAverageKmh, options.minSpeedKmh, *car},
+                 control);
     const std::chrono::duration<double> seconds = std::chrono::steady_clock::now() - start;
 
     JsonObject json(streams.out);
@@ -109,6 +124,15 @@ int RunOptimiseCommand(const std::vector<std::string>& args, Streams streams) {
     }
     json.key("strategies_covered") << best.strategiesCovered;
     json.key("seconds") << JsonNumber(seconds.count());
+    // Proven: the search ran to its end, so the answer (or that there is none) is exact.
+    json.key("proven") << (best.cancelled ? "false" : "true");
+    if (best.cancelled) {
+        streams.err << "korlan-lap: optimise interrupted: "
+                    << (best.feasible ? "the best strategy found so far, not proven the least"
+                                      : "no strategy found so far")
+                    << '\n';
+        return ExitInterrupted;
+    }
     return best.feasible ? ExitOk : ExitNothingFeasible;
 }
 

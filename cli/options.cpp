@@ -1,6 +1,7 @@
 #include "options.h"
 
 #include "carfile.h"
+#include "usertext.h"
 
 #include <charconv>
 #include <cmath>
@@ -16,10 +17,10 @@ Expected<double> SpeedValue(std::string_view command, const std::string& option,
     const char* end = std::to_address(text.end());
     const auto [stop, problem] = std::from_chars(text.data(), end, value);
     if (text.empty() || problem != std::errc() || stop != end || !std::isfinite(value)) {
-        return Error{prefix + " needs a speed in km/h, not '" + text + "'"};
+        return Error{prefix + " needs a speed in km/h, not " + QuotedText(text)};
     }
     if (value < 0.0) {
-        return Error{prefix + " must be 0 or more, not '" + text + "'"};
+        return Error{prefix + " must be 0 or more, not " + QuotedText(text)};
     }
     return value + 0.0; // -0 reads as 0
 }
@@ -31,8 +32,8 @@ Expected<int> WholeValue(std::string_view command, const std::string& option,
     const auto [stop, problem] = std::from_chars(text.data(), end, value);
     if (text.empty() || problem != std::errc() || stop != end || value < least || value > most) {
         return Error{std::string(command) + ": " + option + " needs " + std::string(what) +
-                     " from " + std::to_string(least) + " to " + std::to_string(most) + ", not '" +
-                     text + "'"};
+                     " from " + std::to_string(least) + " to " + std::to_string(most) + ", not " +
+                     QuotedText(text)};
     }
     return value;
 }

@@ -5,6 +5,7 @@
 
 #include "modglobal.h"
 #include "raceplan.h"
+#include "usertext.h"
 
 #include <cstdint>
 #include <memory>
@@ -67,9 +68,9 @@ Expected<RaceArgs> ParseRaceArgs(const std::vector<std::string>& args) {
             }
             parsed.car = args[++i];
         } else if (!optionsEnded && arg.size() > 1 && arg.front() == '-') {
-            return Error{"race: unknown option '" + arg + "' (try --help)"};
+            return Error{"race: unknown option " + QuotedText(arg) + " (try --help)"};
         } else if (haveFile) {
-            return Error{"race: unexpected argument '" + arg + "' after FILE"};
+            return Error{"race: unexpected argument " + QuotedText(arg) + " after FILE"};
         } else {
             parsed.file = arg;
             haveFile = true;

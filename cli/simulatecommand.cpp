@@ -1,11 +1,13 @@
 #include "commands.h"
 #include "json.h"
 #include "lapcommand.h"
+#include "linereader.h"
 #include "options.h"
 #include "strategytext.h"
 
 #include "lapsimulation.h"
 #include "modglobal.h"
+#include "usertext.h"
 
 #include <cstdint>
 #include <istream>
@@ -51,7 +53,7 @@ Expected<SimulateArgs> ParseSimulateArgs(const std::vector<std::string>& args) {
             parsed.car = args[++i];
         } else if (!optionsEnded && arg.size() > 1 && arg.front() == '-' &&
                    !(arg[1] >= '0' && arg[1] <= '9')) {
-            return Error{"simulate: unknown option '" + arg + "' (try --help)"};
+            return Error{"simulate: unknown option " + QuotedText(arg) + " (try --help)"};
         } else if (!haveFile) {
             parsed.file = arg;
             haveFile = true;
@@ -145,20 +147,31 @@ int RunSimulateCommand(const std::vector<std::string>& args, Streams streams) {
     }
 
     // From stdin, lap by lap: the laps before a bad line stay printed.
+    LineReader lines(streams.in);
     std::string line;
-    for (int number = 1; std::getline(streams.in, line); ++number) {
+    for (;;) {
+        const std::string where = "stdin line " + std::to_string(lines.number() + 1) + ": ";
+        switch (lines.next(line)) {
+        case LineReader::Result::End:
+            return ExitOk;
+        case LineReader::Result::Failed:
+            return Fail(streams, "stdin: cannot be read: " + lines.failure());
+        case LineReader::Result::TooLong:
+            return Fail(streams, where + "longer than " + std::to_string(LineReader::MaxLength) +
+                                     " characters");
+        case LineReader::Result::Line:
+            break;
+        }
         const std::string_view text = WithoutBlanks(line);
         if (text.empty() || text.front() == '#') {
             continue;
         }
         const Expected<Strategy> strategy = ParseStrategy(text, lapLimit);
         if (!strategy) {
-            return Fail(streams,
-                        "stdin line " + std::to_string(number) + ": " + strategy.error().message);
+            return Fail(streams, where + strategy.error().message);
         }
         SimulateOne(*state, *strategy, firstLap, lapLimit, *car, streams.out);
     }
-    return ExitOk;
 }
 
 } // namespace korlan::cli

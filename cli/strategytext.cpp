@@ -1,5 +1,7 @@
 #include "strategytext.h"
 
+#include "usertext.h"
+
 #include <array>
 #include <charconv>
 #include <cstdint>
@@ -51,16 +53,12 @@ std::vector<std::string_view> Fields(std::string_view text) {
     return fields;
 }
 
-std::string Quoted(std::string_view text) {
-    return "'" + std::string(text) + "'";
-}
-
 } // namespace
 
 Expected<Strategy> ParseStrategy(std::string_view text, std::int16_t lapLimit) {
     const std::vector<std::string_view> fields = Fields(text);
     if (fields.size() != 3) {
-        return Error{"expected three whole numbers D1,A2,D2 but " + Quoted(Trimmed(text)) +
+        return Error{"expected three whole numbers D1,A2,D2 but " + QuotedText(Trimmed(text)) +
                      " holds " + std::to_string(fields.size()) +
                      (fields.size() == 1 ? " value" : " values")};
     }
@@ -71,12 +69,12 @@ Expected<Strategy> ParseStrategy(std::string_view text, std::int16_t lapLimit) {
         const char* const end = field.data() + field.size();
         const auto [stop, problem] = std::from_chars(field.data(), end, values[i]);
         if (problem == std::errc::invalid_argument || stop != end) {
-            return Error{std::string(Names[i]) + " " + Quoted(field) +
+            return Error{std::string(Names[i]) + " " + QuotedText(field) +
                          " is not a whole number of metres"};
         }
         if (problem == std::errc::result_out_of_range) {
-            return Error{std::string(Names[i]) + " " + std::string(field) + " is far outside 0.." +
-                         std::to_string(lapLimit)};
+            return Error{std::string(Names[i]) + " " + ShortenedText(field) +
+                         " is far outside 0.." + std::to_string(lapLimit)};
         }
         if (values[i] < 0) {
             return Error{std::string(Names[i]) + " " + std::to_string(values[i]) + " is below 0"};

@@ -1,10 +1,18 @@
 #include "circuitfile.h"
 
+#include "descriptorbuffer.h"
 #include "itemreader.h"
 #include "numbertext.h"
+#include "regularfile.h"
+#include "textencoding.h"
+#include "usertext.h"
 
+#include <unistd.h>
+
+#include <array>
 #include <cerrno>
-#include <fstream>
+#include <cstdint>
+#include <istream>
 #include <string>
 #include <system_error>
 
@@ -12,23 +20,32 @@ namespace korlan {
 
 namespace {
 
-// Why the file cannot be read, or nothing when it can be opened. Regular files and pipes are
-// read; a directory or a device (which may never end) is refused.
-std::optional<Error> CheckReadable(const std::filesystem::path& path) {
-    std::error_code code;
-    const auto status = std::filesystem::status(path, code);
-    if (status.type() == std::filesystem::file_type::not_found) {
-        return CircuitFileError(path, "cannot be opened: no such file");
+// How far the 100 points are looked for: a circuit file takes about 3 KB, and a huge file
+// (a sparse one may claim terabytes) is not read to its end.
+constexpr std::uint64_t ReadLimit = std::uint64_t{16} << 20U;
+
+constexpr const char* LineFeedBeforeReturn =
+    "its lines end in LF CR (a line feed, then a carriage return), which reads as an empty line "
+    "after every line; save it with CR LF, LF or CR line ends";
+
+// Refuses text in a wide encoding and moves past a UTF-8 byte-order mark, so that reading
+// starts at the first point.
+std::optional<std::string> CheckTextStart(int descriptor) {
+    std::array<char, EncodingProbeBytes> head{};
+    ssize_t count = 0;
+    do {
+        count = ::pread(descriptor, head.data(), head.size(), 0);
+    } while (count < 0 && errno == EINTR);
+    if (count < 0) {
+        return "cannot be read: " + std::generic_category().message(errno);
     }
-    if (code) {
-        return CircuitFileError(path, "cannot be opened: " + code.message());
+    const std::string_view start(head.data(), static_cast<std::size_t>(count));
+    if (const auto encoding = WideTextEncoding(start)) {
+        return "it holds " + *encoding +
+               " text, which the reader does not read; save it as ASCII or UTF-8 text";
     }
-    if (status.type() == std::filesystem::file_type::directory) {
-        return CircuitFileError(path, "cannot be opened: it is a directory");
-    }
-    if (status.type() != std::filesystem::file_type::regular &&
-        status.type() != std::filesystem::file_type::fifo) {
-        return CircuitFileError(path, "cannot be opened: not a regular file");
+    if (::lseek(descriptor, static_cast<off_t>(Utf8ByteOrderMarkLength(start)), SEEK_SET) < 0) {
+        return "cannot be read: " + std::generic_category().message(errno);
     }
     return std::nullopt;
 }
@@ -41,23 +58,31 @@ std::string PointCountText(int count) {
 
 std::optional<Error> ReadCircuitFile(const std::filesystem::path& path,
                                      Table2<PointCount, 3>& circuit) {
-    if (auto problem = CheckReadable(path)) {
-        return problem;
+    const OpenedFile opened = OpenRegularFile(path);
+    if (opened.problem) {
+        return CircuitFileError(path, "cannot be opened: " + *opened.problem);
     }
-    errno = 0;
-    std::ifstream file(path, std::ios::binary);
-    if (!file) {
-        const int cause = errno;
-        return CircuitFileError(
-            path, "cannot be opened for reading" +
-                      (cause != 0 ? ": " + std::generic_category().message(cause) : std::string()));
+    if (auto problem = CheckTextStart(opened.file.get())) {
+        return CircuitFileError(path, *problem);
     }
+    DescriptorBuffer buffer(opened.file.get(), DescriptorBuffer::DefaultSize, ReadLimit);
+    std::istream file(&buffer);
     ItemReader reader(file);
     Table2<PointCount, 3> points;
     for (int k = 1; k <= PointCount; ++k) {
         const std::optional<std::string> item = reader.next();
         if (reader.readFailed()) {
-            return CircuitFileError(path, "cannot be read after " + PointCountText(k - 1));
+            const std::error_code cause = buffer.error();
+            return CircuitFileError(path, "cannot be read after " + PointCountText(k - 1) +
+                                              (cause ? ": " + cause.message() : std::string()));
+        }
+        if (reader.sawLineFeedBeforeReturn()) {
+            return CircuitFileError(path, LineFeedBeforeReturn);
+        }
+        if (!item && buffer.limitReached()) {
+            return CircuitFileError(path, "its first " + std::to_string(ReadLimit >> 20U) +
+                                              " MiB hold only " + PointCountText(k - 1) +
+                                              "; a circuit file is 100 short lines");
         }
         if (!item) {
             return CircuitFileError(path, "ends after " + PointCountText(k - 1) + "; " +
@@ -68,16 +93,25 @@ std::optional<Error> ReadCircuitFile(const std::filesystem::path& path,
         points(k, 2) = TextValue(TrimBlanks(MidChars(padded, 11, 10)));
         points(k, 3) = TextValue(TrimBlanks(MidChars(padded, 21, 10))) / 10;
     }
+    if (reader.sawLineFeedBeforeReturn()) {
+        return CircuitFileError(path, LineFeedBeforeReturn);
+    }
     circuit = points;
     return std::nullopt;
 }
 
 Error CircuitFileError(const std::filesystem::path& path, const std::string& problem) {
-    return Error{"circuit file \"" + path.string() + "\": " + problem};
+    return Error{"circuit file \"" + ShortenedText(path.string(), PathChars) + "\": " + problem};
 }
 
 std::filesystem::path DefaultCircuitPath(const std::filesystem::path& programFolder) {
-    return programFolder / ".." / "share" / "vornalix" / "CASTEL99.CIR";
+    // The folder's own links resolved first, so that dropping ".." is exact.
+    std::error_code ignored;
+    std::filesystem::path folder = std::filesystem::weakly_canonical(programFolder, ignored);
+    if (folder.empty()) {
+        folder = programFolder;
+    }
+    return (folder / ".." / "share" / "vornalix" / "CASTEL99.CIR").lexically_normal();
 }
 
 } // namespace korlan

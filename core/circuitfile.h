@@ -18,7 +18,7 @@ std::optional<Error> ReadCircuitFile(const std::filesystem::path& path,
 Error CircuitFileError(const std::filesystem::path& path, const std::string& problem);
 
 // Where the program's fixed circuit path lies on this system, given the folder of the program:
-// <program folder>/../share/vornalix/CASTEL99.CIR.
+// <program folder>/../share/vornalix/CASTEL99.CIR, written without "..".
 std::filesystem::path DefaultCircuitPath(const std::filesystem::path& programFolder);
 
 } // namespace korlan

@@ -50,6 +50,8 @@ void ItemReader::consumeDelimiter() {
     const char delimiter = buffer_[position_++];
     if (delimiter == '\r' && available() && buffer_[position_] == '\n') {
         ++position_;
+    } else if (delimiter == '\n' && available() && buffer_[position_] == '\r') {
+        lineFeedBeforeReturn_ = true;
     }
 }
 

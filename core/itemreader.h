@@ -28,6 +28,10 @@ public:
     // True once reading failed for another reason than the end of the input.
     [[nodiscard]] bool readFailed() const { return input_.bad(); }
 
+    // True once a line feed that ended an item was directly followed by a carriage return: the
+    // line ends of a file written LF CR, which read as an empty item after every line.
+    [[nodiscard]] bool sawLineFeedBeforeReturn() const { return lineFeedBeforeReturn_; }
+
 private:
     // Appends characters to the item until one that stops it (left unread) or the end of input;
     // true when a stopping character was found.
@@ -39,6 +43,7 @@ private:
     std::vector<char> buffer_;
     std::size_t position_ = 0;
     std::size_t end_ = 0;
+    bool lineFeedBeforeReturn_ = false;
 };
 
 } // namespace korlan

@@ -7,7 +7,16 @@
 namespace korlan {
 
 inline constexpr int PointCount = 100;
-inline constexpr int StepCount = 1000;
+// The most one-second steps a lap may take before it is given up as unfinished. Under power a
+// car holds a steady climb only above sqrt(P / 2m), 1.118 m/s for the default car (slower, the
+// power term over the speed overshoots and the car stalls), so the longest lap the reader
+// accepts, 32767 m, takes the default car at most 29,300 steps; 2^17 steps cover any car with at
+// least 0.125 W/kg, and leave the default car four times its need for coasting. Only a coast on
+// a descent that almost exactly balances the rolling resistance crawls slower, and no bound
+// covers every such crawl. StepSpeed starts with room for the 1000 steps a lap of the default
+// circuit never reaches and grows as a lap needs it.
+inline constexpr int StepCount = 131072;
+inline constexpr int InitialStepRoom = 1000;
 
 // The state every window shares. The program holds exactly one (modGlobal); tests and the
 // headless tool make their own, so every function that uses it takes it as a parameter.
@@ -18,7 +27,7 @@ struct ModGlobal {
     Table<PointCount> CumDistance;
     Table<PointCount> HeightDiff;
     Table<PointCount> Gradient;
-    Table<StepCount> StepSpeed;
+    GrowingTable<InitialStepRoom, StepCount> StepSpeed;
     Table<PointCount> PointSpeed;
 
     Scalar<std::int16_t> Deactivation1;

@@ -1,8 +1,10 @@
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cassert>
 #include <cstddef>
+#include <vector>
 
 namespace korlan {
 
@@ -24,6 +26,41 @@ public:
 
 private:
     std::array<double, Size> values_{};
+};
+
+// A table of doubles addressed from 1 that starts with `Initial` zero entries and grows,
+// zero-filled, when asked, never beyond `Limit`. Entries keep their values when it grows.
+template <std::size_t Initial, std::size_t Limit> class GrowingTable {
+    static_assert(Initial >= 1 && Initial <= Limit);
+
+public:
+    static constexpr int limit() { return static_cast<int>(Limit); }
+    [[nodiscard]] int size() const { return static_cast<int>(values_.size()); }
+
+    double& operator()(int index) {
+        assert(index >= 1 && index <= size());
+        return values_[static_cast<std::size_t>(index - 1)];
+    }
+    double operator()(int index) const {
+        assert(index >= 1 && index <= size());
+        return values_[static_cast<std::size_t>(index - 1)];
+    }
+
+    // Makes room for entries up to `index` (at most the limit), doubling so that a run that
+    // fills the table step by step copies it only a few times.
+    void growTo(int index) {
+        if (index <= size()) {
+            return;
+        }
+        const std::size_t wanted =
+            std::min(Limit, std::max(static_cast<std::size_t>(index), 2 * values_.size()));
+        values_.resize(wanted, 0.0);
+    }
+
+    [[nodiscard]] const std::vector<double>& values() const { return values_; }
+
+private:
+    std::vector<double> values_ = std::vector<double>(Initial, 0.0);
 };
 
 // Points by coordinates, both from 1: Circuit(point, coordinate).

@@ -13,13 +13,31 @@ namespace korlan {
 
 namespace {
 
-constexpr double ShortestLap = 100.0; // metres; below it a slider's small step would be 0 m
+constexpr double ShortestLap = 100.0;  // metres; below it a slider's small step would be 0 m
+constexpr double LongestLap = 32767.0; // metres; the sliders hold 16-bit values
 
-std::string MetresText(double metres) {
+// The length in metres with two decimals, or as many more as it takes to show it on its own
+// side of `bound`: 99.999 m must not read as 100.00 m when 100 m is the least allowed.
+std::string MetresText(double metres, double bound) {
     std::array<char, 64> buffer{};
-    const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), metres,
-                                      std::chars_format::fixed, 2);
-    return std::string(buffer.data(), result.ptr) + " m";
+    const auto text = [&](int decimals) {
+        const auto result =
+            decimals > 0 ? std::to_chars(buffer.data(), buffer.data() + buffer.size(), metres,
+                                         std::chars_format::fixed, decimals)
+                         : std::to_chars(buffer.data(), buffer.data() + buffer.size(), metres);
+        return std::string(buffer.data(), result.ptr);
+    };
+    constexpr int FewestDecimals = 2;
+    constexpr int MostDecimals = 6;
+    for (int decimals = FewestDecimals; decimals <= MostDecimals; ++decimals) {
+        std::string shown = text(decimals);
+        double value = 0.0;
+        std::from_chars(shown.data(), std::to_address(shown.end()), value);
+        if ((value < bound) == (metres < bound) && (value > bound) == (metres > bound)) {
+            return shown + " m";
+        }
+    }
+    return text(0) + " m"; // the shortest text that reads back exactly
 }
 
 // What makes a point table unusable for the track tables, before anything divides by zero.
@@ -108,11 +126,11 @@ std::optional<Error> LoadCircuit(const std::filesystem::path& path, ModGlobal& s
     CreateTables(*scratch);
     const double lapLength = LapLength(*scratch);
     if (!SliderRangeFor(lapLength)) {
-        return CircuitFileError(path, "the lap length of " + MetresText(lapLength) +
+        return CircuitFileError(path, "the lap length of " + MetresText(lapLength, LongestLap) +
                                           " is too long; at most 32767 m fit the strategy sliders");
     }
     if (lapLength < ShortestLap) {
-        return CircuitFileError(path, "the lap length of " + MetresText(lapLength) +
+        return CircuitFileError(path, "the lap length of " + MetresText(lapLength, ShortestLap) +
                                           " is too short; at least 100 m are needed");
     }
     state.Circuit = scratch->Circuit;

@@ -9,6 +9,7 @@
 #include "lapstepper.h"
 #include "modglobal.h"
 #include "numbertext.h"
+#include "textencoding.h"
 #include "tracktables.h"
 
 #include <sys/mman.h>
@@ -70,15 +71,25 @@ private:
     std::filesystem::path path_;
 };
 
-// The item rules written the plain way, on the whole text at once.
-std::vector<std::string> ReferenceItems(std::string_view text) {
+// The items of a text, and the first item whose line end was an LF directly followed by a CR.
+struct Reference {
     std::vector<std::string> items;
+    std::size_t firstLineFeedBeforeReturn = std::string::npos;
+};
+
+// The item rules written the plain way, on the whole text at once.
+Reference ReferenceItems(std::string_view text) {
+    Reference reference;
+    std::vector<std::string>& items = reference.items;
     std::size_t i = 0;
     const auto consumeDelimiter = [&] {
         if (i < text.size()) {
             const char delimiter = text[i++];
             if (delimiter == '\r' && i < text.size() && text[i] == '\n') {
                 ++i;
+            } else if (delimiter == '\n' && i < text.size() && text[i] == '\r') {
+                reference.firstLineFeedBeforeReturn =
+                    std::min(reference.firstLineFeedBeforeReturn, items.size() + 1);
             }
         }
     };
@@ -111,11 +122,10 @@ std::vector<std::string> ReferenceItems(std::string_view text) {
         }
         items.emplace_back(item.substr(0, ItemReader::KeptChars));
     }
-    return items;
+    return reference;
 }
 
-void CheckItemReader(std::string_view text, const std::vector<std::string>& expected,
-                     std::size_t bufferSize) {
+void CheckItemReader(std::string_view text, const Reference& expected, std::size_t bufferSize) {
     std::istringstream stream{std::string(text)};
     ItemReader reader(stream, bufferSize);
     std::vector<std::string> items;
@@ -123,8 +133,11 @@ void CheckItemReader(std::string_view text, const std::vector<std::string>& expe
         items.push_back(*item);
     }
     Require(!reader.readFailed(), "reading a string stream never fails");
-    Require(items == expected, "the item reader splits items as the plain rules do, buffer " +
-                                   std::to_string(bufferSize));
+    Require(items == expected.items, "the item reader splits items as the plain rules do, buffer " +
+                                         std::to_string(bufferSize));
+    Require(reader.sawLineFeedBeforeReturn() ==
+                (expected.firstLineFeedBeforeReturn != std::string::npos),
+            "the item reader notices an LF CR line end, buffer " + std::to_string(bufferSize));
 }
 
 std::array<double, 3> PointOf(const std::string& item) {
@@ -134,10 +147,26 @@ std::array<double, 3> PointOf(const std::string& item) {
             TextValue(TrimBlanks(MidChars(padded, 21, 10))) / 10};
 }
 
-void CheckReader(const std::filesystem::path& path, const std::vector<std::string>& items) {
+void CheckReader(const std::filesystem::path& path, std::string_view bytes) {
     Table2<PointCount, 3> circuit;
     circuit(1, 1) = -12345;
     const std::optional<Error> problem = ReadCircuitFile(path, circuit);
+    if (WideTextEncoding(bytes.substr(0, EncodingProbeBytes))) {
+        Require(problem.has_value() &&
+                    problem->message.find(": it holds UTF-") != std::string::npos,
+                "wide text is refused as such");
+        Require(circuit(1, 1) == -12345, "a refused file leaves the point table alone");
+        return;
+    }
+    // Reading starts after a UTF-8 byte-order mark.
+    const Reference reference = ReferenceItems(bytes.substr(Utf8ByteOrderMarkLength(bytes)));
+    const std::vector<std::string>& items = reference.items;
+    if (reference.firstLineFeedBeforeReturn <= std::min<std::size_t>(items.size(), PointCount)) {
+        Require(problem.has_value() && problem->message.find("LF CR") != std::string::npos,
+                "LF CR line ends among the items read are refused as such");
+        Require(circuit(1, 1) == -12345, "a refused file leaves the point table alone");
+        return;
+    }
     if (items.size() < PointCount) {
         Require(problem.has_value(), "a file of fewer than 100 items is refused");
         Require(problem->message.find("ends after " + std::to_string(items.size())) !=
@@ -257,7 +286,7 @@ void CheckLap(ModGlobal& state, std::array<int, 3> strategy, int firstLapBox, in
     state.Deactivation2 = static_cast<std::int16_t>(strategy[2]);
     const LapRun run = SimulateLap(state, firstLapBox, lapLimit);
 
-    Require(run.steps >= 2 && run.steps <= StepCount, "a lap takes 1 to 999 steps");
+    Require(run.steps >= 2 && run.steps <= StepCount, "a lap takes 1 to StepCount - 1 steps");
     Require(run.lastPoint >= 1 && run.lastPoint <= PointCount - 1, "p stays within 1..99");
     for (int n = 1; n <= run.steps; ++n) {
         Require(std::isfinite(state.StepSpeed(n)), "every step speed is finite");
@@ -267,7 +296,7 @@ void CheckLap(ModGlobal& state, std::array<int, 3> strategy, int firstLapBox, in
     Require(std::isfinite(run.distance) && run.distance > 0, "the car moves");
     Require(run.stalled || run.stepLimitReached || run.distance >= lapLimit,
             "a lap ends by a stall, the step table or the lap limit");
-    Require(!run.stepLimitReached || run.steps == StepCount, "the step table ends at 1000");
+    Require(!run.stepLimitReached || run.steps == StepCount, "the step table ends at StepCount");
     Require(AllFinite(state.PointSpeed), "every point speed is finite");
     if (run.stalled) {
         for (int k = run.lastPoint; k <= PointCount; ++k) {
@@ -341,11 +370,10 @@ void CheckLoad(const std::filesystem::path& path, std::string_view bytes) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static korlan::MemoryFile file;
     const std::string_view bytes(reinterpret_cast<const char*>(data), size); // NOLINT: bytes
-    const std::vector<std::string> items = korlan::ReferenceItems(bytes);
     const auto middle = static_cast<unsigned char>(size == 0 ? 0 : bytes[size / 2]);
-    korlan::CheckItemReader(bytes, items, 1 + middle % 23U);
+    korlan::CheckItemReader(bytes, korlan::ReferenceItems(bytes), 1 + middle % 23U);
     const std::filesystem::path& path = file.hold(bytes);
-    korlan::CheckReader(path, items);
+    korlan::CheckReader(path, bytes);
     korlan::CheckLoad(path, bytes);
     return 0;
 }

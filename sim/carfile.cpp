@@ -1,5 +1,7 @@
 #include "carfile.h"
 
+#include "usertext.h"
+
 #include <nlohmann/json.hpp>
 
 #include <fcntl.h>
@@ -148,7 +150,7 @@ std::string TypeText(const Json& value) {
 
 // How messages name a car file, as the circuit reader names its file.
 std::string SourceName(const std::string& path) {
-    return "car file " + Json(path).dump(-1, ' ', false, Json::error_handler_t::replace);
+    return "car file \"" + ShortenedText(path, PathChars) + "\"";
 }
 
 std::string SystemMessage(int code) {
@@ -259,7 +261,7 @@ Expected<Car> ParseCarJson(std::string_view text, std::string_view source) {
         return Error{where + ": a car file holds one JSON object, not " + TypeText(json)};
     }
     if (!repeated.empty()) {
-        return Error{where + ": field " + Json(repeated).dump() + " appears twice"};
+        return Error{where + ": field " + QuotedText(OneLine(repeated)) + " appears twice"};
     }
 
     Car car;
@@ -281,9 +283,8 @@ Expected<Car> ParseCarJson(std::string_view text, std::string_view source) {
             }
         }
         if (field == nullptr) {
-            // Quoted as JSON: a key may hold anything, line ends included.
-            return Error{where + ": unknown field " +
-                         Json(key).dump(-1, ' ', false, Json::error_handler_t::replace) +
+            // A key may hold anything, line ends included: quoted as one line.
+            return Error{where + ": unknown field " + QuotedText(OneLine(key)) +
                          " (the fields are " + FieldList() + ")"};
         }
         if (!value.is_number()) {

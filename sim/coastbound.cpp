@@ -18,6 +18,10 @@ constexpr int SpeedCells = TopSpeed * CellsPerMetrePerSecond + 1;
 // below.
 constexpr double CoastMonotoneShare = 0.9;
 
+// How far a virtual car is followed: a lap that has not ended by then takes at least that many
+// steps, a bound too weak to matter, and the table fills in little time even for a crawl.
+constexpr int MostVirtualSteps = 1 << 14;
+
 // Slack for rounding: the virtual car is made a little faster than the arithmetic says, far
 // above what the rounding of up to a few thousand steps can add up to.
 constexpr double RelativeSlack = 1e-9;
@@ -74,13 +78,11 @@ int CoastBound::LeastLapTime(const CarState& car) const {
         (car.d - cumDistance_(point)) * stretchScale_[static_cast<std::size_t>(point)];
     const int stretch = std::clamp(static_cast<int>(along), 0, Stretches - 1);
     const int speedCell = static_cast<int>(std::ceil(car.speed * CellsPerMetrePerSecond));
-    std::atomic<std::int16_t>& cell = virtualSteps_[CellIndex(point, stretch, speedCell)];
+    std::atomic<std::int32_t>& cell = virtualSteps_[CellIndex(point, stretch, speedCell)];
     int steps = cell.load(std::memory_order_relaxed);
     if (steps == 0) {
-        // Kept in 16 bits: more steps than that say no more than the step table's end does.
-        steps = std::min(VirtualSteps(point, stretch, speedCell),
-                         static_cast<int>(std::numeric_limits<std::int16_t>::max()));
-        cell.store(static_cast<std::int16_t>(steps), std::memory_order_relaxed);
+        steps = VirtualSteps(point, stretch, speedCell);
+        cell.store(steps, std::memory_order_relaxed);
     }
     return car.n - 1 + steps;
 }
@@ -100,8 +102,8 @@ int CoastBound::CapBound(const CarState& car) const {
 }
 
 // The steps the virtual car takes to the lap limit from the end of `stretch` of segment `point`
-// at the top speed of `speedCell`: at least 1; StepCount when it cannot finish within the step
-// table (it stalls, or crawls on), so neither can the real car. A second, slow virtual car
+// at the top speed of `speedCell`: at least 1; StepCount when it stalls, so the real car cannot
+// finish either; MostVirtualSteps when it is still going then. A second, slow virtual car
 // starts at the beginning of the stretch at the cell's bottom speed and feels the steepest
 // climb: the real car, while it keeps going, lies between the two, so only the slopes between
 // them count.
@@ -120,7 +122,8 @@ int CoastBound::VirtualSteps(int point, int stretch, int speedCell) const {
     int first = point; // the points whose slopes the real car may feel
     int last = point;
     bool pastEnd = false;
-    for (int steps = 1; steps < StepCount; ++steps) {
+    const int most = std::min(StepCount, MostVirtualSteps);
+    for (int steps = 1; steps < most; ++steps) {
         fastX = fastX + fastSpeed + DistanceSlack;
         if (fastX >= lapLimit_) {
             return steps;
@@ -159,7 +162,7 @@ int CoastBound::VirtualSteps(int point, int stretch, int speedCell) const {
             return steps; // no bound beyond: the real car has not finished yet either
         }
     }
-    return StepCount;
+    return most;
 }
 
 } // namespace korlan

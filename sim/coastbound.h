@@ -40,7 +40,7 @@ private:
     std::vector<double> speedCap_;     // by point: speed no coasting car exceeds from there on
     std::vector<double> stretchScale_; // by point: stretches per metre of its segment
     // Steps of the virtual car by (point, stretch, speed cell); 0 = not yet known.
-    mutable std::vector<std::atomic<std::int16_t>> virtualSteps_;
+    mutable std::vector<std::atomic<std::int32_t>> virtualSteps_;
 };
 
 } // namespace korlan

@@ -13,8 +13,7 @@ bool RanksAbove(const FrontCandidate& better, const FrontCandidate& than) {
 }
 
 FrontBest::FrontBest(int maxLapTime)
-    : maxLapTime_(std::max(maxLapTime, 0)), best_(static_cast<std::size_t>(maxLapTime_) + 1),
-      fastest_(static_cast<std::size_t>(maxLapTime_) + 1) {
+    : maxLapTime_(std::max(maxLapTime, 0)), fastest_(static_cast<std::size_t>(maxLapTime_) + 1) {
     for (std::atomic<std::int64_t>& least : fastest_) {
         least.store(std::numeric_limits<std::int64_t>::max());
     }
@@ -25,10 +24,11 @@ void FrontBest::Offer(const FrontCandidate& candidate) {
         return; // no lap of the step table: nothing a search finds
     }
     const std::lock_guard lock(mutex_);
-    std::optional<FrontCandidate>& best = best_[static_cast<std::size_t>(candidate.lapTime)];
-    if (best &&
-        (best->motorDistance < candidate.motorDistance ||
-         (best->motorDistance == candidate.motorDistance && !RanksAbove(candidate, *best)))) {
+    const auto [known, added] = best_.try_emplace(candidate.lapTime, candidate);
+    FrontCandidate& best = known->second;
+    if (!added &&
+        (best.motorDistance < candidate.motorDistance ||
+         (best.motorDistance == candidate.motorDistance && !RanksAbove(candidate, best)))) {
         return;
     }
     best = candidate;
@@ -44,9 +44,9 @@ void FrontBest::Offer(const FrontCandidate& candidate) {
 std::vector<FrontCandidate> FrontBest::Front() const {
     const std::lock_guard lock(mutex_);
     std::vector<FrontCandidate> front;
-    for (const std::optional<FrontCandidate>& best : best_) {
-        if (best && (front.empty() || best->motorDistance < front.back().motorDistance)) {
-            front.push_back(*best);
+    for (const auto& [lapTime, best] : best_) {
+        if (front.empty() || best.motorDistance < front.back().motorDistance) {
+            front.push_back(best);
         }
     }
     return front;

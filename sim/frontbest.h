@@ -4,8 +4,8 @@
 
 #include <atomic>
 #include <cstdint>
+#include <map>
 #include <mutex>
-#include <optional>
 #include <vector>
 
 namespace korlan {
@@ -49,7 +49,7 @@ public:
 private:
     int maxLapTime_;
     mutable std::mutex mutex_;
-    std::vector<std::optional<FrontCandidate>> best_; // by lap time
+    std::map<int, FrontCandidate> best_; // by lap time: few of the step table's lap times occur
     // fastest_[t]: least motor distance of the runs found with a lap time of t or less.
     std::vector<std::atomic<std::int64_t>> fastest_;
 };

@@ -31,6 +31,7 @@ LapRun SimulateLap(ModGlobal& state, int firstLapBox, int lapLimit, const Car& c
         // The engine state applies at the distance the step reaches.
         const bool engineOn = EngineOn(at.d + at.speed, deactivation1, activation2, deactivation2);
         StepOn(at, engineOn, model, state.CumDistance, state.Gradient);
+        state.StepSpeed.growTo(at.n);
         state.StepSpeed(at.n) = at.speed;
         state.PointSpeed(at.p) = at.speed;
         state.PointSpeed(at.p + 1) = at.speed;
@@ -40,7 +41,7 @@ LapRun SimulateLap(ModGlobal& state, int firstLapBox, int lapLimit, const Car& c
             break;
         }
         // The step table ends here: the lap is given up as not finished rather than run on
-        // past StepSpeed(1000). Every point the car has not reached, p + 1 included, is
+        // past StepSpeed(StepCount). Every point the car has not reached, p + 1 included, is
         // cleared, so PointSpeed(100) is 0 and no figure counts it as a finished lap.
         if (at.n == StepCount) {
             run.stepLimitReached = true;

@@ -11,7 +11,7 @@ struct LapRun {
     double distance = 0.0; // d after the last step, metres
     int lastPoint = 1;     // p: the last circuit point passed
     bool stalled = false;  // the newest speed is 0 or below
-    // StepSpeed(1000) was filled before the lap ended: the run stopped there, not stalled, and
+    // StepSpeed(StepCount) was filled before the lap ended: the run stopped there, not stalled, and
     // PointSpeed is 0 from p + 1 on, so the lap does not count as finished.
     bool stepLimitReached = false;
 };

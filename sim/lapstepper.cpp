@@ -11,9 +11,10 @@ namespace {
 // drag term has not yet overtaken it), which the coasting bound relies on; kept well below.
 constexpr double CoastMonotoneShare = 0.9;
 
-// Slack for the rounding of up to 1000 steps: far above it, far below anything that matters.
+// Slack for the rounding of up to StepCount steps (the distance of a 32767 m lap summed over
+// them errs by under 1e-6 m): far above it, far below anything that matters.
 constexpr double RelativeSlack = 1e-9;
-constexpr double DistanceSlack = 1e-6;
+constexpr double DistanceSlack = 1e-4;
 
 } // namespace
 

@@ -1,10 +1,13 @@
 #include "commands.h"
 
+#include "namedpipe.h"
 #include "runtool.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <charconv>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -12,6 +15,7 @@
 #include <random>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 // korlan-lap circuit: the whole tool in process for its arguments and output, and the built
@@ -103,7 +107,7 @@ TEST(CircuitProgramTest, DescribesTheDefaultCircuit) {
 
     const std::vector<double> points = Numbers(Field(json, "points"));
     ASSERT_EQ(points.size(), 300U);
-    EXPECT_EQ(points[0], 88.38);
+    EXPECT_EQ(points[0], 72.38);
     EXPECT_EQ(points[1], 127.35);
     EXPECT_EQ(points[2], 8.2);
     for (const char* table :
@@ -123,6 +127,19 @@ TEST(CircuitProgramTest, DescribesTheDefaultCircuit) {
 TEST(CircuitProgramTest, MissingFileIsOneErrorLine) {
     const fs::path missing = fs::path(KORLAN_SOURCE_DIR) / "data" / "NO-SUCH.CIR";
     ExpectOneErrorLine(RunProgram(missing), "circuit file \"" + missing.string() + "\"");
+}
+
+TEST(CircuitProgramTest, NamedPipeIsRefusedWithoutWaitingForAWriter) {
+    const fs::path folder = test::TestFolder("korlan-pipe-");
+    {
+        const testing_support::NamedPipe pipe(folder / "pipe.cir");
+        ASSERT_TRUE(pipe.made());
+        const testing_support::UnblockAfter guard(pipe, std::chrono::seconds(20));
+        const Outcome outcome = RunProgram(pipe.path());
+        EXPECT_FALSE(guard.fired()) << "korlan-lap waited for a writer";
+        ExpectOneErrorLine(outcome, "cannot be opened: it is a named pipe, not a regular file");
+    }
+    fs::remove_all(folder);
 }
 
 TEST(CircuitCommandTest, TablesComeInPointOrder) {
@@ -180,16 +197,125 @@ TEST_P(CircuitArgumentTest, IsRefusedWithUsageStatus) {
 INSTANTIATE_TEST_SUITE_P(
     Arguments, CircuitArgumentTest,
     testing::Values(
-        ArgumentCase{"NoFile", {"circuit"}, "no circuit FILE"},
         ArgumentCase{"UnknownOption", {"circuit", "--flying", Castellet.string()}, "'--flying'"},
         ArgumentCase{"OptionAfterFile", {"circuit", Castellet.string(), "-v"}, "'-v'"},
         ArgumentCase{"ExtraArgument", {"circuit", Castellet.string(), "more"}, "'more'"},
         ArgumentCase{"DirectoryAsFile", {"circuit", KORLAN_SOURCE_DIR}, "directory"},
         ArgumentCase{"NoCommand", {}, "no command given"},
         ArgumentCase{"UnknownCommand", {"circle", Castellet.string()}, "unknown command 'circle'"},
+        // the US spelling is the same command
+        ArgumentCase{"OptimizeIsOptimise", {"optimize"}, "optimise: no circuit FILE given"},
         // a line end the user typed is shown escaped, so the message stays one line
         ArgumentCase{"LineEndInOption", {"circuit", "--a\r\nb"}, "'--a\\r\\nb'"}),
     [](const testing::TestParamInfo<ArgumentCase>& info) { return info.param.name; });
+
+// Without FILE, the circuit installed beside the program: the build puts it beside the test
+// program as it does beside korlan-lap.
+TEST(CircuitProgramTest, NoFileReadsTheDefaultCircuit) {
+    const Outcome outcome = test::RunTool({"circuit"});
+    ASSERT_EQ(outcome.status, ExitOk) << outcome.err;
+    EXPECT_NE(outcome.out.find("share/vornalix/CASTEL99.CIR\""), std::string::npos);
+    EXPECT_EQ(Field(outcome.out, "slider_max"), "3288");
+    const std::string tables = RunProgram(Castellet).out;
+    const std::string points = "\"points\": ";
+    EXPECT_EQ(outcome.out.substr(outcome.out.find(points)), tables.substr(tables.find(points)));
+}
+
+// Each command explains itself, whatever else is on the line; "--" hides a later --help.
+TEST(KorlanLapTest, CommandHelp) {
+    for (const std::string command : {"circuit", "simulate", "optimise"}) {
+        for (const std::string flag : {"--help", "-h"}) {
+            SCOPED_TRACE(command + " " + flag);
+            const Outcome outcome = RunInProcess({command, Castellet.string(), flag});
+            EXPECT_EQ(outcome.status, ExitOk);
+            EXPECT_EQ(outcome.out.rfind("usage: korlan-lap " + command, 0), 0U);
+            EXPECT_NE(outcome.out.find("--help"), std::string::npos);
+            EXPECT_EQ(outcome.err, "");
+        }
+    }
+    EXPECT_NE(RunInProcess({"optimise", "--help"}).out.find("--min-speed KMH"), std::string::npos);
+    EXPECT_NE(RunInProcess({"simulate", "--help"}).out.find("--flying"), std::string::npos);
+    EXPECT_EQ(RunInProcess({"circuit", "--", "--help"}).status, ExitUsage); // a file named so
+    const Outcome program = test::RunTool({"circuit", "--help"});
+    EXPECT_EQ(program.status, ExitOk);
+    EXPECT_EQ(program.out.rfind("usage: korlan-lap circuit [FILE]", 0), 0U);
+}
+
+TEST(KorlanLapTest, Version) {
+    const Outcome outcome = test::RunTool({"--version"});
+    EXPECT_EQ(outcome.status, ExitOk);
+    EXPECT_EQ(outcome.out, "korlan-lap " KORLAN_VERSION "\n");
+}
+
+// A file name need not be UTF-8: each byte outside a UTF-8 sequence is written as U+FFFD in the
+// JSON, so that every line stays valid UTF-8 JSON, and as \xNN in a message.
+TEST(KorlanLapTest, FileNamesThatAreNotUtf8StayValidOutput) {
+    const fs::path folder = test::TestFolder("korlan-names-");
+    const std::string name = "caf\xc3\xa9 \xe9t\xe9 \xed\xa0\x80.CIR";
+    fs::copy_file(Castellet, folder / name);
+    const Outcome outcome = RunInProcess({"circuit", (folder / name).string()});
+    const Outcome missing = RunInProcess({"circuit", (folder / ("no " + name)).string()});
+    fs::remove_all(folder);
+
+    ASSERT_EQ(outcome.status, ExitOk) << outcome.err;
+    nlohmann::json json;
+    ASSERT_NO_THROW(json = nlohmann::json::parse(outcome.out));
+    EXPECT_EQ(json["file"], (folder / "caf\u00e9 \ufffdt\ufffd \ufffd\ufffd\ufffd.CIR").string());
+    EXPECT_NE(outcome.out.find("caf\u00e9 \\ufffdt\\ufffd"), std::string::npos);
+
+    ExpectOneErrorLine(missing, "no caf\u00e9 \\xe9t\\xe9 \\xed\\xa0\\x80.CIR\": cannot be opened");
+}
+
+// However long the text the user gave, a message quotes about 80 characters of it, start and
+// end kept around an ellipsis.
+TEST(KorlanLapTest, MessagesQuoteLongTextShortened) {
+    const std::string longText(100000, '7');
+    const std::string circuit = Castellet.string();
+    const std::vector<std::vector<std::string>> commands{
+        {longText},
+        {"circuit", "--" + longText},
+        {"circuit", circuit, longText},
+        {"simulate", circuit, "--" + longText},
+        {"simulate", circuit, longText},
+        {"simulate", circuit, "0,0," + longText},
+        {"simulate", circuit, "0,0,x" + longText},
+        {"simulate", circuit, "0,0,1," + longText},
+        {"optimise", circuit, "--" + longText},
+        {"optimise", circuit, "--min-average", "x" + longText},
+        {"optimise", circuit, "--min-speed", "-" + longText},
+        {"optimise", circuit, longText},
+    };
+    for (const auto& args : commands) {
+        SCOPED_TRACE(args.back().substr(0, 8) + " after " + args.front());
+        const Outcome outcome = RunInProcess(args);
+        EXPECT_EQ(outcome.status, ExitUsage);
+        EXPECT_LT(outcome.err.size(), 200U) << outcome.err.substr(0, 200);
+        EXPECT_NE(outcome.err.find("7\u2026"), std::string::npos) << outcome.err.substr(0, 200);
+    } // A path is shown whole up to the longest one the system opens.
+    const Outcome outcome = RunInProcess({"circuit", "/" + longText});
+    EXPECT_LT(outcome.err.size(), 4200U);
+    EXPECT_NE(outcome.err.find("7\u2026"), std::string::npos);
+}
+
+// An unknown command names the nearest one when it is close enough to be a slip.
+TEST(KorlanLapTest, UnknownCommandSuggestsTheNearest) {
+    const std::vector<std::pair<std::string, std::string>> cases{
+        {"circle", "korlan-lap: unknown command 'circle'; did you mean 'circuit'? (try --help)"},
+        {"simualte",
+         "korlan-lap: unknown command 'simualte'; did you mean 'simulate'? (try --help)"},
+        {"Optimise",
+         "korlan-lap: unknown command 'Optimise'; did you mean 'optimise'? (try --help)"},
+        {"optimze", "korlan-lap: unknown command 'optimze'; did you mean 'optimise'? (try --help)"},
+        {"help", "korlan-lap: unknown command 'help'; did you mean '--help'? (try --help)"},
+        {"lap", "korlan-lap: unknown command 'lap' (try --help)"},
+        {"", "korlan-lap: unknown command '' (try --help)"},
+    };
+    for (const auto& [command, message] : cases) {
+        const Outcome outcome = RunInProcess({command, Castellet.string()});
+        EXPECT_EQ(outcome.status, ExitUsage);
+        EXPECT_EQ(outcome.err, message + "\n");
+    }
+}
 
 // Output that cannot be written is a failure with one line on the error stream, never status 0.
 TEST(KorlanLapTest, UnwritableOutputIsAFailure) {

@@ -209,6 +209,35 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedCase{"NoFile", {"--flying"}, "", 0, "simulate: no circuit FILE given (try --help)"}),
     [](const auto& info) { return info.param.name; });
 
+// Standard input that cannot be read is a failure, never an empty success.
+TEST_F(SimulateCommand, UnreadableStdinIsAnError) {
+    const fs::path folder = test::TestFolder("korlan-stdin-folder-");
+    const Outcome outcome = test::RunToolFrom({"simulate", circuit().string()}, folder);
+    fs::remove_all(folder);
+    EXPECT_EQ(outcome.status, 2);
+    EXPECT_EQ(outcome.out, "");
+    EXPECT_EQ(outcome.err, "korlan-lap: stdin: cannot be read: Is a directory\n");
+}
+
+// A strategy line is refused by its number once it passes the bound, before it is read whole;
+// a line at the bound is read.
+TEST_F(SimulateCommand, OverlongStdinLineIsRefusedByItsNumber) {
+    const std::string atBound = "0,0,10" + std::string(4096 - 6, ' ');
+    const Outcome outcome = Run({circuit().string()},
+                                atBound + "\r\n# note\n" + std::string(1 << 20, '9') + "\n0,0,0\n");
+    EXPECT_EQ(outcome.status, 2);
+    EXPECT_EQ(Lines(outcome.out).size(), 1U);
+    EXPECT_EQ(outcome.err, "korlan-lap: stdin line 3: longer than 4096 characters\n");
+}
+
+// Endless input without a line end: refused after the bound, in bounded memory.
+TEST_F(SimulateCommand, EndlessStdinLineIsRefused) {
+    const Outcome outcome = test::RunToolFrom({"simulate", circuit().string()}, "/dev/zero");
+    EXPECT_EQ(outcome.status, 2);
+    EXPECT_EQ(outcome.out, "");
+    EXPECT_EQ(outcome.err, "korlan-lap: stdin line 1: longer than 4096 characters\n");
+}
+
 TEST_F(SimulateCommand, RefusesAMissingFileNamingIt) {
     const Outcome outcome = Run({"no-such-circuit.cir", "0,0,0"});
     EXPECT_EQ(outcome.status, 2);

@@ -1,9 +1,12 @@
 #include "circuitfile.h"
 
 #include "circuitfixture.h"
+#include "namedpipe.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -12,8 +15,10 @@ namespace korlan {
 namespace {
 
 using testing_support::JoinLines;
+using testing_support::NamedPipe;
 using testing_support::StraightLines;
 using testing_support::TempDir;
+using testing_support::UnblockAfter;
 
 struct Point {
     double x;
@@ -117,9 +122,29 @@ TEST(CircuitFileTest, ShortFileNamesItsLengthAndLeavesTheTableAlone) {
     EXPECT_EQ(circuit(1, 1), 42);
 }
 
+// Opening a named pipe for reading waits for a writer; the reader refuses it at once instead.
+TEST(CircuitFileTest, NamedPipeIsRefusedWithoutWaitingForAWriter) {
+    const TempDir dir;
+    const NamedPipe pipe(dir.path() / "PIPE.CIR");
+    ASSERT_TRUE(pipe.made());
+    std::optional<Error> problem;
+    {
+        const UnblockAfter guard(pipe, std::chrono::seconds(20));
+        Table2<PointCount, 3> circuit;
+        problem = ReadCircuitFile(pipe.path(), circuit);
+        EXPECT_FALSE(guard.fired()) << "the reader waited for a writer";
+    }
+    ASSERT_TRUE(problem);
+    EXPECT_EQ(problem->message, "circuit file \"" + pipe.path().string() +
+                                    "\": cannot be opened: it is a named pipe, not a regular file");
+}
+
 TEST(CircuitFileTest, DefaultPathLiesBesideTheProgramFolder) {
+    // Shown in messages, so written without "..".
     EXPECT_EQ(DefaultCircuitPath("/opt/korlan/bin"),
-              std::filesystem::path("/opt/korlan/bin/../share/vornalix/CASTEL99.CIR"));
+              std::filesystem::path("/opt/korlan/share/vornalix/CASTEL99.CIR"));
+    EXPECT_EQ(DefaultCircuitPath("/opt/korlan/bin/"),
+              std::filesystem::path("/opt/korlan/share/vornalix/CASTEL99.CIR"));
     // The build places the default circuit where the programs look for it.
     Table2<PointCount, 3> circuit;
     const auto problem = ReadCircuitFile(DefaultCircuitPath(KORLAN_PROGRAM_DIR), circuit);

@@ -5,6 +5,7 @@
 #include <ostream>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace korlan {
@@ -66,6 +67,26 @@ INSTANTIATE_TEST_SUITE_P(
                  std::string("\0\x01\xff", 3) + "\n",
                  {std::string("\0\x01\xff", 3)}}),
     [](const testing::TestParamInfo<ItemCase>& info) { return info.param.name; });
+
+// Only a line feed that ends an item and is followed at once by a carriage return counts; a
+// CR LF line end before an empty line does not, nor does text inside quotes.
+TEST(ItemReaderLineEndTest, NoticesALineFeedBeforeAReturn) {
+    const std::vector<std::pair<std::string, bool>> cases{
+        {"a\n\rb\n\r", true},    {"a\n\r", true}, {"a\r\n\r\nb", false}, {"a\n\nb\r\rc", false},
+        {"\"x\n\ry\"\n", false}, {"a\n", false},  {"a,\n\r\nb", true},
+    };
+    for (const auto& [input, expected] : cases) {
+        for (const std::size_t bufferSize :
+             {std::size_t{1}, std::size_t{2}, std::size_t{3}, ItemReader::DefaultBufferSize}) {
+            std::istringstream stream(input);
+            ItemReader reader(stream, bufferSize);
+            while (reader.next()) {
+            }
+            EXPECT_EQ(reader.sawLineFeedBeforeReturn(), expected)
+                << testing::PrintToString(input) << ", buffer of " << bufferSize;
+        }
+    }
+}
 
 TEST(ItemReaderLongTest, KeepsOnlyTheStartOfAHugeItem) {
     const std::string huge(3'000'000, '7');

@@ -6,8 +6,10 @@
 
 #include <cmath>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <iomanip>
+#include <iterator>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -29,7 +31,7 @@ TEST(TrackTablesTest, CastelletTablesHoldTogether) {
     const auto problem = LoadCircuit(Castellet, *state);
     ASSERT_FALSE(problem) << problem->message;
 
-    EXPECT_DOUBLE_EQ(state->Circuit(1, 1), 88.38);
+    EXPECT_DOUBLE_EQ(state->Circuit(1, 1), 72.38);
     EXPECT_DOUBLE_EQ(state->Circuit(1, 2), 127.35);
     EXPECT_DOUBLE_EQ(state->Circuit(1, 3), 8.2);
     for (const auto* table : {&state->SegLength, &state->SegPlanLength, &state->CumDistance,
@@ -125,6 +127,42 @@ std::vector<std::string> WithRepeatedPlace() {
     return lines;
 }
 
+// 98 stretches of 1 m along y, then one of 1.999 m: a lap of 99.999 m.
+std::vector<std::string> JustShortLap() {
+    std::vector<std::string> lines;
+    for (int k = 1; k <= 99; ++k) {
+        lines.push_back(CircuitLine(100, k - 1, 0));
+    }
+    lines.emplace_back("    100.00    99.999         0");
+    return lines;
+}
+
+std::string CastelletText() {
+    std::ifstream file(Castellet, std::ios::binary);
+    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
+
+// The default circuit as UTF-16 text, each byte widened with a NUL after it (little-endian) or
+// before it (big-endian), with or without a byte-order mark.
+std::string Utf16(const std::string& text, bool littleEndian, bool byteOrderMark) {
+    std::string wide;
+    if (byteOrderMark) {
+        wide = littleEndian ? "\xff\xfe" : "\xfe\xff";
+    }
+    for (const char c : text) {
+        wide += littleEndian ? std::string{c, '\0'} : std::string{'\0', c};
+    }
+    return wide;
+}
+
+// CR LF line ends turned round: every line ends with LF CR.
+std::string WithLineFeedsBeforeReturns(std::string text) {
+    for (std::size_t at = text.find("\r\n"); at != std::string::npos; at = text.find("\r\n", at)) {
+        text.replace(at, 2, "\n\r");
+    }
+    return text;
+}
+
 void PrintTo(const BadFileCase& c, std::ostream* os) {
     *os << c.name;
 }
@@ -188,8 +226,71 @@ INSTANTIATE_TEST_SUITE_P(
                     {"lap length of 32769.00 m", "too long"}},
         BadFileCase{"LapTooShort",
                     [](const TempDir& dir) { return WriteLines(dir, StraightLines(1)); },
-                    {"lap length of 99.49 m", "too short"}}),
+                    {"lap length of 99.49 m", "too short"}},
+        // two decimals would round it up to the bound it misses
+        BadFileCase{"LapJustTooShort",
+                    [](const TempDir& dir) { return WriteLines(dir, JustShortLap()); },
+                    {"lap length of 99.999 m is too short"}},
+        BadFileCase{"Utf16LittleEndian",
+                    [](const TempDir& dir) {
+                        return dir.write("BAD.CIR", Utf16(CastelletText(), true, true));
+                    },
+                    {"UTF-16 (little-endian) text", "ASCII or UTF-8"}},
+        BadFileCase{"Utf16BigEndian",
+                    [](const TempDir& dir) {
+                        return dir.write("BAD.CIR", Utf16(CastelletText(), false, true));
+                    },
+                    {"UTF-16 (big-endian) text"}},
+        BadFileCase{"Utf16WithoutByteOrderMark",
+                    [](const TempDir& dir) {
+                        return dir.write("BAD.CIR", Utf16(CastelletText(), true, false));
+                    },
+                    {"UTF-16 (little-endian) text"}},
+        // A huge file of NULs (sparse: it takes no room) is not read to its end.
+        BadFileCase{"HugeFileWithoutLines",
+                    [](const TempDir& dir) {
+                        const std::filesystem::path path = dir.write("BAD.CIR", "");
+                        std::filesystem::resize_file(path, std::uintmax_t{1} << 40U);
+                        return path;
+                    },
+                    {"its first 16 MiB hold only 1 point"}},
+        BadFileCase{"LineFeedsBeforeReturns",
+                    [](const TempDir& dir) {
+                        return dir.write("BAD.CIR", WithLineFeedsBeforeReturns(CastelletText()));
+                    },
+                    {"LF CR"}},
+        BadFileCase{"LineFeedsBeforeReturnsOnAShortFile",
+                    [](const TempDir& dir) {
+                        return dir.write("BAD.CIR",
+                                         WithLineFeedsBeforeReturns(JoinLines(Shortened(40))));
+                    },
+                    {"LF CR"}}),
     [](const testing::TestParamInfo<BadFileCase>& info) { return info.param.name; });
+
+// Editors often save a UTF-8 byte-order mark at the start of a file; it is not part of point 1.
+TEST(LoadCircuitTest, ByteOrderMarkIsSkipped) {
+    const TempDir dir;
+    const auto plain = std::make_unique<ModGlobal>();
+    ASSERT_FALSE(LoadCircuit(Castellet, *plain));
+    const auto marked = std::make_unique<ModGlobal>();
+    const auto problem =
+        LoadCircuit(dir.write("BOM.CIR", "\xef\xbb\xbf" + CastelletText()), *marked);
+    ASSERT_FALSE(problem) << problem->message;
+    EXPECT_EQ(marked->Circuit(1, 1), plain->Circuit(1, 1));
+    EXPECT_EQ(marked->CumDistance.values(), plain->CumDistance.values());
+    EXPECT_NEAR(LapLength(*marked), 3288.12, 0.005);
+}
+
+// Only the points need to lie within the part that is read; what follows them may be huge.
+TEST(LoadCircuitTest, PointsBeforeAHugeTailAreRead) {
+    const TempDir dir;
+    const std::filesystem::path path = dir.write("TAIL.CIR", CastelletText());
+    std::filesystem::resize_file(path, std::uintmax_t{1} << 40U);
+    const auto state = std::make_unique<ModGlobal>();
+    const auto problem = LoadCircuit(path, *state);
+    ASSERT_FALSE(problem) << problem->message;
+    EXPECT_NEAR(LapLength(*state), 3288.12, 0.005);
+}
 
 TEST(LoadCircuitTest, LapLengthsJustInsideTheLimitsAreAccepted) {
     for (const double spacing : {330.98, 1.01}) {

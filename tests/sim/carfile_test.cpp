@@ -139,14 +139,14 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedCase{"Array", "[80, 200]", "a car file holds one JSON object, not an array"},
         RefusedCase{"Number", "80", "a car file holds one JSON object, not a number"},
         RefusedCase{"Repeated", R"({"mass_kg": 80, "mass_kg": 90})",
-                    "field \"mass_kg\" appears twice"},
+                    "field 'mass_kg' appears twice"},
         RefusedCase{"Unknown", R"({"mass": 80})",
-                    "unknown field \"mass\" (the fields are name, mass_kg, gravity_m_per_s2, "
+                    "unknown field 'mass' (the fields are name, mass_kg, gravity_m_per_s2, "
                     "engine_power_w, rolling_resistance_n, air_drag_n_per_m2_s2, "
                     "engine_efficiency, fuel_energy_j, motor_time_speed_kmh, "
                     "first_lap_start_speed_m_per_s, flying_lap_start_speed_m_per_s)"},
         RefusedCase{"UnknownWithLineEnd", "{\"mass\\nkg\": 80}",
-                    "unknown field \"mass\\nkg\" (the fields are name, mass_kg, "
+                    "unknown field 'mass\\nkg' (the fields are name, mass_kg, "
                     "gravity_m_per_s2, engine_power_w, rolling_resistance_n, "
                     "air_drag_n_per_m2_s2, engine_efficiency, fuel_energy_j, "
                     "motor_time_speed_kmh, first_lap_start_speed_m_per_s, "

@@ -1,6 +1,9 @@
+#include "car.h"
 #include "circuits.h"
 #include "lapfigures.h"
 #include "lapsimulation.h"
+#include "lapstep.h"
+#include "tracktables.h"
 
 #include <gtest/gtest.h>
 
@@ -273,41 +276,21 @@ TEST(LapSimulationPointSpeed, ALapAfterAStallReplacesZerosOnlyWhereItWrites) {
     EXPECT_GT(state->PointSpeed(100), 0.0);
 }
 
-// ---- The end of the step table ----------------------------------------------------------------
+// ---- Long laps and the end of the step table -------------------------------------------------
 
-struct StepLimitCase {
-    std::string name;
-    std::vector<double> xs;
-    double climb;
-    int lapLimit;
-    int lastPoint;
-};
-void PrintTo(const StepLimitCase& c, std::ostream* os) {
-    *os << c.name;
+// The circuit point the car has passed last at distance d: p of the run.
+int PointPassed(const ModGlobal& state, double d) {
+    int passed = 0;
+    for (int k = 1; k <= PointCount; ++k) {
+        passed += state.CumDistance(k) <= d ? 1 : 0;
+    }
+    return std::min(passed, PointCount - 1);
 }
 
-class StepLimitTest : public ::testing::TestWithParam<StepLimitCase> {};
-
-TEST_P(StepLimitTest, StopsAtTheTableEndAsAnUnfinishedLap) {
-    const StepLimitCase& c = GetParam();
-    auto state = StraightCircuit(c.xs, c.climb);
-    for (int k = 1; k <= PointCount; ++k) {
-        state->PointSpeed(k) = 7.0; // an earlier finished lap
-    }
-    SetStrategy(*state, 0, 0, c.lapLimit); // engine on all along
-    const LapRun run = SimulateLap(*state, NotTicked, c.lapLimit);
-
-    EXPECT_EQ(run.steps, StepCount);
-    EXPECT_TRUE(run.stepLimitReached);
-    EXPECT_FALSE(run.stalled);
-    EXPECT_LT(run.distance, c.lapLimit);
-    EXPECT_EQ(run.lastPoint, c.lastPoint);
-    EXPECT_GT(state->StepSpeed(StepCount), 0.0);
-    EXPECT_EQ(state->PointSpeed(run.lastPoint), state->StepSpeed(StepCount));
-    for (int k = run.lastPoint + 1; k <= PointCount; ++k) {
-        EXPECT_EQ(state->PointSpeed(k), 0.0) << "point " << k;
-    }
-    EXPECT_EQ(LapFigures(*state).totalKms, 0.0);
+int WholeLapLimit(const ModGlobal& state) {
+    const Expected<SliderRange> range = SliderRangeFor(LapLength(state));
+    EXPECT_TRUE(range.ok());
+    return range ? range.value().maximum : 0;
 }
 
 std::vector<double> CrowdedStartThenOneLongSegment() {
@@ -320,14 +303,95 @@ std::vector<double> CrowdedStartThenOneLongSegment() {
     return xs;
 }
 
+struct LongLapCase {
+    std::string name;
+    std::vector<double> xs;
+    double climb;
+    int firstLapBox;
+};
+void PrintTo(const LongLapCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class LongLapTest : public ::testing::TestWithParam<LongLapCase> {};
+
+// Laps that need far more than a thousand steps under power still finish and count.
+TEST_P(LongLapTest, FinishesUnderPower) {
+    const LongLapCase& c = GetParam();
+    auto state = StraightCircuit(c.xs, c.climb);
+    const int lapLimit = WholeLapLimit(*state);
+    SetStrategy(*state, 0, 0, lapLimit); // engine on all along
+    const LapRun run = SimulateLap(*state, c.firstLapBox, lapLimit);
+
+    EXPECT_GT(run.steps, 1000);
+    EXPECT_LT(run.steps, StepCount);
+    EXPECT_FALSE(run.stepLimitReached);
+    EXPECT_FALSE(run.stalled);
+    EXPECT_GE(run.distance, lapLimit);
+    EXPECT_GE(state->StepSpeed.size(), run.steps);
+    EXPECT_GT(state->PointSpeed(100), 0.0);
+    EXPECT_GT(LapFigures(*state).totalKms, 0.0);
+}
+
 INSTANTIATE_TEST_SUITE_P(
-    SlowLaps, StepLimitTest,
-    ::testing::Values(StepLimitCase{"SteepClimb", EvenPoints(3289.0), 0.10, 3289, 75},
-                      StepLimitCase{"LongLevel", EvenPoints(30000.0), 0.0, 30000, 61},
-                      // the car is past point 99 and short of point 100 at the table end
-                      StepLimitCase{"LastSegment", CrowdedStartThenOneLongSegment(), 0.0, 30000,
-                                    99}),
+    SlowLaps, LongLapTest,
+    ::testing::Values(LongLapCase{"SteepClimb", EvenPoints(3289.0), 0.10, NotTicked},
+                      LongLapCase{"LongLevel", EvenPoints(30000.0), 0.0, NotTicked},
+                      // near the longest lap the reader accepts, climbing 15 % all along at
+                      // about 1.64 m/s: some 20,000 steps (steeper, the car crawls as well, but
+                      // the engine's cut-off at the lap limit stalls it on the last step)
+                      LongLapCase{"LongLapUpASteepGrade", EvenPoints(32000.0), 0.15, Ticked},
+                      LongLapCase{"LastSegment", CrowdedStartThenOneLongSegment(), 0.0, NotTicked}),
     [](const auto& info) { return info.param.name; });
+
+// A lap of the default circuit never needs the table's first thousand entries grown.
+TEST(LapSimulationStepTable, StartsWithRoomForAThousandSteps) {
+    const ModGlobal state;
+    EXPECT_EQ(state.StepSpeed.size(), 1000);
+    EXPECT_EQ(state.StepSpeed.limit(), StepCount);
+}
+
+// Coasting down a grade that just makes up the rolling resistance, only the air drag slows the
+// car: it crawls on (about 0.034 m/s after 2^17 steps) without stalling and without reaching
+// the end of a 30 km lap. The run is given up at the table's end as an unfinished lap.
+TEST(LapSimulationStepTable, ABalancedCoastStopsAtTheTableEndAsAnUnfinishedLap) {
+    auto state = StraightCircuit(EvenPoints(30000.0),
+                                 -StepModel().rollingResistance / StepModel().slopeWeight);
+    for (int k = 1; k <= PointCount; ++k) {
+        state->PointSpeed(k) = 7.0; // an earlier finished lap
+    }
+    const int lapLimit = WholeLapLimit(*state);
+    SetStrategy(*state, 0, 0, 0); // never on
+    const LapRun run = SimulateLap(*state, NotTicked, lapLimit);
+
+    EXPECT_EQ(run.steps, StepCount);
+    EXPECT_TRUE(run.stepLimitReached);
+    EXPECT_FALSE(run.stalled);
+    EXPECT_LT(run.distance, lapLimit);
+    EXPECT_EQ(state->StepSpeed.size(), StepCount);
+    EXPECT_EQ(run.lastPoint, PointPassed(*state, run.distance));
+    EXPECT_GT(state->StepSpeed(StepCount), 0.0);
+    EXPECT_EQ(state->PointSpeed(run.lastPoint), state->StepSpeed(StepCount));
+    for (int k = run.lastPoint + 1; k <= PointCount; ++k) {
+        EXPECT_EQ(state->PointSpeed(k), 0.0) << "point " << k;
+    }
+    EXPECT_EQ(LapFigures(*state).totalKms, 0.0);
+}
+
+// Entries beyond a short run keep what a long run left there, as in a fixed table.
+TEST(LapSimulationStepTable, AShortRunLeavesTheEntriesOfALongerOne) {
+    auto state = StraightCircuit(EvenPoints(30000.0));
+    const int lapLimit = WholeLapLimit(*state);
+    SetStrategy(*state, 0, 0, lapLimit);
+    const LapRun longRun = SimulateLap(*state, NotTicked, lapLimit);
+    ASSERT_GT(longRun.steps, 1000);
+    const double left = state->StepSpeed(longRun.steps);
+
+    SetStrategy(*state, 0, 0, 0);
+    const LapRun shortRun = SimulateLap(*state, Ticked, lapLimit);
+    ASSERT_LT(shortRun.steps, longRun.steps);
+    EXPECT_EQ(state->StepSpeed(longRun.steps), left);
+}
 
 } // namespace
 } // namespace korlan

@@ -1,16 +1,28 @@
+#include "circuits.h"
 #include "exhaustive.h"
+#include "incumbent.h"
 #include "lapsimulation.h"
+#include "lapstepper.h"
 #include "modglobal.h"
 #include "optimiser.h"
 #include "smallcircuits.h"
+#include "tailbounds.h"
+#include "tracktables.h"
+#include "trajectorysearch.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdint>
+#include <filesystem>
+#include <functional>
 #include <memory>
+#include <numbers>
+#include <optional>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace korlan {
@@ -56,6 +68,28 @@ std::vector<Answer> ExhaustiveAnswers(ModGlobal& state, int firstLapBox, int lap
         }
     });
     return answers;
+}
+
+// The search without any tail bound, the single bursts first, then every cut-off in order: the
+// optimiser's answer as it was before the bounds cut whole families of runs.
+Answer PlainSearch(const ModGlobal& track, int lapLimit, const OptimiseRequest& request) {
+    const LapStepper stepper(track, request.firstLapBox, lapLimit,
+                             {request.minAverageKmh, request.minSpeedKmh}, request.car);
+    const TailBounds none;
+    Incumbent incumbent;
+    TrajectorySearch search(stepper, none, incumbent, nullptr);
+    const std::vector<FirstCutOff> cutOffs = FirstCutOffs(stepper);
+    for (const FirstCutOff& cutOff : cutOffs) {
+        search.Run(cutOff, false);
+    }
+    for (const FirstCutOff& cutOff : cutOffs) {
+        search.Run(cutOff, true);
+    }
+    const std::optional<Candidate> best = incumbent.Best();
+    if (!best) {
+        return {};
+    }
+    return {true, best->strategy, static_cast<std::int32_t>(best->motorDistance), best->average};
 }
 
 std::uint64_t StrategyCount(std::uint64_t lapLimit) {
@@ -110,6 +144,13 @@ TEST_P(OptimiserAgreesTest, WithTheExhaustiveSearch) {
         ExhaustiveAnswers(scratch, c.firstLapBox, lapLimit, requests);
 
     for (std::size_t i = 0; i < requests.size(); ++i) {
+        const Answer plain = PlainSearch(*state, lapLimit, requests[i]);
+        ASSERT_EQ(plain.feasible, expected[i].feasible) << "plain search, request " << i;
+        if (plain.feasible) {
+            EXPECT_EQ(plain.strategy, expected[i].strategy) << "plain search, request " << i;
+            EXPECT_EQ(plain.averageSpeed, expected[i].averageSpeed)
+                << "plain search, request " << i;
+        }
         for (const int threads : {1, 2}) {
             SCOPED_TRACE("min average " + std::to_string(requests[i].minAverageKmh) +
                          ", min speed " + std::to_string(requests[i].minSpeedKmh) + ", " +
@@ -137,6 +178,10 @@ INSTANTIATE_TEST_SUITE_P(
                       SearchCase{"ClimbFlyingLap", Circuit::Climb, 0, -1},
                       SearchCase{"RollingClimbFirstLap", Circuit::RollingClimb, 1, -1},
                       SearchCase{"RollingClimbFlyingLap", Circuit::RollingClimb, 0, -1},
+                      SearchCase{"ValleyFirstLap", Circuit::Valley, 1, -1},
+                      SearchCase{"ValleyFlyingLap", Circuit::Valley, 0, -1},
+                      SearchCase{"SteepRampFirstLap", Circuit::SteepRamp, 1, -1},
+                      SearchCase{"DownhillFinishFlyingLap", Circuit::DownhillFinish, 0, -1},
                       // without the engine: past the step table by one step, and just in it
                       SearchCase{"CrawlToTheTableEnd", Circuit::CrawlToTheTableEnd, 1, -1},
                       SearchCase{"CrawlToTheLastStep", Circuit::CrawlToTheLastStep, 1, -1},
@@ -144,6 +189,73 @@ INSTANTIATE_TEST_SUITE_P(
                       SearchCase{"LapLimitZero", Circuit::Climb, 0, 0},
                       SearchCase{"LapLimitInFirstStep", Circuit::Climb, 0, 7}),
     CaseName);
+
+// ---- Longer circuits: the optimiser against the plain search ----------------------------------
+
+enum class Longer { Castellet, HalfCastellet, LongValley, RollingHills };
+
+struct LongerCase {
+    std::string name;
+    Longer circuit;
+    int firstLapBox;
+};
+
+void PrintTo(const LongerCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+std::unique_ptr<ModGlobal> MakeLonger(Longer circuit) {
+    const std::filesystem::path castellet =
+        std::filesystem::path(KORLAN_SOURCE_DIR) / "data" / "CASTEL99.CIR";
+    switch (circuit) {
+    case Longer::Castellet:
+        return test::ScaledCircuit(castellet, 1.0);
+    case Longer::HalfCastellet:
+        return test::ScaledCircuit(castellet, 0.5);
+    case Longer::LongValley:
+        return test::ProfileCircuit(1200.0, [](double x) { return 0.03 * std::abs(x - 600.0); });
+    case Longer::RollingHills:
+        return test::ProfileCircuit(
+            1600.0, [](double x) { return 6.0 * std::sin(2.0 * std::numbers::pi * x / 400.0); });
+    }
+    return nullptr;
+}
+
+class OptimiserAgreesOnLongerLapsTest : public ::testing::TestWithParam<LongerCase> {};
+
+// Where every strategy is too many to try, the plain search (proven against the exhaustive one
+// above) is the reference: kicks of the engine after long coasts, minimum speeds and averages
+// that decide, on the default circuit and others.
+TEST_P(OptimiserAgreesOnLongerLapsTest, WithThePlainSearch) {
+    const LongerCase& c = GetParam();
+    const auto state = MakeLonger(c.circuit);
+    ASSERT_NE(state, nullptr);
+    const int lapLimit = SliderMaximum(*state);
+    for (const auto& [average, speed] : std::vector<std::pair<double, double>>{
+             {25.0, 0.0}, {25.0, 15.0}, {0.0, 0.0}, {32.5, 0.0}, {0.0, 20.0}, {38.0, 15.0}}) {
+        SCOPED_TRACE("min average " + std::to_string(average) + ", min speed " +
+                     std::to_string(speed));
+        const OptimiseRequest request{c.firstLapBox, average, speed, Car{}};
+        const Answer want = PlainSearch(*state, lapLimit, request);
+        const OptimiseResult result = Optimise(*state, lapLimit, request);
+        ASSERT_EQ(result.feasible, want.feasible);
+        EXPECT_FALSE(result.cancelled);
+        if (want.feasible) {
+            EXPECT_EQ(result.strategy, want.strategy);
+            EXPECT_EQ(result.motorDistance, want.motorDistance);
+            EXPECT_EQ(result.averageSpeedKmh, want.averageSpeed * 3.6);
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    LongerCircuits, OptimiserAgreesOnLongerLapsTest,
+    ::testing::Values(LongerCase{"CastelletFirstLap", Longer::Castellet, 1},
+                      LongerCase{"CastelletFlyingLap", Longer::Castellet, 0},
+                      LongerCase{"HalfCastelletFirstLap", Longer::HalfCastellet, 1},
+                      LongerCase{"LongValleyFlyingLap", Longer::LongValley, 0},
+                      LongerCase{"RollingHillsFirstLap", Longer::RollingHills, 1}),
+    [](const ::testing::TestParamInfo<LongerCase>& info) { return info.param.name; });
 
 // The crawls mean something only while coasting ends where their names say.
 TEST(OptimiserFixtureTest, CrawlsEndAroundTheLastStep) {
@@ -154,7 +266,8 @@ TEST(OptimiserFixtureTest, CrawlsEndAroundTheLastStep) {
 
     const auto lastStep = Make(Circuit::CrawlToTheLastStep);
     const LapRun just = SimulateLap(*lastStep, 1, SliderMaximum(*lastStep));
-    EXPECT_EQ(just.steps, StepCount);
+    EXPECT_GT(just.steps, StepCount - 1000);
+    EXPECT_LE(just.steps, StepCount);
     EXPECT_FALSE(just.stepLimitReached);
     EXPECT_GE(just.distance, SliderMaximum(*lastStep));
 }

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <functional>
@@ -40,15 +41,33 @@ inline std::unique_ptr<ModGlobal> Hills(double length, double amplitude, double 
 }
 
 // 12 m on which a first lap without the engine crawls. Before point 2, at 2.328 m, the car feels
-// no slope (Gradient(1) is 0) and has almost stopped when it gets there; from there on a descent
-// of `slope` just about makes up the rolling resistance. Coasting, the car neither stalls nor
-// gets far: StepSpeed(1000) is about 0.0114 m/s.
-inline std::unique_ptr<ModGlobal> Crawl(double slope) {
-    std::vector<double> xs{0.0, 2.328};
+// no slope (Gradient(1) is 0) and has almost stopped when it gets there; over the next metre a
+// descent of `brakeSlope`, a little short of making up the rolling resistance, slows it to a few
+// hundredths of a millimetre a second, and from there on a descent that makes up the rolling
+// resistance keeps it crawling. Coasting, the car neither stalls nor gets far: the
+// two slopes below, one bit apart, end the crawl on either side of the step table's end.
+inline std::unique_ptr<ModGlobal> Crawl(double brakeSlope) {
+    constexpr double Point2 = 2.328;
+    constexpr double BrakeEnd = Point2 + 1.0;
+    const double balance = -4.0 / 784.8;
+    std::vector<double> xs{0.0, Point2};
     for (int k = 1; k <= PointCount - 2; ++k) {
-        xs.push_back(2.328 + (12.0 - 2.328) * k / (PointCount - 2));
+        xs.push_back(Point2 + (12.0 - Point2) * k / (PointCount - 2));
     }
-    return StraightLap(xs, [=](double x) { return slope * x; });
+    auto state = std::make_unique<ModGlobal>();
+    double height = 0.0;
+    for (int k = 1; k <= PointCount; ++k) {
+        const double x = xs[static_cast<std::size_t>(k - 1)];
+        if (k > 1) {
+            const double from = xs[static_cast<std::size_t>(k - 2)];
+            const bool braking = k > 2 && from < BrakeEnd - 1e-9;
+            height += (x - from) * (braking ? brakeSlope : balance);
+        }
+        state->Circuit(k, 1) = x;
+        state->Circuit(k, 3) = height;
+    }
+    CreateTables(*state);
+    return state;
 }
 
 enum class SmallCircuit {
@@ -56,6 +75,9 @@ enum class SmallCircuit {
     Climb,
     RollingClimb,
     LongClimb,
+    Valley,
+    SteepRamp,
+    DownhillFinish,
     CrawlToTheTableEnd,
     CrawlToTheLastStep
 };
@@ -70,10 +92,18 @@ inline std::unique_ptr<ModGlobal> Make(SmallCircuit circuit) {
         return Hills(240.0, 5.0, 1.5, 2.0, 0.01);
     case SmallCircuit::LongClimb: // a flying lap here has over a dozen trade-offs
         return Hills(260.0, 0.5, 3.0, 0.5, 0.01);
-    case SmallCircuit::CrawlToTheTableEnd: // 11.994 m after step 1000; the next would reach 12
-        return Crawl(-0.005097172303);
-    case SmallCircuit::CrawlToTheLastStep: // 11.994 m after step 999, 12.005 m after step 1000
-        return Crawl(-0.005097174679);
+    case SmallCircuit::Valley: // 4 % down to the middle and up again: coasts speed up, then stall
+        return StraightLap(EvenPoints(200.0), [](double x) { return 0.04 * std::abs(x - 100.0); });
+    case SmallCircuit::SteepRamp: // a 25 % ramp that the engine barely climbs, below its regime
+        return StraightLap(EvenPoints(160.0),
+                           [](double x) { return 0.25 * std::clamp(x - 70.0, 0.0, 12.0); });
+    case SmallCircuit::DownhillFinish: // the last third falls 6 %: slow coasts still finish
+        return StraightLap(EvenPoints(170.0),
+                           [](double x) { return -0.06 * std::max(0.0, x - 113.0); });
+    case SmallCircuit::CrawlToTheTableEnd: // about 8.05 m when the step table ends
+        return Crawl(-0.005093713081209348);
+    case SmallCircuit::CrawlToTheLastStep: // reaches 12 m at step 130,240 of the table's 131,072
+        return Crawl(-0.0050937130812093489);
     }
     return nullptr;
 }

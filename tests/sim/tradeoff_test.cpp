@@ -161,19 +161,20 @@ INSTANTIATE_TEST_SUITE_P(
                       FrontCase{"LapLimitInFirstStep", Circuit::Climb, 0, 7}),
     CaseName);
 
-// The crawl that ends on the table's last step has its slowest lap there, 999 s; the other one
-// cannot coast home at all.
+// The crawl that ends near the table's last step has its slowest lap there; the other one cannot
+// coast home at all.
 TEST(FrontTest, TheStepTableEndDecidesTheSlowestLap) {
     const auto lastStep = Make(Circuit::CrawlToTheLastStep);
     const TradeOffFront just = ComputeFront(*lastStep, SliderMaximum(*lastStep), {1, 0.0, Car{}});
     ASSERT_FALSE(just.points.empty());
-    EXPECT_EQ(just.points.back().lapTime, StepCount - 1);
+    EXPECT_GT(just.points.back().lapTime, StepCount - 1000);
+    EXPECT_LE(just.points.back().lapTime, StepCount - 1);
     EXPECT_EQ(just.points.back().motorDistance, 0);
 
     const auto tableEnd = Make(Circuit::CrawlToTheTableEnd);
     const TradeOffFront past = ComputeFront(*tableEnd, SliderMaximum(*tableEnd), {1, 0.0, Car{}});
     ASSERT_FALSE(past.points.empty());
-    EXPECT_LT(past.points.back().lapTime, StepCount - 1);
+    EXPECT_LT(past.points.back().lapTime, StepCount - 1000);
     EXPECT_GT(past.points.back().motorDistance, 0);
 }
 
@@ -225,11 +226,11 @@ TEST(FrontTest, LapLimitOutsideTheSlidersHasNoPoints) {
     }
 }
 
-// A 10 % climb of 3 km: with the engine on the car crawls at about 2.4 m/s and runs out of
-// steps; without it, it stops.
+// A flying lap that must keep its start speed once reached: the hills slow every lap down.
 TEST(FrontTest, NoFinishingLapMeansNoPoints) {
-    const auto state = test::StraightCircuit(test::EvenPoints(3000.0), 0.1);
-    const TradeOffFront front = ComputeFront(*state, SliderMaximum(*state), {0, 0.0, Car{}});
+    const auto state = Make(Circuit::Climb);
+    const TradeOffFront front =
+        ComputeFront(*state, SliderMaximum(*state), {0, FlyingStartKmh, Car{}});
     EXPECT_FALSE(front.cancelled);
     EXPECT_TRUE(front.points.empty());
 }

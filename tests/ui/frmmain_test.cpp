@@ -1,18 +1,27 @@
 #include "mainwindowfixture.h"
+#include "namedpipe.h"
 
 #include "checkbox.h"
 #include "classiclook.h"
 #include "label.h"
 #include "mainlayout.h"
 #include "slider.h"
+#include "startupreport.h"
 
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QSignalSpy>
 #include <QTest>
+
+#include <chrono>
+#include <optional>
+#include <sstream>
 
 using fixture::StartedWindow;
 using korlan::FrmMain;
 using korlan::MainControls;
+using korlan::testing_support::NamedPipe;
+using korlan::testing_support::UnblockAfter;
 using korlan::toolkit::Alignment;
 using korlan::toolkit::Label;
 
@@ -29,6 +38,9 @@ protected:
         controls = korlan::CreateMainControls(window);
     }
 };
+
+// Stands for the number of lines of a circuit that is a named pipe nobody writes to.
+constexpr int NamedPipeLines = -2;
 
 QRect Pixels(int left, int top, int width, int height) {
     return {left / 15, top / 15, width / 15, height / 15};
@@ -145,7 +157,8 @@ private slots:
             }
             const bool title = name == "Label13";
             QCOMPARE(QFontInfo(label->font()).family(),
-                     title ? QStringLiteral("DejaVu Sans") : QStringLiteral("Liberation Sans Narrow"));
+                     title ? QStringLiteral("DejaVu Sans")
+                           : QStringLiteral("Liberation Sans Narrow"));
             QCOMPARE(label->font().bold(), title);
             QCOMPARE(label->font().italic(), title);
         } else if (auto* button = qobject_cast<QAbstractButton*>(control)) {
@@ -223,12 +236,19 @@ private slots:
         QTest::newRow("missing file") << "missing.cir" << -1;
         QTest::newRow("99 lines") << "short.cir" << 99;
         QTest::newRow("empty file") << "empty.cir" << 0;
+        QTest::newRow("named pipe") << "pipe.cir" << NamedPipeLines;
     }
     void startUpFailure() {
         QFETCH(QString, file);
         QFETCH(int, lines);
         QString path = folder_.filePath(file);
-        if (lines >= 0) {
+        std::optional<NamedPipe> pipe;
+        std::optional<UnblockAfter> guard;
+        if (lines == NamedPipeLines) {
+            pipe.emplace(path.toStdString());
+            QVERIFY(pipe->made());
+            guard.emplace(*pipe, std::chrono::seconds(20));
+        } else if (lines >= 0) {
             fixture::Points points = fixture::Straight(3289.5);
             points.resize(static_cast<std::size_t>(lines));
             path = fixture::WriteCircuit(folder_, points, file);
@@ -239,6 +259,7 @@ private slots:
         fixture::DismissIntroWhenShown([&] { introShown = QApplication::activeModalWidget(); });
         QSignalSpy unloaded(&frmMain, &korlan::toolkit::Form::unloaded);
         frmMain.show();
+        QVERIFY2(!guard || !guard->fired(), "the start-up waited for a writer");
         QVERIFY(introShown);
         QVERIFY(!frmMain.isLoaded()); // never shown
         QCOMPARE(unloaded.count(), 1);
@@ -248,6 +269,26 @@ private slots:
         QVERIFY(!message.contains(QLatin1Char('\n')));
         QCOMPARE(frmMain.trace().drawings, 0);
         QCOMPARE(state->Circuit(1, 1), 0.0);
+    }
+
+    // The program reports a start-up failure in a message box and as one line on the error
+    // stream.
+    void startUpFailureReport() {
+        const korlan::Error error{
+            "circuit file \"/opt/korlan/share/vornalix/CASTEL99.CIR\": ends after 3 points"};
+        std::ostringstream err;
+        QString boxText;
+        QTimer closer;
+        connect(&closer, &QTimer::timeout, [&] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                boxText = box->text();
+                box->accept();
+            }
+        });
+        closer.start(10);
+        korlan::ReportStartupFailure(error, err);
+        QCOMPARE(boxText, QString::fromStdString(error.message));
+        QCOMPARE(err.str(), "korlan: " + error.message + "\n");
     }
 
     // Esc at any time, Enter or Space while Exit has the focus, and the close box end it all.

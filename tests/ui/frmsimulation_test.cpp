@@ -14,6 +14,7 @@
 #include <QFontInfo>
 #include <QTest>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -361,6 +362,68 @@ private slots:
         QVERIFY(simulation.controls().Timer1->isEnabled());
         QVERIFY(simulation.controls().Timer1->fire());
         QCOMPARE(static_cast<int>(state.AnimPoint), 1);
+        simulation.unload();
+    }
+
+    // Another circuit, 5.4 km round with heights from 300 m to 340 m, is drawn whole inside the
+    // free part of the window, as large as fits, heights exaggerated against the plan as for
+    // the default circuit; its plan and name stand in for the aerial view.
+    void anotherCircuitDrawnWhole() {
+        ModGlobal state;
+        for (int i = 1; i <= PointCount; ++i) {
+            const double angle = 2.0 * M_PI * (i - 1) / PointCount;
+            state.Circuit(i, 1) = 1500.0 * std::cos(angle) + 200.0 * std::cos(3 * angle);
+            state.Circuit(i, 2) = 600.0 * std::sin(angle);
+            state.Circuit(i, 3) = 320.0 + 20.0 * std::sin(2 * angle);
+        }
+        RecordedSimulation simulation(state);
+        simulation.setCircuitName(QStringLiteral("Long Ring"));
+        simulation.load();
+        const korlan::TrackView& view = simulation.view();
+        QCOMPARE(view.liftPerMetre, view.twipsPerMetre * 100.0 / 7.0);
+        QVERIFY(std::abs(view.baseHeight - 300.0) < 0.1); // the lowest point
+
+        const korlan::TwipArea area = korlan::FittedTrackArea;
+        float left = 1e9F, right = -1e9F, top = 1e9F, bottom = -1e9F;
+        for (const SurfaceOperation& op : simulation.surface().recorded()) {
+            left = std::min({left, op.x1, op.x2});
+            right = std::max({right, op.x1, op.x2});
+            top = std::min({top, op.y1, op.y2});
+            bottom = std::max({bottom, op.y1, op.y2});
+        }
+        QCOMPARE(simulation.surface().recorded().size(), std::size_t{297});
+        const float slack = 0.5F;
+        QVERIFY(left >= area.left - slack && right <= area.right + slack);
+        QVERIFY(top >= area.top - slack && bottom <= area.bottom + slack);
+        // As large as fits: it spans the area's width or its height, centred in the other.
+        const bool spansWidth = right - left > area.right - area.left - 1;
+        const bool spansHeight = bottom - top > area.bottom - area.top - 1;
+        QVERIFY(spansWidth || spansHeight);
+        QVERIFY(std::abs((left + right) / 2 - (area.left + area.right) / 2) < 1.0F);
+        QVERIFY(std::abs((top + bottom) / 2 - (area.top + area.bottom) / 2) < 1.0F);
+
+        const auto& c = simulation.controls();
+        QVERIFY(c.Label1->caption().contains(QStringLiteral("circuit Long Ring")));
+        QVERIFY(!c.Label1->caption().contains(QStringLiteral("Castellet")));
+        const QImage plan = c.Image2->picture().toImage();
+        QCOMPARE(plan.size(), QSize(412, 180));
+        QCOMPARE(plan.pixelColor(2, 2), QColor(18, 46, 168)); // the name box
+        QVERIFY(plan != QPixmap(QStringLiteral(":/pictures/aerial.png")).toImage());
+
+        // The trace follows the fitted raised outline.
+        QVERIFY(c.Timer1->fire());
+        QVERIFY(c.Timer1->fire());
+        const SurfaceOperation& traced = simulation.surface().recorded().back();
+        const TwipPoint raised = RaisedPosition(state, 2, view);
+        QVERIFY(std::abs(traced.x2 - raised.x) < 0.01F && std::abs(traced.y2 - raised.y) < 0.01F);
+        simulation.unload();
+
+        // Back to the default circuit: its fixed view, note and picture.
+        simulation.setCircuitName({});
+        simulation.load();
+        QCOMPARE(simulation.view().twipsPerMetre, 7.0);
+        QCOMPARE(simulation.view().baseline, 5000.0);
+        QCOMPARE(simulation.controls().Label1->caption(), FrmSimulation::NoteText());
         simulation.unload();
     }
 

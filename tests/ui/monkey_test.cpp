@@ -967,6 +967,7 @@ private:
         for (std::size_t i = 0; i < 3; ++i) {
             everChanged_[i] = everChanged_[i] || events.contains(SliderNames[i]);
         }
+        answerApplied_ = true; // Apply writes every kilometre caption, moved or not
         check(trace().simulatedStrategies.size() - before_.simulations ==
                       static_cast<std::size_t>(events.size()) &&
                   trace().drawings - before_.drawings == 2 * events.size(),
@@ -1023,8 +1024,10 @@ private:
                       "the caption under " + name(static_cast<int>(i)) + " reads \"" +
                           caption.toStdString() + "\"");
             } else {
-                check(!distance.has_value() && sliders()[i]->value() == 0 &&
-                          caption == QLatin1String("Label6"),
+                const QString unchanged = answerApplied_
+                                              ? QString::fromStdString(korlan::KilometreCaption(0))
+                                              : QStringLiteral("Label6");
+                check(!distance.has_value() && sliders()[i]->value() == 0 && caption == unchanged,
                       name(static_cast<int>(i)) + " changed without its change event");
             }
         }
@@ -1116,6 +1119,7 @@ private:
     std::optional<Applied> applied_;    // the optimiser's answer, once applied
     int box_ = 1;                       // "First Lap" as the actions left it
     std::array<bool, 3> everChanged_{}; // a slider whose value never changed keeps "Label6"
+    bool answerApplied_ = false;        // ... until an answer is applied
     std::vector<QRect> sliderPlaces_;
     QSize surfaceSize_;
     QSize windowSize_; // as it opened; resizing only widens it, so every control stays in view

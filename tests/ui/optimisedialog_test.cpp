@@ -20,6 +20,8 @@
 #include <QPushButton>
 #include <QTest>
 
+#include <algorithm>
+
 #include <atomic>
 #include <chrono>
 #include <memory>
@@ -70,6 +72,36 @@ OptimiseDialog::Search Answers(Strategy target) {
         return result;
     };
 }
+
+// A search that answers at once and keeps the limits it was given.
+OptimiseDialog::Search Records(std::shared_ptr<OptimiseRequest> seen) {
+    return [seen](const ModGlobal&, int, const OptimiseRequest& request, const SearchControl&) {
+        *seen = request;
+        OptimiseResult result;
+        result.feasible = true;
+        result.strategy = Strategy{1000, 1500, 2500};
+        return result;
+    };
+}
+
+// Replaces the text of a spin box as the user does: select it, then type.
+void Type(QDoubleSpinBox* box, const QString& text) {
+    box->setFocus();
+    box->selectAll();
+    QTest::keyClick(box, Qt::Key_Backspace);
+    QTest::keyClicks(box, text);
+}
+
+// A locale that writes numbers with a decimal comma, the default while it lives.
+struct DecimalCommaLocale {
+    DecimalCommaLocale() { QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany)); }
+    ~DecimalCommaLocale() { QLocale::setDefault(before); }
+    DecimalCommaLocale(const DecimalCommaLocale&) = delete;
+    DecimalCommaLocale& operator=(const DecimalCommaLocale&) = delete;
+    DecimalCommaLocale(DecimalCommaLocale&&) = delete;
+    DecimalCommaLocale& operator=(DecimalCommaLocale&&) = delete;
+    QLocale before;
+};
 
 bool FindAndWait(OptimiseDialog& dialog) {
     dialog.parts().find->click();
@@ -125,10 +157,13 @@ private slots:
         const StartedWindow w(level_);
         korlan::toolkit::FormWindow* window = w.frmMain->window();
         const QList<QAction*> menus = window->menuBar()->actions();
-        QCOMPARE(menus.size(), 1);
-        QCOMPARE(menus[0]->text(), QStringLiteral("S&trategy"));
+        // Other menus sit beside it (File, View, Help).
+        const auto strategy = std::find_if(menus.begin(), menus.end(), [](const QAction* menu) {
+            return menu->text() == QStringLiteral("S&trategy");
+        });
+        QVERIFY(strategy != menus.end());
         QStringList entries;
-        for (const QAction* entry : menus[0]->menu()->actions()) {
+        for (const QAction* entry : (*strategy)->menu()->actions()) {
             entries << (entry->isSeparator() ? QStringLiteral("-") : entry->text());
         }
         QCOMPARE(entries,
@@ -173,7 +208,7 @@ private slots:
         QFETCH(int, key);
         const StartedWindow w(level_);
         QVERIFY(QTest::qWaitForWindowActive(w.frmMain->window()));
-        QMenu* strategy = w.frmMain->window()->menuBar()->actions()[0]->menu();
+        QMenu* strategy = w.frmMain->window()->menuBar()->actions()[1]->menu();
         QString modalTitle;
         QTimer closer; // closes the animation window once it is up
         connect(&closer, &QTimer::timeout, [&] {
@@ -198,7 +233,7 @@ private slots:
     void menuOpensTheDialog() {
         const StartedWindow w(level_);
         QVERIFY(QTest::qWaitForWindowActive(w.frmMain->window()));
-        QAction* optimise = w.frmMain->window()->menuBar()->actions()[0]->menu()->actions()[0];
+        QAction* optimise = w.frmMain->window()->menuBar()->actions()[1]->menu()->actions()[0];
         optimise->trigger();
         QPointer<OptimiseDialog> dialog = w.frmMain->window()->findChild<OptimiseDialog*>();
         QVERIFY(dialog);
@@ -234,6 +269,9 @@ private slots:
             << Strategy{0, 3289, 3289} << 1 << Strategy{0, 3289, 3289} << 2;
         QTest::newRow("engine never on, from start-up")
             << Strategy{0, 0, 0} << 1 << Strategy{0, 0, 0} << 2;
+        // The first slider never moves, yet it shows its distance like the others.
+        QTest::newRow("first distance 0, from start-up")
+            << Strategy{0, 0, 0} << 1 << Strategy{0, 1500, 2500} << 2;
     }
     void applyReachesTheAnswer() {
         QFETCH(Strategy, start);
@@ -264,6 +302,12 @@ private slots:
         QCOMPARE(w.frmMain->trace().events.size(), events);
         QCOMPARE(dialog.prediction()->events, events);
         QCOMPARE(Captions(c), shown);
+        const std::array<const korlan::toolkit::Label*, 3> kilometres{
+            c.lblDeactivation1km, c.lblActivation2km, c.lblDeactivation2km};
+        for (std::size_t i = 0; i < 3; ++i) {
+            QCOMPARE(kilometres[i]->caption(),
+                     QString::fromStdString(korlan::KilometreCaption(target[i])));
+        }
         QCOMPARE(w.frmMain->trace().simulatedStrategies.back(), target);
         QCOMPARE(w.state->StepSpeed(1), box == 1 ? 0.4583333333333333 : 9.16);
     }
@@ -389,6 +433,81 @@ private slots:
         const Strategy before = korlan::StrategyOf(*w.state);
         dialog.apply(); // nothing to apply
         QCOMPARE(korlan::StrategyOf(*w.state), before);
+    }
+
+    // The speed fields write and read the dot whatever the locale, and take what is typed.
+    void speedFieldsTakeWhatIsTyped_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<double>("value");
+        QTest::newRow("a half") << "30.5" << 30.5;
+        QTest::newRow("two decimals") << "30.25" << 30.25;
+        QTest::newRow("whole") << "40" << 40.0;
+        QTest::newRow("the highest") << "100" << 100.0;
+        QTest::newRow("no digit before the point") << ".5" << 0.5;
+    }
+    void speedFieldsTakeWhatIsTyped() {
+        QFETCH(QString, typed);
+        QFETCH(double, value);
+        const DecimalCommaLocale comma;
+        const StartedWindow w(level_);
+        auto request = std::make_shared<OptimiseRequest>();
+        OptimiseDialog dialog(*w.state, w.c(), w.frmMain->window(), Records(request));
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowActive(&dialog));
+        const OptimiseDialog::Parts& p = dialog.parts();
+        QCOMPARE(p.minAverage->text(), QStringLiteral("25.0 km/h"));
+        QCOMPARE(p.minSpeed->text(), QStringLiteral("15.0 km/h"));
+
+        Type(p.minAverage, typed);
+        p.minSpeed->setFocus();
+        QCOMPARE(p.minAverage->value(), value);
+        QVERIFY(p.find->isEnabled());
+        QVERIFY(FindAndWait(dialog));
+        QCOMPARE(request->minAverageKmh, value);
+        QCOMPARE(request->minSpeedKmh, 15.0);
+    }
+
+    // What is not a speed in range stays as typed and says so; nothing searches with it.
+    void speedFieldsShowWhatIsWrong_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::newRow("above the highest") << "150";
+        QTest::newRow("empty") << "";
+        QTest::newRow("a decimal comma") << "30,5";
+        QTest::newRow("three decimals") << "30.125";
+        QTest::newRow("words") << "fast";
+    }
+    void speedFieldsShowWhatIsWrong() {
+        QFETCH(QString, typed);
+        const StartedWindow w(level_);
+        auto request = std::make_shared<OptimiseRequest>();
+        OptimiseDialog dialog(*w.state, w.c(), w.frmMain->window(), Records(request));
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowActive(&dialog));
+        const OptimiseDialog::Parts& p = dialog.parts();
+        QVERIFY(FindAndWait(dialog));
+        QVERIFY(p.apply->isEnabled());
+
+        Type(p.minSpeed, typed);
+        p.minAverage->setFocus(); // leaving the field keeps the text
+        QCOMPARE(p.minSpeed->cleanText(), typed);
+        QVERIFY(!p.find->isEnabled());
+        QVERIFY(!p.apply->isEnabled()); // the answer was for other limits
+        QVERIFY2(p.message->text().startsWith(
+                     QStringLiteral("Minimum speed once reached: '%1' is not").arg(typed)),
+                 qPrintable(p.message->text()));
+        // Enter in the field neither replaces the text nor searches.
+        p.minSpeed->setFocus();
+        QTest::keyClick(p.minSpeed, Qt::Key_Return);
+        QCOMPARE(p.minSpeed->cleanText(), typed);
+        QVERIFY(!dialog.isSearching());
+        QVERIFY(!dialog.result());
+
+        Type(p.minSpeed, QStringLiteral("12.5"));
+        QVERIFY(p.find->isEnabled());
+        QCOMPARE(p.message->text(), QStringLiteral("Find searches every strategy."));
+        QTest::keyClick(p.minSpeed, Qt::Key_Return);
+        QVERIFY(QTest::qWaitFor([&dialog] { return dialog.result().has_value(); }, 60000));
+        QCOMPARE(request->minSpeedKmh, 12.5);
     }
 
     // A slow search shows its progress after a fifth of a second and stops when asked.

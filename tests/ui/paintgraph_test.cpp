@@ -7,6 +7,7 @@
 
 #include <QTest>
 
+#include <algorithm>
 #include <cmath>
 
 using fixture::StartedWindow;
@@ -121,6 +122,55 @@ private slots:
         QVERIFY(!start.state->MotorTime.isEmpty());
         QCOMPARE(start.frmMain->surface().penWidth(), 2);
         QCOMPARE(start.frmMain->surface().fillColour(), QColor(224, 224, 224));
+    }
+
+    void distanceScale_data() {
+        QTest::addColumn<double>("lapLength");
+        QTest::addColumn<double>("twipsPerMetre");
+        QTest::newRow("default circuit") << 3288.12 << 1.8;
+        QTest::newRow("just fits") << (6615.0 - 500.0) / 1.8 << 1.8;
+        QTest::newRow("a little longer") << 3400.0 << 6115.0 / 3400.0;
+        QTest::newRow("5.2 km") << 5200.0 << 6115.0 / 5200.0;
+        QTest::newRow("longest lap") << 32767.0 << 6115.0 / 32767.0;
+    }
+    void distanceScale() {
+        QFETCH(double, lapLength);
+        QFETCH(double, twipsPerMetre);
+        QCOMPARE(korlan::ChartTwipsPerMetreFor(lapLength), twipsPerMetre);
+    }
+
+    // A lap too long for 1.8 twips a metre is drawn across the same width: the curves, the
+    // markers and the phase labels end at the sliders' right edge, clear of the legends.
+    void longLapFitsTheWidth() {
+        const StartedWindow w(
+            fixture::WriteCircuit(folder_, fixture::EvenlySpaced(5200.0), "long.cir"));
+        const MainControls& c = w.c();
+        QCOMPARE(c.hscrDeactivation2->max(), 5200);
+        fixture::UserMoves(c.hscrDeactivation2, 5200);
+        fixture::UserMoves(c.hscrActivation2, 2600);
+        korlan::toolkit::Surface& surface = w.frmMain->surface();
+        surface.clearRecorded();
+        surface.setRecording(true);
+        korlan::PaintGraph(*w.state, surface, c);
+        surface.setRecording(false);
+        float right = 0.0F;
+        for (const SurfaceOperation& op : surface.recorded()) {
+            right = std::max({right, op.x1, op.x2});
+        }
+        QVERIFY(std::abs(right - 6615.0F) < 0.01F);
+        const double scale = 6115.0 / 5200.0;
+        QVERIFY(std::abs(c.lblOn2->place().left - static_cast<float>(500 + scale * 2600)) < 0.01F);
+        QVERIFY(std::abs(c.lblOn2->place().width - static_cast<float>(scale * 2600)) < 0.01F);
+        QCOMPARE(c.lbloff2->place().width, 0.0F);
+
+        // Nothing drawn between the chart's end and the legends.
+        const QImage shot = w.frmMain->window()->innerArea()->grab().toImage();
+        const QColor face(192, 192, 192);
+        for (int x = 6660 / 15; x < 6840 / 15; ++x) {
+            for (int y = 1000 / 15; y <= 3000 / 15; ++y) {
+                QCOMPARE(shot.pixelColor(x, y), face);
+            }
+        }
     }
 
     // Same state, same picture; only the very first drawing has boxes one pixel wide.

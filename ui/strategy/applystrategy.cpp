@@ -1,6 +1,8 @@
 #include "applystrategy.h"
 
 #include "checkbox.h"
+#include "label.h"
+#include "lapfigures.h"
 #include "slider.h"
 
 #include <array>
@@ -19,6 +21,13 @@ PlanOutcome ApplyStrategy(ModGlobal& state, const MainControls& controls, const 
         controls.hscrDeactivation1, controls.hscrActivation2, controls.hscrDeactivation2};
     for (const SliderSetting& setting : plan) {
         sliders[static_cast<std::size_t>(setting.slider)]->setValue(setting.value);
+    }
+    // A slider the plan leaves alone ran no change event, so its caption may still be the
+    // layout's; it gets the caption its event would write.
+    const std::array<toolkit::Label*, 3> kilometres{
+        controls.lblDeactivation1km, controls.lblActivation2km, controls.lblDeactivation2km};
+    for (std::size_t i = 0; i < kilometres.size(); ++i) {
+        kilometres[i]->setCaption(QString::fromStdString(KilometreCaption(target[i])));
     }
     return outcome;
 }

@@ -2,28 +2,70 @@
 
 #include "button.h"
 #include "checkbox.h"
+#include "circuitdrop.h"
+#include "circuitname.h"
+#include "filemenu.h"
+#include "formwindow.h"
+#include "helpmenu.h"
+#include "importtrackdialog.h"
 #include "label.h"
 #include "lapfigures.h"
 #include "lapsimulation.h"
 #include "mainlayout.h"
 #include "paintgraph.h"
+#include "recentcircuits.h"
 #include "slider.h"
 #include "strategymenu.h"
 #include "tracktables.h"
+#include "viewmenu.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFontMetrics>
+#include <QMessageBox>
+#include <QSignalBlocker>
+
+#include <algorithm>
 #include <array>
 #include <cstddef>
+#include <memory>
 #include <utility>
 
 namespace korlan {
 
-FrmMain::FrmMain(ModGlobal& state, std::filesystem::path circuitPath)
-    : Form(WithMenuBar(MainSettings())), state_(state), circuitPath_(std::move(circuitPath)),
+namespace {
+
+std::filesystem::path FromQt(const QString& path) {
+    return {QFile::encodeName(path).toStdString()};
+}
+
+constexpr int MinimumTitlePixels = 11;
+constexpr int TitleOverhang = 8; // pixels
+
+QString ToQt(const std::filesystem::path& path) {
+    return QFile::decodeName(QByteArray::fromStdString(path.string()));
+}
+
+} // namespace
+
+FrmMain::FrmMain(ModGlobal& state, std::filesystem::path defaultCircuit,
+                 std::filesystem::path startCircuit)
+    : Form(WithMenuBar(MainSettings())), state_(state), defaultCircuit_(std::move(defaultCircuit)),
+      circuitPath_(startCircuit.empty() ? defaultCircuit_ : std::move(startCircuit)),
       frmSimulation_(state) {}
 
 void FrmMain::createControls(toolkit::FormWindow& window) {
     controls_ = CreateMainControls(window);
+    AddFileMenu(window, {.openCircuit = [this](const QString& path) { return openCircuit(path); },
+                         .openDefaultCircuit = [this] { openDefaultCircuit(); },
+                         .importTrack = [this](const QString& path) { importTrack(path); },
+                         .exit = [this] { unload(); }});
     AddStrategyMenu(window, *this);
+    AddViewMenu(window, zoomPercent_, [this](int percent) { setZoomPercent(percent); });
+    AddHelpMenu(window);
+    new CircuitDrop(
+        &window, [this](const QString& path) { return openCircuit(path); },
+        [this](const QString& path) { importTrack(path); });
     const MainControls& c = controls_;
     connect(c.cmdExit, &toolkit::Button::clicked, this, &FrmMain::unload);
     connect(c.cmdSimulate, &toolkit::Button::clicked, this, &FrmMain::cmdSimulate_Click);
@@ -34,6 +76,14 @@ void FrmMain::createControls(toolkit::FormWindow& window) {
             &FrmMain::hscrDeactivation2_Change);
 }
 
+void FrmMain::setZoomPercent(int percent) {
+    zoomPercent_ = percent;
+    const double zoom = percent / 100.0;
+    setZoom(zoom);
+    frmIntro_.setZoom(zoom);
+    frmSimulation_.setZoom(zoom);
+}
+
 void FrmMain::loadEvent() {
     frmIntro_.showModal();
     controls_.chkFirstLap->setValue(1);
@@ -42,7 +92,108 @@ void FrmMain::loadEvent() {
         unload();
         return;
     }
+    if (!isDefaultCircuit()) {
+        RememberRecentCircuit(ToQt(circuitPath_));
+    }
+    ShowCircuitName();
     PaintGraph();
+}
+
+bool FrmMain::isDefaultCircuit() const {
+    return IsSameFile(circuitPath_, defaultCircuit_);
+}
+
+bool FrmMain::openCircuit(const QString& path) {
+    return openCircuitFile(FromQt(path));
+}
+
+bool FrmMain::openDefaultCircuit() {
+    return openCircuitFile(defaultCircuit_);
+}
+
+bool FrmMain::openCircuitFile(const std::filesystem::path& path) {
+    if (!isLoaded()) {
+        return false;
+    }
+    // Read into a fresh state: the tables of a refused file never reach the window.
+    auto fresh = std::make_unique<ModGlobal>();
+    if (std::optional<Error> problem = LoadCircuit(path, *fresh)) {
+        const QString message = QString::fromStdString(problem->message);
+        ShowMessage(message, true);
+        emit circuitRefused(message);
+        return false;
+    }
+    state_ = std::move(*fresh);
+    circuitPath_ = path;
+    if (!isDefaultCircuit()) {
+        RememberRecentCircuit(ToQt(path));
+    }
+    FreshStart();
+    return true;
+}
+
+// As at start-up with this circuit: sliders at 0 over their initial range (the first chart
+// drawing sets the lap's), "Label6" under each, the pen as the window starts with it.
+void FrmMain::FreshStart() {
+    const MainControls& c = controls_;
+    for (toolkit::Slider* slider : {c.hscrDeactivation1, c.hscrActivation2, c.hscrDeactivation2}) {
+        const QSignalBlocker quiet(slider);
+        slider->setValue(0);
+        slider->setMax(toolkit::Slider::Limit);
+        slider->setSmallChange(1);
+        slider->setLargeChange(1);
+    }
+    for (toolkit::Label* label : {c.lblDeactivation1km, c.lblActivation2km, c.lblDeactivation2km}) {
+        label->setCaption(QStringLiteral("Label6"));
+    }
+    surface().setPenWidth(1);
+    ShowCircuitName();
+    PaintGraph();
+}
+
+void FrmMain::ShowCircuitName() {
+    const bool standard = isDefaultCircuit();
+    window()->setWindowTitle(WindowCaption(ToQt(circuitPath_), standard));
+    // A long circuit name gets a smaller title font rather than a line that wraps out of view.
+    const QString title = ChartTitle(ToQt(circuitPath_), standard);
+    QFont font = ChartTitleFont();
+    // The label reaches past the window's right edge: the centred title must stay inside it,
+    // with room for the italic's overhang.
+    const QRect place = controls_.Label13->geometry();
+    const int insideWindow = 2 * (controls_.Label13->parentWidget()->width() - place.center().x());
+    const int room = std::min(place.width(), insideWindow) - TitleOverhang;
+    while (QFontMetrics(font).horizontalAdvance(title) > room &&
+           font.pixelSize() > MinimumTitlePixels) {
+        font.setPixelSize(font.pixelSize() - 1);
+    }
+    controls_.Label13->setCaptionFont(font);
+    controls_.Label13->setCaption(title);
+    frmSimulation_.setCircuitName(standard ? QString() : CircuitName(ToQt(circuitPath_)));
+}
+
+void FrmMain::importTrack(const QString& trackFile) {
+    if (!isLoaded()) {
+        return;
+    }
+    // Over the window, which it blocks until it closes; a saved circuit is opened here.
+    auto* dialog = new ImportTrackDialog(window());
+    dialog->setObjectName(QStringLiteral("dlgImportTrack"));
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    connect(dialog, &ImportTrackDialog::circuitSaved, this,
+            [this](const QString& circuit) { openCircuit(circuit); });
+    dialog->open();
+    if (!trackFile.isEmpty()) {
+        dialog->openTrack(trackFile);
+    }
+}
+
+// A message over the window that does not hold up the caller.
+void FrmMain::ShowMessage(const QString& text, bool problem) {
+    auto* box = new QMessageBox(problem ? QMessageBox::Warning : QMessageBox::Information,
+                                QStringLiteral("KORLAN"), text, QMessageBox::Ok, window());
+    box->setObjectName(QStringLiteral("msgCircuit"));
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->open();
 }
 
 void FrmMain::PaintGraph() {

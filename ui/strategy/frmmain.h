@@ -10,6 +10,7 @@
 #include "strategy.h"
 #include "strategyorder.h"
 
+#include <QString>
 #include <QStringList>
 
 #include <array>
@@ -21,11 +22,25 @@ namespace korlan {
 
 // The strategy window: its load event runs the whole start-up (introduction, "First Lap",
 // circuit, first chart); its sliders re-simulate the lap and redraw. Unloading it ends the
-// program.
+// program. The File menu, a dropped file or the command line open another circuit.
 class FrmMain : public toolkit::Form {
     Q_OBJECT
 public:
-    FrmMain(ModGlobal& state, std::filesystem::path circuitPath);
+    // Starts with `startCircuit`, or with the default circuit when it is empty.
+    FrmMain(ModGlobal& state, std::filesystem::path defaultCircuit,
+            std::filesystem::path startCircuit = {});
+
+    // Reads the circuit file at `path`. Accepted, it replaces the circuit and its tables and
+    // puts the window in the state of a fresh start with it ("First Lap" as the user left it);
+    // refused, nothing changes and a message names the file and the problem. Only while loaded.
+    bool openCircuit(const QString& path);
+    bool openDefaultCircuit();
+    // Shows the Import Track dialog over the window, with `trackFile` read when given; the
+    // circuit it saves is then opened as openCircuit does.
+    void importTrack(const QString& trackFile);
+
+    [[nodiscard]] const std::filesystem::path& circuitPath() const { return circuitPath_; }
+    [[nodiscard]] bool isDefaultCircuit() const;
 
     // Why start-up was abandoned; the window then unloads itself before it is ever shown.
     [[nodiscard]] const std::optional<Error>& startupError() const { return startupError_; }
@@ -39,6 +54,11 @@ public:
     // stands, and redraws the chart; the sliders stay where they are.
     void setCar(const Car& car);
 
+    // The zoom of every window of the program, in per cent (100 = as defined): applied at once
+    // to the open ones, and to the others when they open.
+    void setZoomPercent(int percent);
+    [[nodiscard]] int zoomPercent() const { return zoomPercent_; }
+
     // What the strategy events did, for checking a cascade: the change events in the order they
     // finished, the strategy each simulation ran with, and the chart drawings.
     struct Trace {
@@ -47,6 +67,10 @@ public:
         int drawings = 0;
     };
     [[nodiscard]] Trace& trace() { return trace_; }
+
+signals:
+    // After a file was refused, with the message shown.
+    void circuitRefused(const QString& message);
 
 protected:
     void createControls(toolkit::FormWindow& window) override;
@@ -63,8 +87,13 @@ private:
     // Sets a pushed slider, which runs that slider's change event.
     [[nodiscard]] PushSlider pushSlider() const;
     void finishChange(toolkit::Label* kilometres, int distance, const char* event);
+    bool openCircuitFile(const std::filesystem::path& path);
+    void FreshStart();
+    void ShowCircuitName();
+    void ShowMessage(const QString& text, bool problem);
 
     ModGlobal& state_;
+    std::filesystem::path defaultCircuit_;
     std::filesystem::path circuitPath_;
     FrmIntro frmIntro_;
     FrmSimulation frmSimulation_;
@@ -72,6 +101,7 @@ private:
     Car car_;
     std::optional<Error> startupError_;
     Trace trace_;
+    int zoomPercent_ = 100;
 };
 
 } // namespace korlan

@@ -1,30 +1,83 @@
 #include "circuitfile.h"
 #include "classiclook.h"
+#include "commandline.h"
+#include "displaycheck.h"
 #include "frmmain.h"
+#include "korlanversion.h"
 #include "modglobal.h"
+#include "startupreport.h"
+#include "viewmenu.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QFile>
-#include <QMessageBox>
+#include <QIcon>
 
+#include <cstdio>
 #include <filesystem>
+#include <iostream>
+#include <optional>
 
-int main(int argc, char** argv) {
-    QApplication application(argc, argv);
-    // The user's settings (the last folders of the file dialogs) live under these names.
+namespace {
+
+void SetApplicationNames() {
+    // The user's settings (recent circuits, last folder) live under these names.
     QCoreApplication::setOrganizationName(QStringLiteral("Korlan"));
     QCoreApplication::setApplicationName(QStringLiteral("korlan"));
+    QCoreApplication::setApplicationVersion(QString::fromLatin1(korlan::KorlanVersion));
+}
+
+// Prints what the command line asked for and gives the exit status, or nothing when the
+// program goes on.
+std::optional<int> Answered(const korlan::CommandLine& line) {
+    if (!line.exitStatus) {
+        return std::nullopt;
+    }
+    std::FILE* stream = *line.exitStatus == 0 ? stdout : stderr;
+    const bool written =
+        std::fputs(line.output.toLocal8Bit().constData(), stream) >= 0 && std::fflush(stream) == 0;
+    return written ? *line.exitStatus : 1;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    SetApplicationNames();
+    {
+        // --help and --version answer before any window system is touched, without a display.
+        // Qt's own options (-platform ...) are not known yet, so other errors wait.
+        const QCoreApplication probe(argc, argv);
+        const korlan::CommandLine line = korlan::ParseCommandLine(QCoreApplication::arguments());
+        if (line.exitStatus == 0) {
+            return *Answered(line);
+        }
+    }
+    // Qt would abort without a display; the headless tool is the way on.
+    if (const auto missing =
+            korlan::MissingDisplayMessage(korlan::CurrentDisplayEnvironment(argc, argv))) {
+        std::cerr << *missing << '\n';
+        return 1;
+    }
+
+    QApplication application(argc, argv);
+    const korlan::CommandLine line = korlan::ParseCommandLine(QCoreApplication::arguments());
+    if (const std::optional<int> status = Answered(line)) {
+        return *status;
+    }
     // The program ends when the strategy window is unloaded, not when the introduction closes.
     QApplication::setQuitOnLastWindowClosed(false);
     korlan::toolkit::ApplyClassicLook();
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/pictures/icon.png")));
 
     const std::filesystem::path programFolder(
         QFile::encodeName(QCoreApplication::applicationDirPath()).toStdString());
-    korlan::FrmMain frmMain(korlan::modGlobal, korlan::DefaultCircuitPath(programFolder));
+    const std::filesystem::path startCircuit(QFile::encodeName(line.circuitFile).toStdString());
+    korlan::FrmMain frmMain(korlan::modGlobal, korlan::DefaultCircuitPath(programFolder),
+                            startCircuit);
+    frmMain.setZoomPercent(korlan::StoredZoom());
     frmMain.show();
     if (const auto& problem = frmMain.startupError()) {
-        QMessageBox::critical(nullptr, QStringLiteral("KORLAN"),
-                              QString::fromStdString(problem->message));
+        korlan::ReportStartupFailure(*problem, std::cerr);
         return 1;
     }
     QObject::connect(&frmMain, &korlan::toolkit::Form::unloaded, &application,

@@ -130,6 +130,10 @@ toolkit::FormSettings MainSettings() {
     return settings;
 }
 
+QFont ChartTitleFont() {
+    return toolkit::ClassicFont(*Title.font);
+}
+
 MainControls CreateMainControls(toolkit::FormWindow& window) {
     using toolkit::Button;
     using toolkit::CheckBox;

@@ -3,9 +3,12 @@
 #include "applystrategy.h"
 #include "checkbox.h"
 #include "classiclook.h"
+#include "decimalbox.h"
+#include "label.h"
 #include "lapfigures.h"
 #include "searchtask.h"
 #include "slider.h"
+#include "usertext.h"
 
 #include <QDoubleSpinBox>
 #include <QFormLayout>
@@ -27,14 +30,27 @@ namespace {
 constexpr double DefaultMinAverageKmh = 25.0; // the usual race rule
 constexpr double DefaultMinSpeedKmh = 15.0;
 constexpr double HighestKmh = 100.0;
+constexpr int SpeedDecimals = 2;
 
 const QString NoAnswer = QStringLiteral("-");
 const QString SearchCancelled = QStringLiteral("Search cancelled.");
+const QString FindHint = QStringLiteral("Find searches every strategy.");
 
-QDoubleSpinBox* SpeedBox(double value, QWidget* parent) {
-    auto* box = new QDoubleSpinBox(parent);
+// Why a limit's field does not hold a speed the search can use, or nothing when it does.
+QString LimitProblem(const QString& name, const QDoubleSpinBox* box) {
+    if (box->hasAcceptableInput()) {
+        return {};
+    }
+    return QStringLiteral("%1: %2 is not a speed from 0 to %3 km/h with at most %4 decimals.")
+        .arg(name, QString::fromStdString(QuotedText(box->cleanText().toStdString())))
+        .arg(HighestKmh)
+        .arg(SpeedDecimals);
+}
+
+toolkit::DecimalBox* SpeedBox(double value, QWidget* parent) {
+    auto* box = new toolkit::DecimalBox(parent);
     box->setRange(0.0, HighestKmh);
-    box->setDecimals(1);
+    box->setDecimals(SpeedDecimals);
     box->setSuffix(QStringLiteral(" km/h"));
     box->setValue(value);
     return box;
@@ -76,8 +92,10 @@ void OptimiseDialog::buildParts() {
         this);
     intro->setWordWrap(true);
 
-    p.minAverage = SpeedBox(DefaultMinAverageKmh, this);
-    p.minSpeed = SpeedBox(DefaultMinSpeedKmh, this);
+    toolkit::DecimalBox* minAverage = SpeedBox(DefaultMinAverageKmh, this);
+    toolkit::DecimalBox* minSpeed = SpeedBox(DefaultMinSpeedKmh, this);
+    p.minAverage = minAverage;
+    p.minSpeed = minSpeed;
     p.minSpeed->setSpecialValueText(QStringLiteral("none"));
     p.start = new QLabel(this);
     auto* limits = new QFormLayout;
@@ -90,6 +108,9 @@ void OptimiseDialog::buildParts() {
                 forgetAnswer();
             }
         });
+    }
+    for (toolkit::DecimalBox* box : {minAverage, minSpeed}) {
+        connect(box, &toolkit::DecimalBox::editorTextChanged, this, &OptimiseDialog::checkLimits);
     }
 
     p.progress = new QProgressBar(this);
@@ -158,8 +179,29 @@ int OptimiseDialog::lapLimit() const {
     return controls_.hscrDeactivation2->max();
 }
 
-void OptimiseDialog::find() {
+QString OptimiseDialog::limitsProblem() const {
+    QString problem = LimitProblem(QStringLiteral("Minimum average speed"), parts_.minAverage);
+    return problem.isEmpty()
+               ? LimitProblem(QStringLiteral("Minimum speed once reached"), parts_.minSpeed)
+               : problem;
+}
+
+void OptimiseDialog::checkLimits() {
     if (isSearching()) {
+        return;
+    }
+    const QString problem = limitsProblem();
+    parts_.find->setEnabled(problem.isEmpty());
+    if (!problem.isEmpty()) {
+        forgetAnswer();
+        parts_.message->setText(problem);
+    } else if (!result_) {
+        parts_.message->setText(FindHint);
+    }
+}
+
+void OptimiseDialog::find() {
+    if (isSearching() || !limitsProblem().isEmpty()) {
         return;
     }
     forgetAnswer();
@@ -242,7 +284,7 @@ void OptimiseDialog::forgetAnswer() {
     parts_.answer->setEnabled(false);
     parts_.apply->setEnabled(false);
     parts_.find->setDefault(true);
-    parts_.message->setText(QStringLiteral("Find searches every strategy."));
+    parts_.message->setText(FindHint);
 }
 
 void OptimiseDialog::apply() {

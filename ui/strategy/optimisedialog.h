@@ -79,6 +79,9 @@ protected:
 private:
     void buildParts();
     void showStartKind() const;
+    // Shows what is wrong with a limit as typed, and lets Find search only when nothing is.
+    void checkLimits();
+    [[nodiscard]] QString limitsProblem() const;
     void setSearching(bool searching) const;
     void searchEnded(const OptimiseResult& result);
     void showAnswer(const OptimiseResult& result);

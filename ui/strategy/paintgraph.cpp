@@ -17,10 +17,16 @@ namespace korlan {
 
 namespace {
 
-// Chart scales, in twips: the start line at x = 500, 1.8 twips per metre along the lap.
-double X(double distance) {
-    return 500.0 + 1.8 * distance;
-}
+// The distance axis, in twips: the start line at x = 500, 1.8 twips per metre along the lap
+// unless the lap is too long for that.
+struct DistanceAxis {
+    double twipsPerMetre = ChartTwipsPerMetre;
+
+    [[nodiscard]] double operator()(double distance) const {
+        return 500.0 + twipsPerMetre * distance;
+    }
+    [[nodiscard]] double width(double metres) const { return twipsPerMetre * metres; }
+};
 
 float F(double twips) {
     return static_cast<float>(twips);
@@ -33,23 +39,23 @@ const QColor Deactivation1Green(0, 128, 0);
 const QColor Activation2Purple(192, 0, 192);
 const QColor Deactivation2Blue(0, 0, 192);
 
-void PlacePhaseLabels(const ModGlobal& state, const MainControls& c) {
+void PlacePhaseLabels(const ModGlobal& state, const MainControls& c, DistanceAxis X) {
     const double d1 = state.Deactivation1;
     const double a2 = state.Activation2;
     const double d2 = state.Deactivation2;
     const double maximum = c.hscrDeactivation2->max();
     c.lblOn1->setLeft(500.0F);
-    c.lblOn1->setWidth(F(1.8 * d1));
+    c.lblOn1->setWidth(F(X.width(d1)));
     c.lbloff1->setLeft(F(X(d1)));
-    c.lbloff1->setWidth(F(1.8 * (a2 - d1)));
+    c.lbloff1->setWidth(F(X.width(a2 - d1)));
     c.lblOn2->setLeft(F(X(a2)));
-    c.lblOn2->setWidth(F(1.8 * (d2 - a2)));
+    c.lblOn2->setWidth(F(X.width(d2 - a2)));
     c.lbloff2->setLeft(F(X(d2)));
-    c.lbloff2->setWidth(F(1.8 * (maximum - d2)));
+    c.lbloff2->setWidth(F(X.width(maximum - d2)));
 }
 
 // Returns the lap length as the running distance sums it.
-double DrawCurves(const ModGlobal& state, toolkit::Surface& surface) {
+double DrawCurves(const ModGlobal& state, toolkit::Surface& surface, DistanceAxis X) {
     const auto height = [&state](int point) { return state.Circuit(point, 3); };
 
     surface.setPenColour(Black);
@@ -97,7 +103,7 @@ double DrawCurves(const ModGlobal& state, toolkit::Surface& surface) {
     return running;
 }
 
-void DrawAxisAndMarkers(const ModGlobal& state, toolkit::Surface& surface) {
+void DrawAxisAndMarkers(const ModGlobal& state, toolkit::Surface& surface, DistanceAxis X) {
     surface.setPenColour(Black);
     surface.setCurrentX(500.0F);
     surface.setCurrentY(1000.0F);
@@ -139,9 +145,17 @@ void ShowFigures(ModGlobal& state, const MainControls& c, const Car& car) {
 
 } // namespace
 
+double ChartTwipsPerMetreFor(double lapLength) {
+    if (500.0 + ChartTwipsPerMetre * lapLength <= ChartRight) {
+        return ChartTwipsPerMetre;
+    }
+    return (ChartRight - 500.0) / lapLength;
+}
+
 void PaintGraph(ModGlobal& state, toolkit::Surface& surface, const MainControls& controls,
                 const Car& car) {
     surface.clear();
+    const DistanceAxis X{ChartTwipsPerMetreFor(LapLength(state))};
 
     // The engine-on boxes, in whatever pen width the window has at this moment.
     surface.setPenColour(toolkit::Light3DColour());
@@ -152,9 +166,9 @@ void PaintGraph(ModGlobal& state, toolkit::Surface& surface, const MainControls&
     surface.rectangle(500.0F, 1000.0F, F(X(d1)), 3000.0F);
     surface.rectangle(F(X(a2)), 1000.0F, F(X(d2)), 3000.0F);
 
-    PlacePhaseLabels(state, controls);
-    const double lapLength = DrawCurves(state, surface);
-    DrawAxisAndMarkers(state, surface);
+    PlacePhaseLabels(state, controls, X);
+    const double lapLength = DrawCurves(state, surface, X);
+    DrawAxisAndMarkers(state, surface, X);
     SetSliderRanges(lapLength, controls);
     ShowFigures(state, controls, car);
 }

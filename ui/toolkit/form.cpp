@@ -45,6 +45,13 @@ void Form::showModal() {
     }
 }
 
+void Form::setZoom(double zoom) {
+    settings_.zoom = zoom;
+    if (window_) {
+        window_->setZoom(zoom);
+    }
+}
+
 void Form::unload() {
     if (!window_) {
         return;

@@ -35,6 +35,11 @@ public:
     void showModal();
     void unload();
 
+    // The scale of the form's window (1 = as defined): kept between loads, and applied at once
+    // to a loaded window.
+    void setZoom(double zoom);
+    [[nodiscard]] double zoom() const { return settings_.zoom; }
+
     // Only while loaded.
     [[nodiscard]] FormWindow* window() const { return window_.get(); }
     [[nodiscard]] Surface& surface() const { return window_->surface(); }

@@ -23,6 +23,8 @@ struct FormSettings {
     // A menu bar above the inner area: it takes the inner area's place on the screen and the
     // window grows by its height; the inner area keeps its size and every control its place.
     bool menuBar = false;
+    // The scale of the whole window: layout, fonts, pictures and drawing (1 = as defined).
+    double zoom = 1.0;
 };
 
 } // namespace korlan::toolkit

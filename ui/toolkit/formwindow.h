@@ -2,6 +2,7 @@
 
 #include "formsettings.h"
 #include "surface.h"
+#include "zoom.h"
 
 #include <QWidget>
 
@@ -13,6 +14,7 @@
 class QMenu;
 class QMenuBar;
 class QPushButton;
+class QStyle;
 
 namespace korlan::toolkit {
 
@@ -27,14 +29,26 @@ public:
 
     [[nodiscard]] Surface& surface() { return surface_; }
 
-    // Creates a control on this window; the window owns it.
+    // Creates a control on this window; the window owns it and hands it the zoom.
     template <typename Control, typename... Arguments> Control* add(Arguments&&... arguments) {
         auto* control = new Control(innerArea(), std::forward<Arguments>(arguments)...);
         if constexpr (std::is_base_of_v<QWidget, Control>) {
             controls_.push_back(control);
+            styleForZoom(control);
+        }
+        if constexpr (std::is_base_of_v<Zoomable, Control>) {
+            zoomables_.push_back(control);
+            if (zoom_ != 1.0) {
+                control->setZoom(zoom_);
+            }
         }
         return control;
     }
+
+    // The whole window at `zoom` (1 = as defined): its size, fonts, controls, the style's
+    // measures and the drawing, which is drawn again at the new size.
+    void setZoom(double zoom);
+    [[nodiscard]] double zoom() const { return zoom_; }
 
     // The widget whose top-left is the inner area's origin: the controls' parent.
     [[nodiscard]] QWidget* innerArea() { return inner_ != nullptr ? inner_ : this; }
@@ -61,9 +75,20 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    [[nodiscard]] QSize innerPixels() const;
+    void fitMenuBar();
+    void keepOnScreen();
+    void styleForZoom(QWidget* widget) const;
+    void zoomMenu(QMenu* menu) const;
+
     Form& form_;
+    QSizeF innerTwips_;
+    bool fixedSize_;
+    double zoom_ = 1.0;
+    QStyle* zoomedStyle_ = nullptr; // owned by the window; none at a zoom of 1
     Surface surface_;
     std::vector<QWidget*> controls_;
+    std::vector<Zoomable*> zoomables_;
     QPushButton* defaultButton_ = nullptr;
     QPushButton* cancelButton_ = nullptr;
     QMenuBar* menuBar_ = nullptr;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "twips.h"
+#include "zoom.h"
 
 #include <QPixmap>
 #include <QWidget>
@@ -8,8 +9,8 @@
 namespace korlan::toolkit {
 
 // Shows a stored picture: at its own size (the box takes the picture's size) or stretched to
-// fill the box.
-class ImageBox : public QWidget {
+// fill the box. Zoomed, the picture is smooth-scaled once to the box's new size.
+class ImageBox : public QWidget, public Zoomable {
     Q_OBJECT
 public:
     ImageBox(QWidget* parent, TwipRect place, bool stretch);
@@ -18,11 +19,18 @@ public:
     [[nodiscard]] const QPixmap& picture() const { return picture_; }
     [[nodiscard]] bool stretches() const { return stretch_; }
 
+    void setZoom(double zoom) override;
+
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    void fitToPicture();
+
     QPixmap picture_;
+    QPixmap scaled_; // the picture at the box's size, when zoomed
+    TwipRect place_;
+    double zoom_ = 1.0;
     bool stretch_;
 };
 

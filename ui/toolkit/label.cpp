@@ -52,22 +52,31 @@ void Label::setAutoSize(bool on) {
 }
 
 void Label::setCaptionFont(const QFont& font) {
-    setFont(font);
+    captionFont_ = font;
+    setFont(ZoomedFont(font, zoom_));
+    relayout();
+}
+
+void Label::setZoom(double zoom) {
+    zoom_ = zoom;
+    if (captionFont_) {
+        setFont(ZoomedFont(*captionFont_, zoom_));
+    }
     relayout();
 }
 
 void Label::setLeft(float twips) {
     place_.left = twips;
     if (autoSize_) {
-        move(ToWholePixels(place_.left), ToWholePixels(place_.top));
+        move(ToWholePixels(place_.left, zoom_), ToWholePixels(place_.top, zoom_));
     } else {
-        setGeometry(ToPixelRect(place_)); // the lines stay as they are
+        setGeometry(ToPixelRect(place_, zoom_)); // the lines stay as they are
     }
 }
 
 void Label::setWidth(float twips) {
     place_.width = twips;
-    if (!autoSize_ && ToPixelRect(place_).width() == width()) {
+    if (!autoSize_ && ToPixelRect(place_, zoom_).width() == width()) {
         return; // same pixels, same lines
     }
     relayout();
@@ -77,12 +86,12 @@ void Label::relayout() {
     const QFontMetricsF metrics(font());
     if (autoSize_) {
         lines_ = QStringList{caption_};
-        const QRect fitted(ToWholePixels(place_.left), ToWholePixels(place_.top),
+        const QRect fitted(ToWholePixels(place_.left, zoom_), ToWholePixels(place_.top, zoom_),
                            static_cast<int>(std::ceil(metrics.horizontalAdvance(caption_))),
                            static_cast<int>(std::ceil(metrics.height())));
         setGeometry(fitted);
     } else {
-        const QRect area = ToPixelRect(place_);
+        const QRect area = ToPixelRect(place_, zoom_);
         lines_ = WrapAtBlanks(caption_, metrics, area.width());
         setGeometry(area);
     }

@@ -1,11 +1,14 @@
 #pragma once
 
 #include "twips.h"
+#include "zoom.h"
 
 #include <QColor>
 #include <QString>
 #include <QStringList>
 #include <QWidget>
+
+#include <optional>
 
 namespace korlan::toolkit {
 
@@ -14,7 +17,7 @@ enum class Alignment { Left, Centre };
 // A caption on a form. The text wraps at blanks within the label's width; an opaque label fills
 // its area with the back colour, a transparent one lets the drawing and controls behind it show.
 // An auto-size label fits its width and height to its caption on one line.
-class Label : public QWidget {
+class Label : public QWidget, public Zoomable {
     Q_OBJECT
 public:
     Label(QWidget* parent, TwipRect place, QString caption);
@@ -32,7 +35,9 @@ public:
     void setTransparent(bool transparent);
     [[nodiscard]] bool autoSize() const { return autoSize_; }
     void setAutoSize(bool on);
+    // The font as at a zoom of 1; the label draws it at its zoom.
     void setCaptionFont(const QFont& font);
+    void setZoom(double zoom) override;
 
     // Place in twips, exactly as last set.
     [[nodiscard]] TwipRect place() const { return place_; }
@@ -56,6 +61,8 @@ private:
     bool transparent_ = false;
     bool autoSize_ = false;
     QStringList lines_;
+    std::optional<QFont> captionFont_;
+    double zoom_ = 1.0;
 };
 
 } // namespace korlan::toolkit

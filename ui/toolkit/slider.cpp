@@ -14,7 +14,8 @@ int Clamp16(int value) {
 
 } // namespace
 
-Slider::Slider(QWidget* parent, TwipRect place) : QScrollBar(Qt::Horizontal, parent) {
+Slider::Slider(QWidget* parent, TwipRect place)
+    : QScrollBar(Qt::Horizontal, parent), place_(place) {
     setGeometry(ToPixelRect(place));
     setRange(0, Limit);
     setSingleStep(1);
@@ -35,6 +36,10 @@ void Slider::setSmallChange(int step) {
 
 void Slider::setLargeChange(int step) {
     setPageStep(Clamp16(step));
+}
+
+void Slider::setZoom(double zoom) {
+    setGeometry(ToPixelRect(place_, zoom));
 }
 
 void Slider::keyPressEvent(QKeyEvent* event) {

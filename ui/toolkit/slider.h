@@ -1,6 +1,7 @@
 #pragma once
 
 #include "twips.h"
+#include "zoom.h"
 
 #include <QScrollBar>
 
@@ -10,7 +11,7 @@ namespace korlan::toolkit {
 // synchronously each time the value changes: by the user when an arrow, trough or key step ends
 // or when the thumb is released (never while it is dragged), or by code inside setValue().
 // Setting the value it already has raises nothing.
-class Slider : public QScrollBar {
+class Slider : public QScrollBar, public Zoomable {
     Q_OBJECT
 public:
     static constexpr int Limit = 32767;
@@ -25,11 +26,16 @@ public:
     void setLargeChange(int step);
     [[nodiscard]] int largeChange() const { return pageStep(); }
 
+    void setZoom(double zoom) override;
+
 signals:
     void change();
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    TwipRect place_;
 };
 
 } // namespace korlan::toolkit

@@ -14,8 +14,8 @@ namespace korlan::toolkit {
 
 namespace {
 
-QPointF PixelPoint(float x, float y) {
-    return {ToPixels(x), ToPixels(y)};
+QPointF PixelPoint(float x, float y, double zoom) {
+    return {ToPixels(x, zoom), ToPixels(y, zoom)};
 }
 
 } // namespace
@@ -26,12 +26,24 @@ Surface::Surface(QSize pixelSize, qreal devicePixelRatio, QColor background, QCo
     image_.setDevicePixelRatio(devicePixelRatio);
 }
 
+void Surface::setZoom(double zoom, QSize pixelSize) {
+    const qreal ratio = image_.devicePixelRatio();
+    zoom_ = zoom;
+    image_ = QImage(pixelSize * ratio, QImage::Format_RGB32);
+    image_.setDevicePixelRatio(ratio);
+    clearPending_ = true;
+    rendered_ = 0;
+    changeReported_ = false;
+    changed();
+}
+
 void Surface::setChangeHandler(std::function<void()> handler) {
     changeHandler_ = std::move(handler);
 }
 
 void Surface::clear() {
-    pending_.clear();
+    drawn_.clear();
+    rendered_ = 0;
     clearPending_ = true;
     if (recording_) {
         recorded_.push_back({.kind = SurfaceOperation::Kind::Clear});
@@ -68,7 +80,7 @@ void Surface::rectangle(float x1, float y1, float x2, float y2) {
 }
 
 void Surface::add(const SurfaceOperation& operation) {
-    pending_.push_back(operation);
+    drawn_.push_back(operation);
     if (recording_) {
         recorded_.push_back(operation);
     }
@@ -90,7 +102,7 @@ const QImage& Surface::image() const {
 
 void Surface::render() const {
     changeReported_ = false;
-    if (!clearPending_ && pending_.empty()) {
+    if (!clearPending_ && rendered_ == drawn_.size()) {
         return;
     }
     if (clearPending_) {
@@ -109,7 +121,8 @@ void Surface::render() const {
         run.clear();
     };
     const SurfaceOperation* previous = nullptr;
-    for (const SurfaceOperation& operation : pending_) {
+    for (std::size_t i = rendered_; i < drawn_.size(); ++i) {
+        const SurfaceOperation& operation = drawn_[i];
         const bool samePen = previous != nullptr && operation.pen == previous->pen &&
                              operation.width == previous->width;
         const bool continues = samePen && previous->kind == SurfaceOperation::Kind::Line &&
@@ -119,24 +132,25 @@ void Surface::render() const {
             strokeRun();
         }
         if (!samePen) {
-            painter.setPen(QPen(QColor::fromRgb(operation.pen), operation.width, Qt::SolidLine,
-                                Qt::SquareCap, Qt::BevelJoin));
+            painter.setPen(QPen(QColor::fromRgb(operation.pen), operation.width * zoom_,
+                                Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin));
         }
         if (operation.kind == SurfaceOperation::Kind::Line) {
             if (run.empty()) {
-                run.push_back(PixelPoint(operation.x1, operation.y1));
+                run.push_back(PixelPoint(operation.x1, operation.y1, zoom_));
             }
-            run.push_back(PixelPoint(operation.x2, operation.y2));
+            run.push_back(PixelPoint(operation.x2, operation.y2, zoom_));
         } else {
-            const std::array<QPointF, 4> corners{
-                PixelPoint(operation.x1, operation.y1), PixelPoint(operation.x2, operation.y1),
-                PixelPoint(operation.x2, operation.y2), PixelPoint(operation.x1, operation.y2)};
+            const std::array<QPointF, 4> corners{PixelPoint(operation.x1, operation.y1, zoom_),
+                                                 PixelPoint(operation.x2, operation.y1, zoom_),
+                                                 PixelPoint(operation.x2, operation.y2, zoom_),
+                                                 PixelPoint(operation.x1, operation.y2, zoom_)};
             painter.drawPolygon(corners.data(), static_cast<int>(corners.size()));
         }
         previous = &operation;
     }
     strokeRun();
-    pending_.clear();
+    rendered_ = drawn_.size();
 }
 
 } // namespace korlan::toolkit

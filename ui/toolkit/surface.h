@@ -5,6 +5,7 @@
 #include <QColor>
 #include <QImage>
 
+#include <cstddef>
 #include <functional>
 #include <vector>
 
@@ -17,10 +18,16 @@ namespace korlan::toolkit {
 // colour is kept as state but never painted.
 //
 // Calls are kept as a list and turned into pixels only when the picture is needed, so a drawing
-// that is cleared before the window next paints costs no pixel work.
+// that is cleared before the window next paints costs no pixel work; the list lasts until the
+// next clear, so a new zoom draws the same picture sharp at its size.
 class Surface {
 public:
     Surface(QSize pixelSize, qreal devicePixelRatio, QColor background, QColor pen);
+
+    // Draws everything since the last clear afresh at `zoom` on a picture of `pixelSize`; the
+    // twips, and the pen widths in pixels, are scaled by the zoom.
+    void setZoom(double zoom, QSize pixelSize);
+    [[nodiscard]] double zoom() const { return zoom_; }
 
     // Called when the picture changes; the form window repaints.
     void setChangeHandler(std::function<void()> handler);
@@ -58,7 +65,10 @@ private:
     void render() const;
 
     mutable QImage image_;
-    mutable std::vector<SurfaceOperation> pending_;
+    // Everything drawn since the last clear; the first `rendered_` are in the picture already.
+    std::vector<SurfaceOperation> drawn_;
+    mutable std::size_t rendered_ = 0;
+    double zoom_ = 1.0;
     mutable bool clearPending_ = true;
     mutable bool changeReported_ = false;
     QRgb background_;

@@ -2,20 +2,21 @@
 
 #include <QRect>
 
+#include <algorithm>
 #include <cmath>
 
 namespace korlan::toolkit {
 
-// Forms measure in twips; 15 twips make one logical pixel (Qt's device pixel ratio then maps
-// logical pixels to the screen).
+// Forms measure in twips; 15 twips make one logical pixel at a zoom of 1 (Qt's device pixel
+// ratio then maps logical pixels to the screen). A form's zoom scales its whole layout.
 inline constexpr double TwipsPerPixel = 15.0;
 
-constexpr double ToPixels(double twips) {
-    return twips / TwipsPerPixel;
+constexpr double ToPixels(double twips, double zoom = 1.0) {
+    return twips / TwipsPerPixel * zoom;
 }
 
-inline int ToWholePixels(double twips) {
-    return static_cast<int>(std::lround(ToPixels(twips)));
+inline int ToWholePixels(double twips, double zoom = 1.0) {
+    return static_cast<int>(std::lround(ToPixels(twips, zoom)));
 }
 
 // A control's place on its form's inner area, in twips.
@@ -26,9 +27,10 @@ struct TwipRect {
     float height = 0.0F;
 };
 
-inline QRect ToPixelRect(const TwipRect& place) {
-    return {ToWholePixels(place.left), ToWholePixels(place.top),
-            std::max(0, ToWholePixels(place.width)), std::max(0, ToWholePixels(place.height))};
+inline QRect ToPixelRect(const TwipRect& place, double zoom = 1.0) {
+    return {ToWholePixels(place.left, zoom), ToWholePixels(place.top, zoom),
+            std::max(0, ToWholePixels(place.width, zoom)),
+            std::max(0, ToWholePixels(place.height, zoom))};
 }
 
 } // namespace korlan::toolkit

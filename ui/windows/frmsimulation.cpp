@@ -1,6 +1,7 @@
 #include "frmsimulation.h"
 
 #include "button.h"
+#include "circuitplan.h"
 #include "classiclook.h"
 #include "imagebox.h"
 #include "label.h"
@@ -45,10 +46,31 @@ constexpr int TickMs = 200;
 // and its right-hand 384 twips lie beyond the window's edge.
 constexpr double AerialTwipsPerPixel = 12.0;
 
-QPixmap AerialPicture() {
-    QPixmap picture(QStringLiteral(":/pictures/aerial.png"));
+constexpr double AerialWidth = 4944.0;
+constexpr double AerialHeight = 2160.0;
+constexpr double InnerWidth = 8280.0;
+constexpr double AerialLeft = 3720.0;
+
+QPixmap Shown(QPixmap picture) {
     picture.setDevicePixelRatio(toolkit::TwipsPerPixel / AerialTwipsPerPixel);
     return picture;
+}
+
+QPixmap AerialPicture() {
+    return Shown(QPixmap(QStringLiteral(":/pictures/aerial.png")));
+}
+
+// The plan covers the aerial view's box, drawn clear of the part beyond the window's edge.
+QPixmap PlanPicture(const ModGlobal& state, const QString& name) {
+    const QSize size(static_cast<int>(AerialWidth / AerialTwipsPerPixel),
+                     static_cast<int>(AerialHeight / AerialTwipsPerPixel));
+    const auto hidden =
+        static_cast<int>((AerialLeft + AerialWidth - InnerWidth) / AerialTwipsPerPixel);
+    return Shown(CircuitPlanPicture(state, name, size, hidden));
+}
+
+QString Signature() {
+    return QString(3, QLatin1Char(' ')) + QStringLiteral("Korlan team, December 2026");
 }
 
 QFont SpeedFont() {
@@ -77,7 +99,15 @@ QString FrmSimulation::NoteText() {
     return QString::fromUtf8(u8"Cette simulation du circuit du Castellet, est faite avec des "
                              u8"dénivelés accentués par un facteur 10.  La vue aérienne révèle "
                              u8"les vrais dénivelés.") +
-           QString(3, QLatin1Char(' ')) + QStringLiteral("Korlan team, December 2026");
+           Signature();
+}
+
+QString FrmSimulation::NoteText(const QString& circuitName) {
+    return QString::fromUtf8(u8"Cette simulation du circuit %1 est faite avec des dénivelés "
+                             u8"accentués par un facteur 10.  Le plan montre le tracé vu "
+                             u8"d'en haut.")
+               .arg(circuitName) +
+           Signature();
 }
 
 void FrmSimulation::createControls(toolkit::FormWindow& window) {
@@ -86,9 +116,11 @@ void FrmSimulation::createControls(toolkit::FormWindow& window) {
     c.Timer1 = window.add<Timer>(TickMs, true);
 
     c.Image2 = window.add<ImageBox>(TwipRect{3720, 5400, 4944, 2160}, false);
-    c.Image2->setPicture(AerialPicture());
+    const bool defaultCircuit = circuitName_.isEmpty();
+    c.Image2->setPicture(defaultCircuit ? AerialPicture() : PlanPicture(state_, circuitName_));
 
-    c.Label1 = window.add<Label>(TwipRect{120, 120, 5292, 612}, NoteText());
+    c.Label1 = window.add<Label>(TwipRect{120, 120, 5292, 612},
+                                 defaultCircuit ? NoteText() : NoteText(circuitName_));
 
     c.Image1 = window.add<ImageBox>(TwipRect{1560, 2400, 1755, 1260}, true);
     c.Image1->setPicture(QPixmap(QStringLiteral(":/pictures/flag.png")));
@@ -119,21 +151,22 @@ void FrmSimulation::loadEvent() {
     const ModGlobal& s = state_;
     Surface& drawing = surface();
     state_.AnimPoint = 0;
+    view_ = circuitName_.isEmpty() ? DefaultTrackView : FitTrackView(s);
 
-    MoveTo(drawing, PlanPosition(s, 1));
+    MoveTo(drawing, PlanPosition(s, 1, view_));
     for (int i = 2; i <= PointCount; ++i) {
-        LineTo(drawing, PlanPosition(s, i));
+        LineTo(drawing, PlanPosition(s, i, view_));
     }
-    MoveTo(drawing, RaisedPosition(s, 1));
+    MoveTo(drawing, RaisedPosition(s, 1, view_));
     for (int i = 2; i <= PointCount; ++i) {
-        LineTo(drawing, RaisedPosition(s, i));
+        LineTo(drawing, RaisedPosition(s, i, view_));
     }
     for (int i = 2; i <= PointCount; ++i) {
-        MoveTo(drawing, PlanPosition(s, i));
-        LineTo(drawing, RaisedPosition(s, i));
+        MoveTo(drawing, PlanPosition(s, i, view_));
+        LineTo(drawing, RaisedPosition(s, i, view_));
     }
     // The first tick draws point 1's post from here.
-    MoveTo(drawing, PlanPosition(s, 1));
+    MoveTo(drawing, PlanPosition(s, 1, view_));
 }
 
 void FrmSimulation::Timer1_Timer() {
@@ -147,7 +180,7 @@ void FrmSimulation::Timer1_Timer() {
     Surface& drawing = surface();
     drawing.setPenColour(QColor(255, 0, 0));
     drawing.setPenWidth(3);
-    LineTo(drawing, TracedPosition(s, k));
+    LineTo(drawing, TracedPosition(s, k, view_));
     controls_.lblSpeed2->setCaption(SpeedCaption(s.PointSpeed(k)));
 }
 

@@ -2,6 +2,9 @@
 
 #include "form.h"
 #include "modglobal.h"
+#include "trackpositions.h"
+
+#include <QString>
 
 namespace korlan::toolkit {
 class Button;
@@ -34,6 +37,16 @@ public:
 
     // Label1's caption: the French note on the exaggerated heights and its signature.
     static QString NoteText();
+    // The same note for another circuit, named, with its plan in place of the aerial view.
+    static QString NoteText(const QString& circuitName);
+
+    // Which circuit the next opening shows: an empty name for the default circuit (drawn at
+    // its fixed scale, with the aerial view), else the circuit's name (drawn to fit, with its
+    // plan).
+    void setCircuitName(const QString& name) { circuitName_ = name; }
+    [[nodiscard]] const QString& circuitName() const { return circuitName_; }
+    // How the circuit is laid on the drawing, from the last load.
+    [[nodiscard]] const TrackView& view() const { return view_; }
 
 protected:
     void createControls(toolkit::FormWindow& window) override;
@@ -45,6 +58,8 @@ private:
 
     ModGlobal& state_;
     Controls controls_;
+    QString circuitName_;
+    TrackView view_;
 };
 
 } // namespace korlan

@@ -18,6 +18,7 @@ namespace {
 // PNG colour types: 2 = 8-bit red, green, blue (24 bits a pixel); 3 = palette.
 constexpr int PngRgb = 2;
 constexpr int PngPalette = 3;
+constexpr int PngRgba = 6;
 
 // Bit depth and colour type from the header chunk that opens every PNG file.
 std::pair<int, int> PngDepthAndColourType(const QString& resource) {
@@ -53,6 +54,7 @@ private slots:
         QTest::newRow("car") << ":/pictures/car.png" << QSize(380, 191) << PngRgb;
         QTest::newRow("aerial, 24 bits") << ":/pictures/aerial.png" << QSize(412, 180) << PngRgb;
         QTest::newRow("flag, palette") << ":/pictures/flag.png" << QSize(325, 260) << PngPalette;
+        QTest::newRow("icon, with alpha") << ":/pictures/icon.png" << QSize(64, 64) << PngRgba;
     }
     void storedAsTheWindowsNeedThem() {
         QFETCH(QString, resource);
