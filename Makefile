@@ -36,17 +36,36 @@ package: deps
 	cmake --build --preset release
 	cd build-release && cpack -G DEB
 
-# The circuit fuzzer (clang, AddressSanitizer, UndefinedBehaviorSanitizer) for FUZZ_SECONDS,
-# seeded with the shipped circuit and the test fixture files; what it learns stays in
-# $(FUZZ_DIR)/corpus and a crashing input lands in $(FUZZ_DIR)/artifacts.
+# The fuzzers (clang, AddressSanitizer, UndefinedBehaviorSanitizer): the circuit file reader for
+# FUZZ_SECONDS, seeded with the shipped circuit and the test fixture files, then each track reader
+# (GeoJSON, GPX, CSV) and the car file reader for a third of FUZZ_SECONDS each, seeded with the
+# track fixtures and the shipped car. What they learn stays in $(FUZZ_DIR)/corpus* and
+# $(FUZZ_DIR)/car-corpus, and a crashing input lands in $(FUZZ_DIR)/artifacts.
+TRACK_FUZZ_SECONDS = $$(( ($(FUZZ_SECONDS) + 2) / 3 ))
+# Each track fuzzer is seeded with the fixtures of its own extension.
+TRACK_FIXTURES = tests/import/fixtures
+
 fuzz: deps
 	cmake --preset fuzz
 	cmake --build --preset fuzz
 	mkdir -p $(FUZZ_DIR)/corpus $(FUZZ_DIR)/seeds $(FUZZ_DIR)/artifacts
+	mkdir -p $(FUZZ_DIR)/car-corpus $(FUZZ_DIR)/car-seeds
 	cp data/*.CIR $(wildcard tests/*/fixtures/*) $(FUZZ_DIR)/seeds/
 	tr -d '\r' < data/CASTEL99.CIR > $(FUZZ_DIR)/seeds/lf-line-ends.CIR
 	tr -d '\n' < data/CASTEL99.CIR > $(FUZZ_DIR)/seeds/cr-line-ends.CIR
 	printf '\357\273\277' | cat - data/CASTEL99.CIR > $(FUZZ_DIR)/seeds/utf8-mark.CIR
+	cp data/default-car.json fuzz/cars/*.json $(FUZZ_DIR)/car-seeds/
 	$(FUZZ_DIR)/bin/korlan_circuit_fuzz -max_total_time=$(FUZZ_SECONDS) -max_len=4096 \
 	  -timeout=10 -dict=fuzz/circuit.dict -artifact_prefix=$(FUZZ_DIR)/artifacts/ \
 	  -print_final_stats=1 $(FUZZ_DIR)/corpus $(FUZZ_DIR)/seeds
+	for reader in geojson gpx csv; do \
+	  mkdir -p $(FUZZ_DIR)/corpus-$$reader $(FUZZ_DIR)/seeds-$$reader && \
+	  cp $(TRACK_FIXTURES)/*.$$reader $(FUZZ_DIR)/seeds-$$reader/ && \
+	  $(FUZZ_DIR)/bin/korlan_$${reader}_fuzz -max_total_time=$(TRACK_FUZZ_SECONDS) \
+	    -max_len=8192 -timeout=10 -dict=fuzz/$$reader.dict \
+	    -artifact_prefix=$(FUZZ_DIR)/artifacts/$$reader- -print_final_stats=1 \
+	    $(FUZZ_DIR)/corpus-$$reader $(FUZZ_DIR)/seeds-$$reader || exit 1; \
+	done
+	$(FUZZ_DIR)/bin/korlan_car_fuzz -max_total_time=$(TRACK_FUZZ_SECONDS) -max_len=1024 \
+	  -timeout=10 -dict=fuzz/car.dict -artifact_prefix=$(FUZZ_DIR)/artifacts/car- \
+	  -print_final_stats=1 $(FUZZ_DIR)/car-corpus $(FUZZ_DIR)/car-seeds

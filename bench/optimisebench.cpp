@@ -41,5 +41,65 @@ BENCHMARK(BM_Optimise)
     ->UseRealTime()
     ->Unit(benchmark::kMillisecond);
 
+enum Shape : int { Level = 0, CastelletSlopes = 1 };
+
+// A lap of `metres` made here: level (a straight line), or the default circuit with every
+// coordinate scaled, so that its slopes stay those of the default circuit. Null when the
+// default circuit cannot be loaded.
+std::unique_ptr<ModGlobal> LongLap(Shape shape, double metres) {
+    auto state = std::make_unique<ModGlobal>();
+    if (shape == Level) {
+        for (int k = 1; k <= PointCount; ++k) {
+            state->Circuit(k, 1) = metres * (k - 1) / (PointCount - 1);
+        }
+        CreateTables(*state);
+        return state;
+    }
+    if (LoadCircuit(KORLAN_DEFAULT_CIRCUIT, *state)) {
+        return nullptr;
+    }
+    const double scale = metres / LapLength(*state);
+    for (int k = 1; k <= PointCount; ++k) {
+        for (int c = 1; c <= 3; ++c) {
+            state->Circuit(k, c) = state->Circuit(k, c) * scale;
+        }
+    }
+    CreateTables(*state);
+    return state;
+}
+
+// The search on laps from 5 km to the longest the reader accepts, at a 25 km/h minimum average.
+// Args: the shape (0 level, 1 the default circuit's slopes), the lap in metres, the "First Lap"
+// box and the minimum speed in km/h (0 = none).
+void BM_OptimiseLongLap(benchmark::State& bench) {
+    const auto state =
+        LongLap(static_cast<Shape>(bench.range(0)), static_cast<double>(bench.range(1)));
+    if (!state) {
+        bench.SkipWithError("the default circuit cannot be loaded");
+        return;
+    }
+    const Expected<SliderRange> range = SliderRangeFor(LapLength(*state));
+    if (!range) {
+        bench.SkipWithError("the lap has no slider range");
+        return;
+    }
+    const OptimiseRequest request{static_cast<int>(bench.range(2)), 25.0,
+                                  static_cast<double>(bench.range(3)), Car{}};
+    OptimiseResult result;
+    for (auto _ : bench) { // NOLINT(clang-analyzer-deadcode.DeadStores): the loop idiom
+        result = Optimise(*state, range.value().maximum, request);
+        benchmark::DoNotOptimize(result);
+    }
+    bench.counters["steps"] = static_cast<double>(result.stepsSimulated);
+    bench.counters["motor_distance"] = result.motorDistance;
+    bench.SetLabel(result.feasible ? "feasible" : "nothing feasible");
+}
+
+BENCHMARK(BM_OptimiseLongLap)
+    ->ArgNames({"castellet_slopes", "metres", "first_lap", "min_speed"})
+    ->ArgsProduct({{Level, CastelletSlopes}, {5000, 8000, 10000, 12000, 32767}, {1, 0}, {0, 15}})
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
+
 } // namespace
 } // namespace korlan

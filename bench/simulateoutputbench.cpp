@@ -62,7 +62,7 @@ const std::vector<Lap>& Laps() {
             const LapRun run = SimulateLap(*state, 1, lapLimit);
             auto after = std::make_unique<ModGlobal>(*state);
             const LapFigureValues figures = LapFigures(*after);
-            made.push_back({std::move(after), {strategy, true, lapLimit, run}, figures});
+            made.push_back({std::move(after), {strategy, true, lapLimit, run, Car{}}, figures});
         }
         return made;
     }();

@@ -1,5 +1,6 @@
 #include "commands.h"
 #include "json.h"
+#include "options.h"
 
 #include "circuitfile.h"
 #include "modglobal.h"
@@ -10,7 +11,9 @@
 #include <memory>
 #include <optional>
 #include <ostream>
+#include <string>
 #include <system_error>
+#include <vector>
 
 namespace korlan::cli {
 
@@ -44,14 +47,26 @@ Expected<std::string> DefaultCircuitFile() {
     return DefaultCircuitPath(program.parent_path()).lexically_normal().string();
 }
 
-// The one FILE argument, or the default circuit; "--" ends the options so that a file may start
+struct CircuitArgs {
+    std::string file;
+    std::optional<std::string> car; // accepted like every command's, checked, not used
+};
+
+// The one FILE argument (or the default circuit) and "--car FILE"; "--" ends the options so that a file may start
 // with "-".
-Expected<std::string> CircuitFileArgument(const std::vector<std::string>& args) {
+Expected<CircuitArgs> ParseCircuitArgs(const std::vector<std::string>& args) {
     std::optional<std::string> file;
+    CircuitArgs parsed;
     bool optionsEnded = false;
-    for (const std::string& arg : args) {
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
         if (!optionsEnded && arg == "--") {
             optionsEnded = true;
+        } else if (!optionsEnded && arg == "--car") {
+            if (i + 1 == args.size()) {
+                return Error{"circuit: --car needs a car FILE after it"};
+            }
+            parsed.car = args[++i];
         } else if (!optionsEnded && arg.size() > 1 && arg.front() == '-') {
             return Error{"circuit: unknown option " + QuotedText(arg) + " (try --help)"};
         } else if (file) {
@@ -60,22 +75,32 @@ Expected<std::string> CircuitFileArgument(const std::vector<std::string>& args) 
             file = arg;
         }
     }
-    if (!file) {
-        return DefaultCircuitFile();
+    if (file) {
+        parsed.file = *file;
+        return parsed;
     }
-    return *file;
+    const Expected<std::string> installed = DefaultCircuitFile();
+    if (!installed) {
+        return installed.error();
+    }
+    parsed.file = *installed;
+    return parsed;
 }
 
 } // namespace
 
 int RunCircuitCommand(const std::vector<std::string>& args, Streams streams) {
-    const Expected<std::string> file = CircuitFileArgument(args);
-    if (!file) {
-        return Fail(streams, file.error().message);
+    const Expected<CircuitArgs> parsed = ParseCircuitArgs(args);
+    if (!parsed) {
+        return Fail(streams, parsed.error().message);
     }
+    const std::string& file = parsed.value().file;
     const auto state = std::make_unique<ModGlobal>();
-    if (const auto problem = LoadCircuit(*file, *state)) {
+    if (const auto problem = LoadCircuit(file, *state)) {
         return Fail(streams, problem->message);
+    }
+    if (const Expected<Car> car = LoadCar(parsed.value().car); !car) {
+        return Fail(streams, car.error().message);
     }
     const double lapLength = LapLength(*state);
     const Expected<SliderRange> range = SliderRangeFor(lapLength);
@@ -84,7 +109,7 @@ int RunCircuitCommand(const std::vector<std::string>& args, Streams streams) {
     }
     const SliderRange& slider = *range;
     JsonObject json(streams.out);
-    json.key("file") << JsonString(*file);
+    json.key("file") << JsonString(file);
     WritePoints(json.key("points"), state->Circuit);
     WriteTable(json.key("seg_length"), state->SegLength);
     WriteTable(json.key("seg_plan_length"), state->SegPlanLength);

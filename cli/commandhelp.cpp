@@ -8,7 +8,7 @@ namespace korlan::cli {
 
 namespace {
 
-constexpr const char* CircuitHelp = R"(usage: korlan-lap circuit [FILE]
+constexpr const char* CircuitHelp = R"(usage: korlan-lap circuit [FILE] [--car FILE]
 
 Reads a circuit file and prints its point table and the derived track tables (segment
 lengths, plan lengths, height differences, running distances, gradients), the lap length and
@@ -18,12 +18,13 @@ FILE is the circuit file (100 points: x, y, height in tenths of a metre); withou
 default circuit installed with the program (../share/vornalix/CASTEL99.CIR beside it).
 
 options:
+  --car FILE   a car file (JSON), checked like every command's; the tables do not use it
   --           ends the options, so that FILE may start with "-"
   -h, --help   show this text
 )";
 
 constexpr const char* SimulateHelp =
-    R"(usage: korlan-lap simulate FILE [--flying] [--format FORMAT] [D1,A2,D2 ...]
+    R"(usage: korlan-lap simulate FILE [--flying] [--format FORMAT] [--car FILE] [D1,A2,D2 ...]
 
 Simulates one lap per strategy and prints one JSON object per lap: the strategy, the
 engine-on distance, the four figures and the captions the strategy window would show, and the
@@ -39,33 +40,100 @@ options:
                json (the default) as above; summary the same without the point_speed and
                step_speed arrays; csv the lap data, one row a step: run,step,time_s,
                distance_m,speed_ms,speed_kmh,engine_on,point,height_m,gradient
+  --car FILE   drive the car of a car file (JSON) instead of the default car
   --           ends the options
   -h, --help   show this text
 )";
 
 constexpr const char* OptimiseHelp =
     R"(usage: korlan-lap optimise FILE [--flying] [--min-average KMH] [--min-speed KMH]
+                          [--progress] [--car FILE]
 
 Finds the strategy with the least engine-on distance, so the least fuel, whose lap reaches
-the lap end at the given minimum average speed and, when a minimum speed is given, never drops
-below it once it has reached it. The answer is exact. Prints one JSON object.
+the lap end at the given minimum average speed and never drops below the minimum speed once
+it has reached it. The answer is exact. Prints one JSON object.
 
 options:
   --flying            a flying lap (the default is a standing start)
-  --min-average KMH   the minimum average speed over the lap (default 0: none;
-                      25 is the usual race rule)
-  --min-speed KMH     the minimum speed once reached (default 0: none)
+  --min-average KMH   the minimum average speed over the lap (default 25, the usual
+                      race rule; 0 = none)
+  --min-speed KMH     the minimum speed once reached (default 15; 0 = none)
+  --progress          progress lines (fraction done, best so far) on standard error
+  --car FILE          drive the car of a car file (JSON) instead of the default car
   --                  ends the options
   -h, --help          show this text
 
-exit status: 0 a strategy found, 1 no strategy meets the limits, 2 a bad argument or file
+Ctrl+C stops the search and prints the best strategy found so far, "proven": false.
+
+exit status: 0 a strategy found, 1 no strategy meets the limits, 2 a bad argument or file,
+3 interrupted
 )";
 
-constexpr std::array<std::pair<const char*, const char*>, 4> Helps{{
+constexpr const char* FrontHelp =
+    R"(usage: korlan-lap front FILE [--flying] [--min-speed KMH] [--car FILE]
+
+Prints what each extra km/h costs: one JSON object with first_lap, lap_limit and points, the
+laps that no other lap beats in both lap time (seconds) and engine-on distance, sorted by lap
+time. A lap counts when it reaches the lap end and keeps the minimum speed once reached. Of
+laps with the same time and distance the one with the highest average is shown, then the
+smallest strategy. Exact, like optimise.
+
+options:
+  --flying          a flying lap (the default is a standing start)
+  --min-speed KMH   the minimum speed once reached (default 15; 0 = none)
+  --car FILE        drive the car of a car file (JSON) instead of the default car
+  --                ends the options
+  -h, --help        show this text
+
+exit status: 0 done, 1 no lap finishes, 2 a bad argument or file
+)";
+
+constexpr const char* RaceHelp =
+    R"(usage: korlan-lap race FILE [--laps N] [--min-average KMH] [--min-speed KMH] [--car FILE]
+
+Plans a race of N laps that must average at least the minimum average: lap 1 from a
+standing start, the others flying, all of them alike. Prints the first-lap and flying-lap
+strategies with the least total engine-on distance within the time limit, their lap times,
+the race time and average, and the totals, as one JSON object.
+
+options:
+  --laps N            the number of laps (default 6)
+  --min-average KMH   the race's minimum average speed (default 25; 0 = no time limit)
+  --min-speed KMH     the minimum speed once reached (default 15; 0 = none)
+  --car FILE          drive the car of a car file (JSON) instead of the default car
+  --                  ends the options
+  -h, --help          show this text
+
+exit status: 0 a plan found, 1 no plan meets the limits, 2 a bad argument or file
+)";
+
+constexpr const char* ImportHelp =
+    R"(usage: korlan-lap import TRACK -o OUT.CIR [--reverse] [--start-at METRES] [--smooth METRES]
+                        [--force]
+
+Turns a recorded or surveyed lap (GeoJSON, GPX or CSV, judged by the content) into a circuit
+file, taken as a closed loop, and prints a report as one JSON object.
+
+options:
+  -o, --output OUT.CIR   the circuit file to write (atomically)
+  --reverse              drive the loop the other way from the same start
+  --start-at METRES      move the start line that many metres along the loop
+  --smooth METRES        average the heights over that much road (default 100; 0 = none)
+  --force                replace OUT.CIR if it exists
+  --                     ends the options
+  -h, --help             show this text
+
+exit status: 0 written, 2 a bad argument or track, nothing written
+)";
+
+constexpr std::array<std::pair<const char*, const char*>, 7> Helps{{
     {"circuit", CircuitHelp},
     {"simulate", SimulateHelp},
     {"optimise", OptimiseHelp},
     {"optimize", OptimiseHelp},
+    {"front", FrontHelp},
+    {"race", RaceHelp},
+    {"import", ImportHelp},
 }};
 
 } // namespace

@@ -10,6 +10,7 @@ namespace korlan::cli {
 inline constexpr int ExitOk = 0;
 inline constexpr int ExitNothingFeasible = 1;
 inline constexpr int ExitUsage = 2;
+inline constexpr int ExitInterrupted = 3; // a search stopped by Ctrl+C: its answer is not proven
 
 struct Streams {
     std::istream& in;
@@ -21,6 +22,9 @@ struct Streams {
 int RunCircuitCommand(const std::vector<std::string>& args, Streams streams);
 int RunSimulateCommand(const std::vector<std::string>& args, Streams streams);
 int RunOptimiseCommand(const std::vector<std::string>& args, Streams streams);
+int RunFrontCommand(const std::vector<std::string>& args, Streams streams);
+int RunRaceCommand(const std::vector<std::string>& args, Streams streams);
+int RunImportCommand(const std::vector<std::string>& args, Streams streams);
 
 // The whole tool: args excludes the program name.
 int RunKorlanLap(const std::vector<std::string>& args, Streams streams);

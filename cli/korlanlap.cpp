@@ -26,14 +26,33 @@ commands:
                                         json one object a lap with the speed tables,
                                         summary the same without point_speed and
                                         step_speed, csv one row a step led by the run
-  optimise FILE [--flying] [--min-average KMH] [--min-speed KMH]
+  optimise FILE [--flying] [--min-average KMH] [--min-speed KMH] [--progress]
                                         the strategy with the least engine-on distance
                                         whose lap reaches the lap end at that average
-                                        and, once at that speed, never drops below it
-                                        (exit 1 when no strategy does)
-                                        (also spelt optimize)
+                                        (default 25 km/h) and, once at that speed
+                                        (default 15 km/h; 0 = no such rule), never drops
+                                        below it (exit 1 when no strategy does; also
+                                        spelt optimize); --progress writes progress lines
+                                        to stderr; Ctrl+C stops the search with the
+                                        best found so far, not proven (exit 3)
+  front FILE [--flying] [--min-speed KMH]
+                                        the least engine-on distance for each lap time:
+                                        every lap that no other beats in both (minimum
+                                        speed as in optimise; exit 1 when no lap finishes)
+  race FILE [--laps N] [--min-average KMH] [--min-speed KMH]
+                                        the first-lap and flying-lap strategies that drive
+                                        N laps (default 6) within the time the minimum
+                                        average allows (default 25 km/h) on the least
+                                        engine-on distance (exit 1 when none can)
+  import TRACK -o OUT.CIR [--reverse] [--start-at METRES] [--smooth METRES] [--force]
+                                        a circuit file from a GeoJSON, GPX or CSV track,
+                                        taken as a closed loop; heights averaged over
+                                        --smooth metres (100 by default, 0 = none);
+                                        OUT is never replaced without --force
 
 options:
+  --car FILE   drive the car of a car file (JSON) instead of the default car; every
+               lap command takes it
   --help       show this text; COMMAND --help shows that command's
   --version    show the version
 )";
@@ -74,8 +93,18 @@ int RunCommand(const std::vector<std::string>& args, Streams streams) {
     if (command == "optimise" || command == "optimize") {
         return RunOptimiseCommand(rest, streams);
     }
-    constexpr std::array<std::string_view, 5> Known{"circuit", "simulate", "optimise", "--help",
-                                                    "--version"};
+    if (command == "front") {
+        return RunFrontCommand(rest, streams);
+    }
+    if (command == "race") {
+        return RunRaceCommand(rest, streams);
+    }
+    if (command == "import") {
+        return RunImportCommand(rest, streams);
+    }
+    constexpr std::array<std::string_view, 8> Known{"circuit", "simulate", "optimise",
+                                                    "front",   "race",     "import",
+                                                    "--help",  "--version"};
     const auto nearest = NearestWord(command, Known);
     return Fail(streams, "unknown command " + QuotedText(command) +
                              (nearest ? "; did you mean " + QuotedText(*nearest) + "?" : "") +

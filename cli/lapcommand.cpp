@@ -18,8 +18,8 @@ Expected<std::int16_t> LoadLap(const std::string& file, ModGlobal& state) {
     return range.value().maximum;
 }
 
-LapFigureTexts FigureTexts(ModGlobal& state, const Strategy& strategy) {
-    const LapFigureValues figures = LapFigures(state);
+LapFigureTexts FigureTexts(ModGlobal& state, const Strategy& strategy, const Car& car) {
+    const LapFigureValues figures = LapFigures(state, car);
     return {static_cast<std::int32_t>(state.MotorDistance),
             figures,
             {{

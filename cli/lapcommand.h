@@ -2,6 +2,7 @@
 
 #include "json.h"
 
+#include "car.h"
 #include "expected.h"
 #include "lapfigures.h"
 #include "modglobal.h"
@@ -22,14 +23,14 @@ namespace korlan::cli {
 // maximum for that lap.
 Expected<std::int16_t> LoadLap(const std::string& file, ModGlobal& state);
 
-// The figures of the lap just run on `state` under `strategy` and the captions the window's
-// labels would show, in the order a lap's line lists them. Stores MotorTime in `state`.
+// The figures of the lap just run on `state` under `strategy` by `car` and the captions the
+// window's labels would show, in the order a lap's line lists them. Stores MotorTime in `state`.
 struct LapFigureTexts {
     std::int32_t motorDistance = 0;
     LapFigureValues figures;
     std::array<std::pair<const char*, std::string>, 7> captions;
 };
-LapFigureTexts FigureTexts(ModGlobal& state, const Strategy& strategy);
+LapFigureTexts FigureTexts(ModGlobal& state, const Strategy& strategy, const Car& car = Car{});
 
 // The "strategy" array of a lap's line: [D1, A2, D2].
 void WriteStrategy(JsonObject& json, const Strategy& strategy);

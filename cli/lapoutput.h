@@ -1,5 +1,6 @@
 #pragma once
 
+#include "car.h"
 #include "lapsimulation.h"
 #include "modglobal.h"
 #include "strategy.h"
@@ -26,6 +27,7 @@ struct LapHeader {
     bool firstLap = true;
     int lapLimit = 0;
     LapRun run;
+    Car car; // the car that drove it, for the figures
 };
 
 // The lap just run on `state` as one JSON line; `withSpeeds` adds the point_speed and

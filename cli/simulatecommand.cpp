@@ -2,6 +2,7 @@
 #include "lapcommand.h"
 #include "lapoutput.h"
 #include "linereader.h"
+#include "options.h"
 
 #include "lapdatacsv.h"
 #include "lapsimulation.h"
@@ -18,6 +19,7 @@
 #include <ostream>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace korlan::cli {
@@ -34,6 +36,7 @@ struct SimulateArgs {
     std::string file;
     bool flying = false;
     LapFormat format = LapFormat::Json;
+    std::optional<std::string> car;
     std::vector<StrategyInput> strategies;
 };
 
@@ -44,7 +47,7 @@ Expected<LapFormat> FormatNamed(const std::string& name) {
     return Error{"simulate: --format is json, csv or summary, not '" + name + "'"};
 }
 
-// FILE, then strategies; "--flying" and "--format FORMAT" anywhere; "--" ends the options.
+// FILE, then strategies; "--flying", "--format FORMAT" and "--car FILE" anywhere; "--" ends the options.
 Expected<SimulateArgs> ParseSimulateArgs(const std::vector<std::string>& args) {
     SimulateArgs parsed;
     bool haveFile = false;
@@ -70,6 +73,11 @@ Expected<SimulateArgs> ParseSimulateArgs(const std::vector<std::string>& args) {
                 return format.error();
             }
             parsed.format = *format;
+        } else if (!optionsEnded && arg == "--car") {
+            if (i + 1 == args.size()) {
+                return Error{"simulate: --car needs a car FILE after it"};
+            }
+            parsed.car = args[++i];
         } else if (!optionsEnded && arg.size() > 1 && arg.front() == '-' &&
                    !(arg[1] >= '0' && arg[1] <= '9')) {
             return Error{"simulate: unknown option " + QuotedText(arg) + " (try --help)"};
@@ -90,10 +98,10 @@ Expected<SimulateArgs> ParseSimulateArgs(const std::vector<std::string>& args) {
 // point speeds carry over from one lap to the next as they do in the window.
 class LapWriter {
 public:
-    LapWriter(ModGlobal& state, const SimulateArgs& options, std::int16_t lapLimit,
+    LapWriter(ModGlobal& state, const SimulateArgs& options, std::int16_t lapLimit, Car car,
               std::ostream& out)
         : state_(state), format_(options.format), firstLap_(!options.flying), lapLimit_(lapLimit),
-          buffer_(out) {
+          car_(std::move(car)), buffer_(out) {
         if (format_ == LapFormat::Csv) {
             WriteLapDataHeader(buffer_, true);
         }
@@ -102,12 +110,12 @@ public:
     void Simulate(const Strategy& strategy) {
         ++runs_;
         if (format_ == LapFormat::Csv) {
-            WriteLapDataRows(buffer_, TraceLap(state_, strategy, FirstLapBox(), lapLimit_), runs_);
+            WriteLapDataRows(buffer_, TraceLap(state_, strategy, FirstLapBox(), lapLimit_, car_), runs_);
             return;
         }
         StoreStrategy(state_, strategy);
-        const LapRun run = SimulateLap(state_, FirstLapBox(), lapLimit_);
-        WriteLapLine(buffer_, state_, {strategy, firstLap_, lapLimit_, run},
+        const LapRun run = SimulateLap(state_, FirstLapBox(), lapLimit_, car_);
+        WriteLapLine(buffer_, state_, {strategy, firstLap_, lapLimit_, run, car_},
                      format_ == LapFormat::Json);
     }
 
@@ -121,6 +129,7 @@ private:
     LapFormat format_;
     bool firstLap_;
     std::int16_t lapLimit_;
+    Car car_;
     TextBuffer buffer_;
     int runs_ = 0;
 };
@@ -150,6 +159,10 @@ int RunSimulateCommand(const std::vector<std::string>& args, Streams streams) {
         return Fail(streams, loaded.error().message);
     }
     const std::int16_t lapLimit = *loaded;
+    const Expected<Car> car = LoadCar(options.car);
+    if (!car) {
+        return Fail(streams, car.error().message);
+    }
 
     if (!options.strategies.empty()) {
         // The whole command line is checked before the first lap, so a bad one prints nothing.
@@ -161,7 +174,7 @@ int RunSimulateCommand(const std::vector<std::string>& args, Streams streams) {
             }
             strategies.push_back(*strategy);
         }
-        LapWriter laps(*state, options, lapLimit, streams.out);
+        LapWriter laps(*state, options, lapLimit, *car, streams.out);
         for (const Strategy& strategy : strategies) {
             laps.Simulate(strategy);
         }
@@ -171,7 +184,7 @@ int RunSimulateCommand(const std::vector<std::string>& args, Streams streams) {
     // From stdin, lap by lap: the laps before a bad line stay printed. Whatever is written goes
     // out before the tool waits for more input, so a program that hands in one strategy at a
     // time reads each lap as soon as it is done.
-    LapWriter laps(*state, options, lapLimit, streams.out);
+    LapWriter laps(*state, options, lapLimit, *car, streams.out);
     LineReader lines(streams.in);
     std::string line;
     for (;;) {

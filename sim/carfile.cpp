@@ -1,26 +1,388 @@
 #include "carfile.h"
 
+#include "usertext.h"
+
+#include <nlohmann/json.hpp>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <array>
+#include <atomic>
+#include <cerrno>
+#include <charconv>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <string>
+#include <system_error>
+
 namespace korlan {
 
-// Placeholders until the car file reader lands.
-Expected<Car> ParseCarJson(std::string_view /*text*/, std::string_view source) {
-    return Error{std::string(source) + ": car files cannot be read yet"};
+namespace {
+
+using Json = nlohmann::json;
+
+// What a car file's number may be. The bounds are far beyond any real car and keep every lap
+// of the model within finite doubles (a stalling speed near 0 times a huge power stays finite).
+enum class Rule {
+    Positive,    // 0.000001 to 1000000000
+    NotNegative, // 0 to 1000000000
+    Share,       // 0.000001 to 1
+};
+
+constexpr double Least = 1e-6;
+constexpr double Most = 1e9;
+
+struct NumberField {
+    const char* key;
+    double Car::*value;
+    Rule rule;
+};
+
+// The car file's numbers, in the order a written file lists them. Each name carries its unit.
+constexpr std::array<NumberField, 10> NumberFields{{
+    {"mass_kg", &Car::massKg, Rule::Positive},
+    {"gravity_m_per_s2", &Car::gravity, Rule::Positive},
+    {"engine_power_w", &Car::enginePowerW, Rule::Positive},
+    {"rolling_resistance_n", &Car::rollingResistanceN, Rule::NotNegative},
+    {"air_drag_n_per_m2_s2", &Car::airDragFactor, Rule::NotNegative},
+    {"engine_efficiency", &Car::engineEfficiency, Rule::Share},
+    {"fuel_energy_j", &Car::fuelEnergy, Rule::Positive},
+    {"motor_time_speed_kmh", &Car::motorTimeSpeedKmh, Rule::Positive},
+    {"first_lap_start_speed_m_per_s", &Car::firstLapStartSpeed, Rule::Positive},
+    {"flying_lap_start_speed_m_per_s", &Car::flyingLapStartSpeed, Rule::Positive},
+}};
+
+constexpr const char* NameKey = "name";
+constexpr std::size_t MaxNameCharacters = 100;
+// Far beyond any car file; keeps a wrong file (a video, a disk image) from being read whole.
+constexpr std::uintmax_t MaxFileBytes = 1U << 20U;
+
+// The shortest text that reads back as the same double.
+std::string NumberText(double value) {
+    std::array<char, 32> buffer{};
+    const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value);
+    return {buffer.data(), result.ptr};
 }
 
-Expected<Car> ReadCarFile(const std::string& path) {
-    return Error{path + ": car files cannot be read yet"};
+bool Holds(Rule rule, double value) {
+    // NaN and the infinities fail every comparison below.
+    switch (rule) {
+    case Rule::Positive:
+        return value >= Least && value <= Most;
+    case Rule::NotNegative:
+        return value >= 0.0 && value <= Most;
+    case Rule::Share:
+        return value >= Least && value <= 1.0;
+    }
+    return false;
 }
 
-std::optional<Error> CheckCar(const Car& /*car*/) {
+std::string RuleText(Rule rule) {
+    switch (rule) {
+    case Rule::Positive:
+        return "a number from 0.000001 to 1000000000";
+    case Rule::NotNegative:
+        return "a number from 0 to 1000000000";
+    case Rule::Share:
+        return "a number from 0.000001 to 1";
+    }
+    return {};
+}
+
+std::string FieldList() {
+    std::string list = NameKey;
+    for (const NumberField& field : NumberFields) {
+        list += std::string(", ") + field.key;
+    }
+    return list;
+}
+
+// Characters (code points) of valid UTF-8 text; control characters count as none allowed.
+bool NameFits(const std::string& name) {
+    if (name.empty()) {
+        return false;
+    }
+    std::size_t characters = 0;
+    for (const char c : name) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 || byte == 0x7f) {
+            return false;
+        }
+        if ((byte & 0xc0U) != 0x80) {
+            ++characters; // not a continuation byte: a new character starts
+        }
+    }
+    return characters <= MaxNameCharacters;
+}
+
+std::string NameRule() {
+    return "field " + std::string(NameKey) + " must be a text of 1 to " +
+           std::to_string(MaxNameCharacters) + " characters on one line";
+}
+
+// The parser's message without its tag and without the raw bytes it last read, which may be
+// anything the file holds.
+std::string ParserMessage(const std::exception& problem) {
+    std::string message = problem.what();
+    if (message.starts_with("[json.exception.")) {
+        const std::size_t end = message.find("] ");
+        message = end == std::string::npos ? message : message.substr(end + 2);
+    }
+    const std::size_t lastRead = message.find("; last read: ");
+    if (lastRead != std::string::npos) {
+        const std::size_t expected = message.find("; expected ", lastRead);
+        message.erase(lastRead,
+                      expected == std::string::npos ? std::string::npos : expected - lastRead);
+    }
+    return message;
+}
+
+std::string TypeText(const Json& value) {
+    if (value.is_null()) {
+        return "null";
+    }
+    return std::string(value.is_object() || value.is_array() ? "an " : "a ") + value.type_name();
+}
+
+// How messages name a car file, as the circuit reader names its file.
+std::string SourceName(const std::string& path) {
+    return "car file \"" + ShortenedText(path, PathChars) + "\"";
+}
+
+std::string SystemMessage(int code) {
+    return std::generic_category().message(code);
+}
+
+// Closes a file descriptor once, on every way out.
+class Descriptor {
+public:
+    explicit Descriptor(int fd) : fd_(fd) {}
+    ~Descriptor() {
+        if (fd_ >= 0) {
+            ::close(fd_);
+        }
+    }
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+    Descriptor(Descriptor&&) = delete;
+    Descriptor& operator=(Descriptor&&) = delete;
+
+    [[nodiscard]] int get() const { return fd_; }
+    // Closes now and says whether that worked (a late write error shows up here).
+    bool close() {
+        const int fd = fd_;
+        fd_ = -1;
+        return ::close(fd) == 0;
+    }
+
+private:
+    int fd_;
+};
+
+bool WriteAll(int fd, std::string_view text) {
+    while (!text.empty()) {
+        const ssize_t count = ::write(fd, text.data(), text.size());
+        if (count < 0 && errno == EINTR) {
+            continue;
+        }
+        if (count <= 0) {
+            return false;
+        }
+        text.remove_prefix(static_cast<std::size_t>(count));
+    }
+    return true;
+}
+
+// A fresh file beside `path` that nobody else uses, with the permissions a new file gets.
+int CreateTemporary(const std::string& path, std::string& temporary) {
+    static std::atomic<unsigned> counter{0};
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        temporary = path + ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(counter++);
+        // NOLINTNEXTLINE(cppcoreguidelines-pro-type-vararg): POSIX open takes the mode that way
+        const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd >= 0 || errno != EEXIST) {
+            return fd;
+        }
+    }
+    errno = EEXIST;
+    return -1;
+}
+
+// Makes the rename itself last: the folder's entry is written out too. Best effort, as some
+// file systems do not sync folders.
+void SyncFolderOf(const std::string& path) {
+    const std::filesystem::path folder = std::filesystem::path(path).parent_path();
+    // NOLINTNEXTLINE(cppcoreguidelines-pro-type-vararg): POSIX open
+    const Descriptor fd(::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY));
+    if (fd.get() >= 0) {
+        ::fsync(fd.get());
+    }
+}
+
+} // namespace
+
+std::optional<Error> CheckCar(const Car& car) {
+    if (!NameFits(car.name)) {
+        return Error{NameRule()};
+    }
+    for (const NumberField& field : NumberFields) {
+        const double value = car.*field.value;
+        if (!Holds(field.rule, value)) {
+            return Error{"field " + std::string(field.key) + " must be " + RuleText(field.rule) +
+                         ", not " + NumberText(value)};
+        }
+    }
     return std::nullopt;
 }
 
-std::string CarJson(const Car& /*car*/) {
-    return "{}";
+Expected<Car> ParseCarJson(std::string_view text, std::string_view source) {
+    const std::string where(source);
+    std::set<std::string> keys;
+    std::string repeated;
+    const Json::parser_callback_t noteKeys = [&](int depth, Json::parse_event_t event,
+                                                 Json& parsed) {
+        if (depth == 1 && event == Json::parse_event_t::key && repeated.empty() &&
+            parsed.is_string() && !keys.insert(parsed.get<std::string>()).second) {
+            repeated = parsed.get<std::string>();
+        }
+        return true;
+    };
+    Json json;
+    try {
+        json = Json::parse(text.begin(), text.end(), noteKeys);
+    } catch (const Json::exception& problem) {
+        return Error{where + ": not a JSON car file: " + ParserMessage(problem)};
+    }
+    if (!json.is_object()) {
+        return Error{where + ": a car file holds one JSON object, not " + TypeText(json)};
+    }
+    if (!repeated.empty()) {
+        return Error{where + ": field " + QuotedText(OneLine(repeated)) + " appears twice"};
+    }
+
+    Car car;
+    for (const auto& [key, value] : json.items()) {
+        if (key == NameKey) {
+            if (!value.is_string()) {
+                return Error{where + ": " + NameRule() + ", not " + TypeText(value)};
+            }
+            car.name = value.get<std::string>();
+            if (!NameFits(car.name)) {
+                return Error{where + ": " + NameRule()};
+            }
+            continue;
+        }
+        const NumberField* field = nullptr;
+        for (const NumberField& known : NumberFields) {
+            if (key == known.key) {
+                field = &known;
+            }
+        }
+        if (field == nullptr) {
+            // A key may hold anything, line ends included: quoted as one line.
+            return Error{where + ": unknown field " + QuotedText(OneLine(key)) +
+                         " (the fields are " + FieldList() + ")"};
+        }
+        if (!value.is_number()) {
+            std::string message = where;
+            message += ": field " + key + " must be " + RuleText(field->rule);
+            message += ", not " + TypeText(value);
+            return Error{message};
+        }
+        car.*field->value = value.get<double>() + 0.0; // -0 reads as 0
+    }
+    if (const std::optional<Error> problem = CheckCar(car)) {
+        return Error{where + ": " + problem->message};
+    }
+    return car;
 }
 
-std::optional<Error> WriteCarFile(const std::string& path, const Car& /*car*/, bool /*overwrite*/) {
-    return Error{path + ": car files cannot be written yet"};
+Expected<Car> ReadCarFile(const std::string& path) {
+    const std::string source = SourceName(path);
+    std::error_code code;
+    if (std::filesystem::is_directory(path, code)) {
+        return Error{source + ": is a folder, not a car file"};
+    }
+    std::ifstream file(path, std::ios::binary);
+    if (!file) {
+        return Error{source + ": cannot open: " + SystemMessage(errno)};
+    }
+    std::string text;
+    std::array<char, 4096> buffer{};
+    while (file.read(buffer.data(), buffer.size()) || file.gcount() > 0) {
+        text.append(buffer.data(), static_cast<std::size_t>(file.gcount()));
+        if (text.size() > MaxFileBytes) {
+            return Error{source + ": too large for a car file (over 1 MiB)"};
+        }
+    }
+    if (file.bad()) {
+        return Error{source + ": cannot read: " + SystemMessage(errno)};
+    }
+    return ParseCarJson(text, source);
+}
+
+std::string CarJson(const Car& car) {
+    std::string text = "{\n  \"" + std::string(NameKey) +
+                       "\": " + Json(car.name).dump(-1, ' ', false, Json::error_handler_t::replace);
+    for (const NumberField& field : NumberFields) {
+        text += ",\n  \"" + std::string(field.key) + "\": " + NumberText(car.*field.value);
+    }
+    return text + "\n}\n";
+}
+
+std::optional<Error> WriteCarFile(const std::string& path, const Car& car, bool overwrite) {
+    const std::string source = SourceName(path);
+    if (const std::optional<Error> problem = CheckCar(car)) {
+        return Error{source + ": not written: " + problem->message};
+    }
+    struct stat existing {};
+    const bool exists = ::stat(path.c_str(), &existing) == 0;
+    if (exists && S_ISDIR(existing.st_mode)) {
+        return Error{source + ": is a folder, not a car file"};
+    }
+    if (exists && !overwrite) {
+        return Error{source + ": already exists"};
+    }
+
+    std::string temporary;
+    Descriptor fd(CreateTemporary(path, temporary));
+    if (fd.get() < 0) {
+        return Error{source + ": cannot write: " + SystemMessage(errno)};
+    }
+    const auto fail = [&](int code) {
+        ::unlink(temporary.c_str());
+        return Error{source + ": cannot write: " + SystemMessage(code)};
+    };
+    // A replaced file keeps its permissions, as an edited one would.
+    if (exists && ::fchmod(fd.get(), existing.st_mode & 07777U) != 0) {
+        return fail(errno);
+    }
+    if (!WriteAll(fd.get(), CarJson(car)) || ::fsync(fd.get()) != 0) {
+        return fail(errno);
+    }
+    if (!fd.close()) {
+        return fail(errno);
+    }
+    if (overwrite) {
+        if (::rename(temporary.c_str(), path.c_str()) != 0) {
+            return fail(errno);
+        }
+    } else if (::link(temporary.c_str(), path.c_str()) == 0) {
+        // The link fails if the file has appeared meanwhile: never replaced unasked.
+        ::unlink(temporary.c_str());
+    } else if (errno == EEXIST) {
+        ::unlink(temporary.c_str());
+        return Error{source + ": already exists"};
+    } else if (::rename(temporary.c_str(), path.c_str()) != 0) {
+        // No hard links on this file system (a memory stick): the check above has to do.
+        return fail(errno);
+    }
+    SyncFolderOf(path);
+    return std::nullopt;
 }
 
 } // namespace korlan

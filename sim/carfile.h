@@ -11,7 +11,8 @@ namespace korlan {
 
 // The car file: one JSON object with a `name` and the car's values, each field named with its
 // unit. Unknown fields are refused; a missing field keeps the default car's value.
-// Every problem is one line naming the file (`source`), the field and the rule.
+// Every problem is one line naming the file (`source`), the field and the rule; ReadCarFile and
+// WriteCarFile name the file as `car file "PATH"`.
 Expected<Car> ParseCarJson(std::string_view text, std::string_view source);
 Expected<Car> ReadCarFile(const std::string& path);
 

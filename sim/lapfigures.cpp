@@ -35,7 +35,8 @@ LapFigureValues LapFigures(ModGlobal& state, const Car& car) {
     // last point (PointSpeed(100) still 0) covers no distance on that fuel.
     if (energy != 0.0) {
         figures.fuel = energy / car.fuelEnergy;
-        if (state.PointSpeed(PointCount) != 0.0) {
+        // A car whose fuel figure is too small for a double makes no distance figure either.
+        if (state.PointSpeed(PointCount) != 0.0 && figures.fuel != 0.0) {
             figures.totalKms = TotalKmsNumerator / figures.fuel;
         }
     }

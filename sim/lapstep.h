@@ -29,8 +29,11 @@ inline void StepOn(LapPosition& car, bool engineOn, const StepModel& model,
             break;
         }
     }
+    // With the engine off the drive is 0 / v, which is +0 for every positive speed: the division
+    // is skipped there and every double stays the same.
     const double force = engineOn ? model.enginePower : 0.0;
-    const double netForce = ((force / v) - model.rollingResistance) - model.airDrag * (v * v) -
+    const double drive = (engineOn || !(v > 0.0)) ? force / v : 0.0;
+    const double netForce = (drive - model.rollingResistance) - model.airDrag * (v * v) -
                             model.slopeWeight * gradient(car.p);
     car.speed = v + netForce * model.inverseMass;
     car.average = (car.average * (car.n - 1) + car.speed) / car.n;

@@ -22,9 +22,9 @@ LapStepper::LapStepper(const ModGlobal& track, int firstLapBox, int lapLimit,
                        RunConditions conditions, const Car& car)
     : model_(car), cumDistance_(track.CumDistance), gradient_(track.Gradient), lapLimit_(lapLimit),
       startSpeed_(car.StartSpeed(firstLapBox)), conditions_(conditions) {
-    coastMonotoneSpeed_ = model_.airDrag > 0.0
-                              ? CoastMonotoneShare / (2.0 * model_.airDrag * model_.inverseMass)
-                              : std::numeric_limits<double>::infinity();
+    const double dragPerMass = 2.0 * model_.airDrag * model_.inverseMass;
+    coastMonotoneSpeed_ = dragPerMass > 0.0 ? CoastMonotoneShare / dragPerMass
+                                            : std::numeric_limits<double>::infinity();
     // A coasting car speeds up only where the slope beats the rolling resistance, and then no
     // further than the speed at which the air drag makes up the difference on the steepest
     // descent still ahead.
@@ -35,7 +35,10 @@ LapStepper::LapStepper(const ModGlobal& track, int firstLapBox, int lapLimit,
         if (!std::isfinite(push)) {
             coastSpeedCap_[k] = std::numeric_limits<double>::infinity();
         } else {
-            coastSpeedCap_[k] = push > 0.0 ? std::sqrt(push / model_.airDrag) : 0.0;
+            const double drag = model_.airDrag;
+            coastSpeedCap_[k] = push <= 0.0  ? 0.0
+                                : drag > 0.0 ? std::sqrt(push / drag)
+                                             : std::numeric_limits<double>::infinity();
         }
     }
 }

@@ -44,6 +44,10 @@ public:
     [[nodiscard]] CarState Start() const;
     [[nodiscard]] int lapLimit() const { return lapLimit_; }
     [[nodiscard]] const RunConditions& conditions() const { return conditions_; }
+    [[nodiscard]] const StepModel& model() const { return model_; }
+    [[nodiscard]] const Table<PointCount>& cumDistance() const { return cumDistance_; }
+    [[nodiscard]] const Table<PointCount>& gradient() const { return gradient_; }
+    [[nodiscard]] double startSpeed() const { return startSpeed_; }
 
     // Moves the car by one step with the engine on or off.
     StepOutcome Step(CarState& car, bool engineOn) const {

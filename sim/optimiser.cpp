@@ -2,39 +2,20 @@
 
 #include "incumbent.h"
 #include "lapstepper.h"
+#include "tailbounds.h"
 #include "trajectorysearch.h"
 
 #include <algorithm>
 #include <cstddef>
+#include <functional>
 #include <limits>
+#include <numeric>
 #include <thread>
 #include <vector>
 
 namespace korlan {
 
 namespace {
-
-// The run with the engine on from the start line: every strategy's run follows it up to the
-// step that first reaches Deactivation1, so each step with a non-empty window is a cut-off.
-std::vector<FirstCutOff> FirstCutOffs(const LapStepper& stepper) {
-    std::vector<FirstCutOff> cutOffs;
-    std::optional<BoundaryWindow> widest;
-    CarState car = stepper.Start();
-    for (;;) {
-        const BoundaryWindow window = stepper.NextWindow(car);
-        if (!window.empty()) {
-            cutOffs.push_back({car, window.lo, widest});
-            if (!widest || window.hi - window.lo > widest->hi - widest->lo) {
-                widest = window;
-            }
-        }
-        // Beyond the end of this run every Deactivation1 gives the same run: no new cut-off.
-        if (car.d + car.speed >= stepper.lapLimit() ||
-            stepper.Step(car, true) != StepOutcome::Going) {
-            return cutOffs;
-        }
-    }
-}
 
 std::uint64_t StrategyCount(int lapLimit) {
     const auto m = static_cast<std::uint64_t>(lapLimit);
@@ -48,8 +29,32 @@ int ThreadCount(int requested) {
     return static_cast<int>(std::max(1U, std::thread::hardware_concurrency()));
 }
 
+// Runs work(i) for every i < count on `threads` threads (the calling one included), handing out
+// the indices in order; work returns false to stop every thread.
+void ForEach(std::size_t count, int threads,
+             const std::function<bool(std::size_t, bool reports)>& work) {
+    std::atomic<std::size_t> next{0};
+    std::atomic<bool> stop{false};
+    const auto loop = [&](bool reports) {
+        for (std::size_t i = next++; i < count && !stop; i = next++) {
+            if (!work(i, reports)) {
+                stop = true;
+            }
+        }
+    };
+    std::vector<std::jthread> helpers;
+    for (int i = 1; i < threads; ++i) {
+        helpers.emplace_back(loop, false);
+    }
+    loop(true);
+}
+
 } // namespace
 
+// Three passes over the cut-offs. The single bursts first: a few thousand steps that give a
+// first incumbent. Then a lower bound of each cut-off's runs with a second burst, from one run
+// of its coast. Last the full search of each cut-off, in the order of those bounds, so that good
+// incumbents come early; it ends at the first cut-off whose bound the incumbent beats.
 OptimiseResult Optimise(const ModGlobal& track, int lapLimit, const OptimiseRequest& request,
                         const SearchControl& control) {
     OptimiseResult result;
@@ -58,43 +63,73 @@ OptimiseResult Optimise(const ModGlobal& track, int lapLimit, const OptimiseRequ
     }
     const LapStepper stepper(track, request.firstLapBox, lapLimit,
                              {request.minAverageKmh, request.minSpeedKmh}, request.car);
+    const int threads = ThreadCount(control.threads);
+    const TailBounds bounds(stepper, threads);
     const std::vector<FirstCutOff> cutOffs = FirstCutOffs(stepper);
     Incumbent incumbent;
+    std::atomic<std::uint64_t> steps{0};
 
-    // Single bursts first: a few thousand steps that give the full search its first bound.
-    TrajectorySearch seed(stepper, incumbent, control.cancel);
-    for (const FirstCutOff& cutOff : cutOffs) {
-        seed.Run(cutOff, false);
-    }
-
-    std::atomic<std::size_t> next{0};
-    std::atomic<std::size_t> done{0};
-    std::atomic<bool> stopped{false};
-    std::atomic<std::uint64_t> steps{seed.steps()};
-    const auto work = [&](bool reports) {
-        TrajectorySearch search(stepper, incumbent, control.cancel);
-        for (std::size_t i = next++; i < cutOffs.size(); i = next++) {
-            if (!search.Run(cutOffs[i], true)) {
-                stopped = true;
-                break;
-            }
-            const std::size_t finished = ++done;
-            if (reports && control.progress) {
-                control.progress(static_cast<double>(finished) /
-                                 static_cast<double>(cutOffs.size()));
-            }
+    const auto report = [&](double fraction) {
+        if (control.progress) {
+            control.progress(fraction);
         }
-        steps += search.steps();
+        if (control.status) {
+            SearchStatus status;
+            status.fraction = fraction;
+            if (const std::optional<Candidate> best = incumbent.Best()) {
+                status.bestMotorDistance = best->motorDistance;
+            }
+            control.status(status);
+        }
     };
-    {
-        std::vector<std::jthread> helpers;
-        for (int i = 1; i < ThreadCount(control.threads); ++i) {
-            helpers.emplace_back(work, false);
+
+    std::atomic<bool> stopped{false};
+    TrajectorySearch seed(stepper, bounds, incumbent, control.cancel);
+    for (const FirstCutOff& cutOff : cutOffs) {
+        if (!seed.Run(cutOff, false)) {
+            stopped = true; // the single bursts are not all judged: nothing is proven
+            break;
         }
-        work(true);
     }
-    if (control.progress && !stopped) {
-        control.progress(1.0);
+    std::vector<std::int64_t> least(cutOffs.size());
+    ForEach(cutOffs.size(), threads, [&](std::size_t i, bool /*reports*/) {
+        TrajectorySearch search(stepper, bounds, incumbent, control.cancel);
+        least[i] = search.LeastMotorDistance(cutOffs[i]);
+        steps += search.steps();
+        return true;
+    });
+    steps += seed.steps();
+    std::vector<std::size_t> order(cutOffs.size());
+    std::iota(order.begin(), order.end(), std::size_t{0});
+    std::stable_sort(order.begin(), order.end(),
+                     [&](std::size_t a, std::size_t b) { return least[a] < least[b]; });
+
+    std::atomic<std::size_t> done{0};
+    ForEach(stopped ? 0 : order.size(), threads, [&](std::size_t i, bool reports) {
+        const FirstCutOff& cutOff = cutOffs[order[i]];
+        if (control.cancel != nullptr && control.cancel->load()) {
+            stopped = true;
+            return false;
+        }
+        if (least[order[i]] == TailBounds::NoStop ||
+            least[order[i]] > incumbent.MotorDistanceBound()) {
+            return false; // so is every later cut-off's
+        }
+        TrajectorySearch search(stepper, bounds, incumbent, control.cancel);
+        const bool judged = search.Run(cutOff, true);
+        steps += search.steps();
+        if (!judged) {
+            stopped = true;
+            return false;
+        }
+        const std::size_t finished = ++done;
+        if (reports) {
+            report(static_cast<double>(finished) / static_cast<double>(cutOffs.size()));
+        }
+        return true;
+    });
+    if (!stopped) {
+        report(1.0);
     }
 
     result.cancelled = stopped.load();

@@ -1,13 +1,100 @@
 #include "tradeoff.h"
 
+#include "frontbest.h"
+#include "frontsearch.h"
+#include "lapfigures.h"
+#include "lapsimulation.h"
+#include "lapstepper.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <limits>
+#include <memory>
+#include <thread>
+
 namespace korlan {
 
-// Placeholder until the front search lands: proves nothing.
-TradeOffFront ComputeFront(const ModGlobal& /*track*/, int /*lapLimit*/,
-                           const FrontRequest& /*request*/, const SearchControl& /*control*/) {
-    TradeOffFront front;
-    front.cancelled = true;
-    return front;
+namespace {
+
+int ThreadCount(int requested) {
+    if (requested > 0) {
+        return requested;
+    }
+    return static_cast<int>(std::max(1U, std::thread::hardware_concurrency()));
+}
+
+// The point as the window shows it: the strategy's lap run again, with its figures.
+FrontPoint PointOf(const FrontCandidate& candidate, const ModGlobal& track, int lapLimit,
+                   const FrontRequest& request) {
+    auto state = std::make_unique<ModGlobal>(track);
+    StoreStrategy(*state, candidate.strategy);
+    SimulateLap(*state, request.firstLapBox, lapLimit, request.car);
+    const LapFigureValues figures = LapFigures(*state, request.car);
+    FrontPoint point;
+    point.lapTime = candidate.lapTime;
+    point.motorDistance = static_cast<std::int32_t>(candidate.motorDistance);
+    point.strategy = candidate.strategy;
+    point.averageSpeedKmh = figures.averageSpeedKmh;
+    point.fuel = figures.fuel;
+    return point;
+}
+
+} // namespace
+
+TradeOffFront ComputeFront(const ModGlobal& track, int lapLimit, const FrontRequest& request,
+                           const SearchControl& control) {
+    TradeOffFront result;
+    if (lapLimit < 0 || lapLimit > std::numeric_limits<std::int16_t>::max()) {
+        return result; // not a slider maximum: no strategy fits
+    }
+    const LapStepper stepper(track, request.firstLapBox, lapLimit, {0.0, request.minSpeedKmh},
+                             request.car);
+    const CoastBound bound(track, request.car, lapLimit);
+    const std::vector<FrontCutOff> cutOffs = FrontCutOffs(stepper);
+    FrontBest best(StepCount - 1);
+
+    // Single bursts first: a few thousand steps that give the full search its first pairs.
+    FrontSearch seed(stepper, bound, best, control.cancel);
+    for (const FrontCutOff& cutOff : cutOffs) {
+        seed.Run(cutOff, false);
+    }
+
+    std::atomic<std::size_t> next{0};
+    std::atomic<std::size_t> done{0};
+    std::atomic<bool> stopped{false};
+    std::atomic<std::uint64_t> steps{seed.steps()};
+    const auto work = [&](bool reports) {
+        FrontSearch search(stepper, bound, best, control.cancel);
+        for (std::size_t i = next++; i < cutOffs.size(); i = next++) {
+            if (!search.Run(cutOffs[i], true)) {
+                stopped = true;
+                break;
+            }
+            const std::size_t finished = ++done;
+            if (reports && control.progress) {
+                control.progress(static_cast<double>(finished) /
+                                 static_cast<double>(cutOffs.size()));
+            }
+        }
+        steps += search.steps();
+    };
+    {
+        std::vector<std::jthread> helpers;
+        for (int i = 1; i < ThreadCount(control.threads); ++i) {
+            helpers.emplace_back(work, false);
+        }
+        work(true);
+    }
+    if (control.progress && !stopped) {
+        control.progress(1.0);
+    }
+
+    result.cancelled = stopped.load();
+    result.stepsSimulated = steps.load();
+    for (const FrontCandidate& candidate : best.Front()) {
+        result.points.push_back(PointOf(candidate, track, lapLimit, request));
+    }
+    return result;
 }
 
 } // namespace korlan

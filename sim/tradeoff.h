@@ -19,17 +19,18 @@ struct FrontRequest {
 
 // One Pareto-optimal pair (lap time, motor distance) and the strategy that shows it.
 struct FrontPoint {
-    int lapTime = 0;               // one-second steps the lap took: steps - 1
+    int lapTime = 0; // one-second steps the lap took: steps - 1
     std::int32_t motorDistance = 0;
-    Strategy strategy;             // among equal pairs the highest average, then the smallest
-    double averageSpeedKmh = 0.0;  // AverageSpeed * 3.6 of its lap
-    double fuel = 0.0;             // the fuel figure of its lap
+    Strategy strategy;            // among equal pairs the highest average, then the smallest
+    double averageSpeedKmh = 0.0; // AverageSpeed * 3.6 of its lap
+    double fuel = 0.0;            // the fuel figure of its lap
     friend bool operator==(const FrontPoint&, const FrontPoint&) = default;
 };
 
 struct TradeOffFront {
-    bool cancelled = false;          // stopped by the control: not proven complete
-    std::vector<FrontPoint> points;  // by lap time ascending (motor distance then descends)
+    bool cancelled = false;           // stopped by the control: not proven complete
+    std::vector<FrontPoint> points;   // by lap time ascending (motor distance then descends)
+    std::uint64_t stepsSimulated = 0; // work done: lap steps the search computed
 };
 
 // Exactly the pairs (lap time, motor distance) over every integer strategy

@@ -2,10 +2,12 @@
 
 #include "incumbent.h"
 #include "lapstepper.h"
+#include "tailbounds.h"
 
 #include <atomic>
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 namespace korlan {
 
@@ -19,24 +21,36 @@ struct FirstCutOff {
     std::optional<BoundaryWindow> widestEarlier;
 };
 
+// The run with the engine on from the start line: every strategy's run follows it up to the
+// step that first reaches Deactivation1, so each step with a non-empty window is a cut-off.
+std::vector<FirstCutOff> FirstCutOffs(const LapStepper& stepper);
+
 // Every run whose engine first stops at one step, depth first over the steps: coasting on, the
 // run branches at each step where the engine may restart, and the second burst at each step
-// where it may stop again. Branches that cannot beat the incumbent's motor distance, and final
-// coasts that cannot reach the minimum average, are cut.
+// where it may stop again. Cut: branches that cannot beat the incumbent's motor distance, final
+// coasts that the tail bounds show cannot finish or that cannot reach the minimum average, and
+// bursts that the tail bounds show must run too far before a coast can finish.
 class TrajectorySearch {
 public:
-    TrajectorySearch(const LapStepper& stepper, Incumbent& incumbent,
+    TrajectorySearch(const LapStepper& stepper, const TailBounds& bounds, Incumbent& incumbent,
                      const std::atomic<bool>* cancel);
 
     // `secondBursts` false judges only the single burst (a quick first incumbent). False when
     // the search was cancelled before it had judged every run of the cut-off.
     bool Run(const FirstCutOff& cutOff, bool secondBursts);
 
+    // A motor distance that no run of the cut-off with a second burst goes below (the single
+    // burst's is the cut-off's own): TailBounds::NoStop when none can finish.
+    [[nodiscard]] std::int64_t LeastMotorDistance(const FirstCutOff& cutOff);
+
     [[nodiscard]] std::uint64_t steps() const { return steps_; }
 
 private:
     void SecondBurst(CarState car, int deactivation1, int activation2);
     void FinalCoast(CarState car, int deactivation1, int activation2, int deactivation2);
+    // Whether no stop of a burst from `car` on can give less than `bound` (or tie with it).
+    [[nodiscard]] bool BurstCannotBeat(const CarState& car, int deactivation1, int activation2,
+                                       std::int64_t bound) const;
     [[nodiscard]] bool Cancelled() const;
 
     StepOutcome Step(CarState& car, bool engineOn) {
@@ -45,6 +59,7 @@ private:
     }
 
     const LapStepper& stepper_;
+    const TailBounds& bounds_;
     Incumbent& incumbent_;
     const std::atomic<bool>* cancel_;
     std::uint64_t steps_ = 0;

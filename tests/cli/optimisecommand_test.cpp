@@ -4,19 +4,21 @@
 #include "optimiser.h"
 #include "tracktables.h"
 
+#include "hillscircuit.h"
+#include "outputfields.h"
 #include "runtool.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <csignal>
 #include <cstdint>
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iomanip>
 #include <memory>
-#include <numbers>
 #include <ostream>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -29,40 +31,14 @@ namespace fs = std::filesystem;
 
 using test::Outcome;
 
-// The raw text of a key's value in the output line: a number, a literal, or a whole array or
-// object (objects here hold no nested braces).
-std::string Field(const std::string& line, const std::string& key) {
-    const std::string marker = "\"" + key + "\": ";
-    const std::size_t at = line.find(marker);
-    if (at == std::string::npos) {
-        return {};
-    }
-    const std::size_t start = at + marker.size();
-    const char open = line[start];
-    const std::size_t end = open == '[' || open == '{'
-                                ? line.find(open == '[' ? ']' : '}', start) + 1
-                                : line.find_first_of(",}", start);
-    return line.substr(start, end - start);
-}
-
-double Number(const std::string& line, const std::string& key) {
-    return std::strtod(Field(line, key).c_str(), nullptr);
-}
+using test::Field;
+using test::Number;
 
 class OptimiseCommand : public ::testing::Test {
 protected:
     void SetUp() override {
         dir_ = test::TestFolder("korlan-optimise-");
-        // 180 m along y over three hills on a 2.5 % climb: the engine's places matter.
-        std::ofstream file(circuit());
-        file << std::fixed;
-        for (int k = 0; k < PointCount; ++k) {
-            const double y = k * 180.0 / 99.0;
-            const double height =
-                10.0 + 1.5 * std::sin(3.0 * 2.0 * std::numbers::pi * y / 180.0 + 1.0) + 0.025 * y;
-            file << std::setprecision(2) << std::setw(10) << 100.0 << std::setw(10) << y
-                 << std::setw(10) << std::lround(height * 10.0) << "\r\n";
-        }
+        test::WriteHillsCircuit(circuit());
     }
     void TearDown() override { fs::remove_all(dir_); }
 
@@ -105,7 +81,7 @@ TEST_P(OptimiseAnswers, TheLibrarysAnswerWithItsLapsFigures) {
     std::size_t previous = 0;
     for (const char* key :
          {"feasible", "strategy", "motor_distance", "average_speed_kmh", "motor_time", "fuel",
-          "total_kms", "captions", "strategies_covered", "seconds"}) {
+          "total_kms", "captions", "strategies_covered", "seconds", "proven"}) {
         const std::size_t at = line.find(std::string("\"") + key + "\": ");
         ASSERT_NE(at, std::string::npos) << key;
         EXPECT_GE(at, previous) << key;
@@ -113,6 +89,7 @@ TEST_P(OptimiseAnswers, TheLibrarysAnswerWithItsLapsFigures) {
     }
     EXPECT_EQ(Field(line, "feasible"), "true");
     EXPECT_GE(Number(line, "seconds"), 0.0);
+    EXPECT_EQ(Field(line, "proven"), "true");
 
     auto state = std::make_unique<ModGlobal>();
     ASSERT_FALSE(LoadCircuit(circuit(), *state));
@@ -148,10 +125,12 @@ TEST_P(OptimiseAnswers, TheLibrarysAnswerWithItsLapsFigures) {
 INSTANTIATE_TEST_SUITE_P(
     Options, OptimiseAnswers,
     ::testing::Values(
-        AnswerCase{{}, {1, 0.0, 0.0, Car{}}},
-        AnswerCase{{"--flying", "--min-average", "30"}, {0, 30.0, 0.0, Car{}}},
-        AnswerCase{{"--min-speed", "20", "--flying"}, {0, 0.0, 20.0, Car{}}},
+        // by default the optimiser dialog's limits: 25 km/h, and 15 km/h once reached
+        AnswerCase{{}, {1, 25.0, 15.0, Car{}}},
+        AnswerCase{{"--flying", "--min-average", "30"}, {0, 30.0, 15.0, Car{}}},
+        AnswerCase{{"--min-speed", "20", "--flying"}, {0, 25.0, 20.0, Car{}}},
         AnswerCase{{"--min-average", "25.5", "--min-speed", "1"}, {1, 25.5, 1.0, Car{}}},
+        AnswerCase{{"--min-speed", "0"}, {1, 25.0, 0.0, Car{}}},
         AnswerCase{{"--min-average", "0", "--min-speed", "-0"}, {1, 0.0, 0.0, Car{}}}));
 
 TEST_F(OptimiseCommand, NothingFeasibleSaysSoWithStatusOne) {
@@ -168,6 +147,64 @@ TEST_F(OptimiseCommand, NothingFeasibleSaysSoWithStatusOne) {
               0U)
         << outcome.out;
     EXPECT_EQ(outcome.out.substr(outcome.out.size() - 2), "}\n");
+    EXPECT_EQ(Field(outcome.out, "proven"), "true"); // no strategy at all, and that is proven
+}
+
+// With --progress, lines on the error stream say how far the search is and the least motor
+// distance found so far; the last one, at 100 %, names the answer's.
+TEST_F(OptimiseCommand, ProgressLinesOnTheErrorStream) {
+    const Outcome outcome = Run({circuit().string(), "--progress", "--min-average", "25"});
+    ASSERT_EQ(outcome.status, 0) << outcome.err;
+    std::istringstream lines(outcome.err);
+    std::vector<std::string> progress;
+    for (std::string line; std::getline(lines, line);) {
+        progress.push_back(line);
+    }
+    ASSERT_FALSE(progress.empty());
+    const std::regex form(R"(optimise: ([0-9]|[1-9][0-9]|100)% done, )"
+                          R"((best so far [0-9]+ m motor distance|nothing found yet))");
+    for (const std::string& line : progress) {
+        EXPECT_TRUE(std::regex_match(line, form)) << line;
+    }
+    EXPECT_EQ(progress.back(), "optimise: 100% done, best so far " +
+                                   Field(outcome.out, "motor_distance") + " m motor distance");
+    EXPECT_EQ(Field(outcome.out, "proven"), "true");
+}
+
+// A lap of about 32.7 km that keeps the search busy for seconds: waves of 3 %, and one
+// stretch of 20 %, too steep for the bounds on bursts of the engine.
+void WriteBusyLap(const fs::path& file) {
+    std::ofstream out(file);
+    const double spacing = 32700.0 / (PointCount - 1);
+    for (int k = 0; k < PointCount; ++k) {
+        const double x = k * spacing;
+        const double height = 200.0 + 60.0 * std::sin(x / 2000.0) + (k > 50 ? 0.2 * spacing : 0.0);
+        out << std::setw(10) << std::lround(x) << std::setw(10) << 0 << std::setw(10)
+            << std::lround(height * 10.0) << "\r\n";
+    }
+}
+
+// Ctrl+C (SIGINT) stops the search cleanly: the line still comes, with the best strategy found
+// so far (if any) marked unproven, and the status is 3.
+TEST_F(OptimiseCommand, CtrlCStopsTheSearchWithTheBestSoFarUnproven) {
+    const fs::path lap = circuit().parent_path() / "busy.cir";
+    WriteBusyLap(lap);
+    test::RunningTool tool({"optimise", lap.string(), "--min-average", "25"});
+    ASSERT_TRUE(tool.started());
+    ASSERT_TRUE(tool.WaitUntilCatching(SIGINT, std::chrono::seconds(60)));
+    tool.Send(SIGINT);
+    const Outcome outcome = tool.Wait();
+    ASSERT_EQ(outcome.status, 3) << outcome.err;
+    ASSERT_FALSE(outcome.out.empty());
+    EXPECT_EQ(outcome.out.find('\n'), outcome.out.size() - 1);
+    EXPECT_EQ(Field(outcome.out, "proven"), "false");
+    EXPECT_EQ(Field(outcome.out, "strategies_covered"), "0");
+    EXPECT_NE(outcome.err.find("korlan-lap: optimise interrupted: "), std::string::npos)
+        << outcome.err;
+    if (Field(outcome.out, "feasible") == "true") {
+        // The best so far is a strategy that meets the request, if not the least.
+        EXPECT_GE(Number(outcome.out, "average_speed_kmh"), 25.0);
+    }
 }
 
 struct RefusedCase {

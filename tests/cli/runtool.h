@@ -1,15 +1,24 @@
 #pragma once
 
+#include "testfolder.h"
+
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 // The built korlan-lap (KORLAN_LAP_PROGRAM) run as a separate process, as a shell would.
@@ -32,15 +41,6 @@ inline std::string ShellQuoted(const std::string& text) {
         quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
     }
     return quoted + "'";
-}
-
-// A fresh folder for the test that is running, named after it and this process.
-inline std::filesystem::path TestFolder(const std::string& prefix) {
-    const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
-    auto folder = std::filesystem::path(::testing::TempDir()) /
-                  (prefix + test->name() + "-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(folder);
-    return folder;
 }
 
 // Runs "korlan-lap ARGS..." with its standard input read from `stdinPath` (a file, a folder or
@@ -83,5 +83,93 @@ inline Outcome RunTool(const std::vector<std::string>& args, const std::string& 
     fs::remove_all(folder);
     return outcome;
 }
+
+// "korlan-lap ARGS..." started in the background with its outputs going to files of a scratch
+// folder, for tests that act on the running process (send it a signal). The destructor ends a
+// process that still runs and removes the folder.
+class RunningTool {
+public:
+    explicit RunningTool(const std::vector<std::string>& args) {
+        static int runs = 0;
+        scratch_ = std::filesystem::path(::testing::TempDir()) /
+                   ("korlan-lap-bg-" + std::to_string(::getpid()) + "-" + std::to_string(++runs));
+        std::filesystem::create_directories(scratch_);
+        const std::string out = (scratch_ / "out").string();
+        const std::string err = (scratch_ / "err").string();
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, out.c_str(),
+                                         O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, err.c_str(),
+                                         O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        std::vector<std::string> words{KORLAN_LAP_PROGRAM};
+        words.insert(words.end(), args.begin(), args.end());
+        std::vector<char*> argv;
+        for (std::string& word : words) {
+            argv.push_back(word.data());
+        }
+        argv.push_back(nullptr);
+        started_ =
+            posix_spawn(&pid_, KORLAN_LAP_PROGRAM, &actions, nullptr, argv.data(), environ) == 0;
+        posix_spawn_file_actions_destroy(&actions);
+    }
+    ~RunningTool() {
+        if (started_ && !waited_) {
+            ::kill(pid_, SIGKILL);
+            int status = 0;
+            ::waitpid(pid_, &status, 0);
+        }
+        std::filesystem::remove_all(scratch_);
+    }
+    RunningTool(const RunningTool&) = delete;
+    RunningTool& operator=(const RunningTool&) = delete;
+    RunningTool(RunningTool&&) = delete;
+    RunningTool& operator=(RunningTool&&) = delete;
+
+    [[nodiscard]] bool started() const { return started_; }
+
+    // Waits up to `patience` until the process has a handler for `signal` (Linux: the SigCgt
+    // mask of /proc/PID/status); false when it never does or has ended.
+    [[nodiscard]] bool WaitUntilCatching(int signal, std::chrono::seconds patience) const {
+        const auto until = std::chrono::steady_clock::now() + patience;
+        while (std::chrono::steady_clock::now() < until) {
+            std::ifstream status("/proc/" + std::to_string(pid_) + "/status");
+            std::string line;
+            while (std::getline(status, line)) {
+                if (line.rfind("SigCgt:", 0) == 0) {
+                    const unsigned long long mask = std::stoull(line.substr(7), nullptr, 16);
+                    if ((mask >> (signal - 1)) & 1ULL) {
+                        return true;
+                    }
+                }
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return false;
+    }
+
+    void Send(int signal) const { ::kill(pid_, signal); }
+
+    // Waits for the end and gives the exit status (-1 when it did not exit by itself) and both
+    // outputs.
+    Outcome Wait() {
+        Outcome outcome;
+        int status = 0;
+        if (started_ && !waited_ && ::waitpid(pid_, &status, 0) == pid_) {
+            outcome.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        }
+        waited_ = true;
+        outcome.out = ReadAll(scratch_ / "out");
+        outcome.err = ReadAll(scratch_ / "err");
+        return outcome;
+    }
+
+private:
+    std::filesystem::path scratch_;
+    pid_t pid_ = -1;
+    bool started_ = false;
+    bool waited_ = false;
+};
 
 } // namespace korlan::test

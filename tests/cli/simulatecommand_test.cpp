@@ -3,6 +3,7 @@
 #include "modglobal.h"
 #include "tracktables.h"
 
+#include "outputfields.h"
 #include "runtool.h"
 
 #include <gtest/gtest.h>
@@ -40,26 +41,7 @@ std::vector<std::string> Lines(const std::string& text) {
     return lines;
 }
 
-// The raw text of a key's value in one output line: a number, a literal, or a whole
-// array / object / string.
-std::string Field(const std::string& line, const std::string& key) {
-    const std::string marker = "\"" + key + "\": ";
-    const std::size_t at = line.find(marker);
-    if (at == std::string::npos) {
-        return {};
-    }
-    const std::size_t start = at + marker.size();
-    const char open = line[start];
-    std::size_t end = 0;
-    if (open == '[' || open == '{') {
-        end = line.find(open == '[' ? ']' : '}', start) + 1;
-    } else if (open == '"') {
-        end = line.find('"', start + 1) + 1;
-    } else {
-        end = line.find_first_of(",}", start);
-    }
-    return line.substr(start, end - start);
-}
+using test::Field;
 
 std::vector<double> Numbers(const std::string& array) {
     std::vector<double> numbers;

@@ -16,7 +16,7 @@ done
 
 # korlan: --help and --version answer without a display.
 no_display() { env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$@"; }
-no_display "$korlan" --help | grep -qi 'usage: korlan' || fail "korlan --help"
+no_display "$korlan" --help | grep -qiE 'usage: ([^ ]*/)?korlan ' || fail "korlan --help"
 no_display "$korlan" --version | grep -qE '^korlan [0-9]+\.[0-9]+\.[0-9]+$' || fail "korlan --version"
 
 # The manual pages render, and say what --help says.

@@ -4,6 +4,8 @@
 #include "tracktables.h"
 
 #include <cassert>
+#include <filesystem>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -38,6 +40,35 @@ inline void SetStrategy(ModGlobal& state, int deactivation1, int activation2, in
     state.Deactivation1 = static_cast<std::int16_t>(deactivation1);
     state.Activation2 = static_cast<std::int16_t>(activation2);
     state.Deactivation2 = static_cast<std::int16_t>(deactivation2);
+}
+
+// 100 equally spaced points along x over `length` metres, the road at height(x) metres.
+inline std::unique_ptr<ModGlobal> ProfileCircuit(double length,
+                                                 const std::function<double(double)>& height) {
+    auto state = std::make_unique<ModGlobal>();
+    for (int k = 1; k <= PointCount; ++k) {
+        const double x = k == PointCount ? length : (k - 1) * length / (PointCount - 1);
+        state->Circuit(k, 1) = x;
+        state->Circuit(k, 3) = height(x);
+    }
+    CreateTables(*state);
+    return state;
+}
+
+// The circuit of a file, every coordinate (heights too) times `scale`: the same slopes on a
+// longer or shorter lap. Null when the file cannot be loaded.
+inline std::unique_ptr<ModGlobal> ScaledCircuit(const std::filesystem::path& file, double scale) {
+    auto state = std::make_unique<ModGlobal>();
+    if (LoadCircuit(file, *state)) {
+        return nullptr;
+    }
+    for (int k = 1; k <= PointCount; ++k) {
+        for (int c = 1; c <= 3; ++c) {
+            state->Circuit(k, c) = state->Circuit(k, c) * scale;
+        }
+    }
+    CreateTables(*state);
+    return state;
 }
 
 } // namespace korlan::test

@@ -1,109 +1,36 @@
+#include "circuits.h"
+#include "exhaustive.h"
+#include "incumbent.h"
 #include "lapsimulation.h"
+#include "lapstepper.h"
 #include "modglobal.h"
 #include "optimiser.h"
+#include "smallcircuits.h"
+#include "tailbounds.h"
 #include "tracktables.h"
+#include "trajectorysearch.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
-#include <cmath>
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <numbers>
+#include <optional>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace korlan {
 namespace {
 
-// ---- Small circuits --------------------------------------------------------------------------
-
-// A straight lap along x through the points at `xs`, the road at height(x).
-std::unique_ptr<ModGlobal> StraightLap(const std::vector<double>& xs,
-                                       const std::function<double(double)>& height) {
-    auto state = std::make_unique<ModGlobal>();
-    for (int k = 1; k <= PointCount; ++k) {
-        const double x = xs[static_cast<std::size_t>(k - 1)];
-        state->Circuit(k, 1) = x;
-        state->Circuit(k, 3) = height(x);
-    }
-    CreateTables(*state);
-    return state;
-}
-
-std::vector<double> EvenPoints(double length) {
-    std::vector<double> xs;
-    xs.reserve(PointCount);
-    for (int k = 0; k < PointCount; ++k) {
-        xs.push_back(k * length / (PointCount - 1));
-    }
-    return xs;
-}
-
-// Waves of `amplitude` metres on a steady climb: where the engine runs matters.
-std::unique_ptr<ModGlobal> Hills(double length, double amplitude, double waves, double phase,
-                                 double climb) {
-    return StraightLap(EvenPoints(length), [=](double x) {
-        return amplitude * std::sin(waves * 2.0 * std::numbers::pi * x / length + phase) +
-               climb * x;
-    });
-}
-
-// 12 m on which a first lap without the engine crawls. Before point 2, at 2.328 m, the car feels
-// no slope (Gradient(1) is 0) and has almost stopped when it gets there; over the next metre a
-// descent of `brakeSlope`, a little short of making up the rolling resistance, slows it to a few
-// hundredths of a millimetre a second, and from there on a descent that makes up the rolling
-// resistance keeps it crawling. Coasting, the car neither stalls nor gets far: the
-// two slopes below, one bit apart, end the crawl on either side of the step table's end.
-std::unique_ptr<ModGlobal> Crawl(double brakeSlope) {
-    constexpr double Point2 = 2.328;
-    constexpr double BrakeEnd = Point2 + 1.0;
-    const double balance = -4.0 / 784.8;
-    std::vector<double> xs{0.0, Point2};
-    for (int k = 1; k <= PointCount - 2; ++k) {
-        xs.push_back(Point2 + (12.0 - Point2) * k / (PointCount - 2));
-    }
-    auto state = std::make_unique<ModGlobal>();
-    double height = 0.0;
-    for (int k = 1; k <= PointCount; ++k) {
-        const double x = xs[static_cast<std::size_t>(k - 1)];
-        if (k > 1) {
-            const double from = xs[static_cast<std::size_t>(k - 2)];
-            const bool braking = k > 2 && from < BrakeEnd - 1e-9;
-            height += (x - from) * (braking ? brakeSlope : balance);
-        }
-        state->Circuit(k, 1) = x;
-        state->Circuit(k, 3) = height;
-    }
-    CreateTables(*state);
-    return state;
-}
-
-enum class Circuit { Level, Climb, RollingClimb, CrawlToTheTableEnd, CrawlToTheLastStep };
-
-std::unique_ptr<ModGlobal> Make(Circuit circuit) {
-    switch (circuit) {
-    case Circuit::Level:
-        return Hills(150.0, 0.0, 0.0, 0.0, 0.0);
-    case Circuit::Climb:
-        return Hills(180.0, 1.5, 3.0, 1.0, 0.025);
-    case Circuit::RollingClimb:
-        return Hills(240.0, 5.0, 1.5, 2.0, 0.01);
-    case Circuit::CrawlToTheTableEnd: // about 8.05 m when the step table ends
-        return Crawl(-0.005093713081209348);
-    case Circuit::CrawlToTheLastStep: // reaches 12 m at step 130,240 of the table's 131,072
-        return Crawl(-0.0050937130812093489);
-    }
-    return nullptr;
-}
-
-int SliderMaximum(const ModGlobal& state) {
-    const Expected<SliderRange> range = SliderRangeFor(LapLength(state));
-    EXPECT_TRUE(range.ok());
-    return range ? range.value().maximum : 0;
-}
+using test::Make;
+using test::SliderMaximum;
+using Circuit = test::SmallCircuit;
 
 // ---- The exhaustive search the optimiser must agree with -------------------------------------
 
@@ -114,54 +41,55 @@ struct Answer {
     double averageSpeed = 0.0; // m/s: what ranks equal motor distances
 };
 
-bool KeepsMinSpeed(const ModGlobal& state, int steps, double minSpeedKmh) {
-    bool reached = false;
-    for (int n = 1; n <= steps; ++n) {
-        const double kmh = state.StepSpeed(n) * 3.6;
-        if (reached && kmh < minSpeedKmh) {
-            return false;
-        }
-        reached = reached || kmh >= minSpeedKmh;
-    }
-    return true;
-}
-
 // Every integer strategy, each run by SimulateLap, judged for every request at once. Strategies
 // come in increasing (D1, A2, D2) order and only a strictly better one replaces the answer, so
 // ties keep the smallest strategy.
 std::vector<Answer> ExhaustiveAnswers(ModGlobal& state, int firstLapBox, int lapLimit,
                                       const std::vector<OptimiseRequest>& requests) {
     std::vector<Answer> answers(requests.size());
-    for (int d1 = 0; d1 <= lapLimit; ++d1) {
-        for (int a2 = d1; a2 <= lapLimit; ++a2) {
-            for (int d2 = a2; d2 <= lapLimit; ++d2) {
-                const Strategy strategy = Strategy::Metres(d1, a2, d2);
-                StoreStrategy(state, strategy);
-                const LapRun run = SimulateLap(state, firstLapBox, lapLimit);
-                const bool reachesLimit = !run.stepLimitReached && run.distance >= lapLimit &&
-                                          state.StepSpeed(run.steps) > 0;
-                if (!reachesLimit) {
-                    continue;
-                }
-                const double average = state.AverageSpeed;
-                const std::int32_t motorDistance = state.MotorDistance;
-                for (std::size_t i = 0; i < requests.size(); ++i) {
-                    const OptimiseRequest& request = requests[i];
-                    if (average * 3.6 < request.minAverageKmh ||
-                        (request.minSpeedKmh > 0 &&
-                         !KeepsMinSpeed(state, run.steps, request.minSpeedKmh))) {
-                        continue;
-                    }
-                    Answer& best = answers[i];
-                    if (!best.feasible || motorDistance < best.motorDistance ||
-                        (motorDistance == best.motorDistance && average > best.averageSpeed)) {
-                        best = {true, strategy, motorDistance, average};
-                    }
-                }
+    test::ForEveryStrategy(state, firstLapBox, lapLimit, Car{}, [&](Strategy strategy, LapRun run) {
+        if (!test::ReachedLimit(state, run, lapLimit)) {
+            return;
+        }
+        const double average = state.AverageSpeed;
+        const std::int32_t motorDistance = state.MotorDistance;
+        for (std::size_t i = 0; i < requests.size(); ++i) {
+            const OptimiseRequest& request = requests[i];
+            if (average * 3.6 < request.minAverageKmh ||
+                (request.minSpeedKmh > 0 &&
+                 !test::KeepsMinSpeed(state, run.steps, request.minSpeedKmh))) {
+                continue;
+            }
+            Answer& best = answers[i];
+            if (!best.feasible || motorDistance < best.motorDistance ||
+                (motorDistance == best.motorDistance && average > best.averageSpeed)) {
+                best = {true, strategy, motorDistance, average};
             }
         }
-    }
+    });
     return answers;
+}
+
+// The search without any tail bound, the single bursts first, then every cut-off in order: the
+// optimiser's answer as it was before the bounds cut whole families of runs.
+Answer PlainSearch(const ModGlobal& track, int lapLimit, const OptimiseRequest& request) {
+    const LapStepper stepper(track, request.firstLapBox, lapLimit,
+                             {request.minAverageKmh, request.minSpeedKmh}, request.car);
+    const TailBounds none;
+    Incumbent incumbent;
+    TrajectorySearch search(stepper, none, incumbent, nullptr);
+    const std::vector<FirstCutOff> cutOffs = FirstCutOffs(stepper);
+    for (const FirstCutOff& cutOff : cutOffs) {
+        search.Run(cutOff, false);
+    }
+    for (const FirstCutOff& cutOff : cutOffs) {
+        search.Run(cutOff, true);
+    }
+    const std::optional<Candidate> best = incumbent.Best();
+    if (!best) {
+        return {};
+    }
+    return {true, best->strategy, static_cast<std::int32_t>(best->motorDistance), best->average};
 }
 
 std::uint64_t StrategyCount(std::uint64_t lapLimit) {
@@ -216,6 +144,13 @@ TEST_P(OptimiserAgreesTest, WithTheExhaustiveSearch) {
         ExhaustiveAnswers(scratch, c.firstLapBox, lapLimit, requests);
 
     for (std::size_t i = 0; i < requests.size(); ++i) {
+        const Answer plain = PlainSearch(*state, lapLimit, requests[i]);
+        ASSERT_EQ(plain.feasible, expected[i].feasible) << "plain search, request " << i;
+        if (plain.feasible) {
+            EXPECT_EQ(plain.strategy, expected[i].strategy) << "plain search, request " << i;
+            EXPECT_EQ(plain.averageSpeed, expected[i].averageSpeed)
+                << "plain search, request " << i;
+        }
         for (const int threads : {1, 2}) {
             SCOPED_TRACE("min average " + std::to_string(requests[i].minAverageKmh) +
                          ", min speed " + std::to_string(requests[i].minSpeedKmh) + ", " +
@@ -243,6 +178,10 @@ INSTANTIATE_TEST_SUITE_P(
                       SearchCase{"ClimbFlyingLap", Circuit::Climb, 0, -1},
                       SearchCase{"RollingClimbFirstLap", Circuit::RollingClimb, 1, -1},
                       SearchCase{"RollingClimbFlyingLap", Circuit::RollingClimb, 0, -1},
+                      SearchCase{"ValleyFirstLap", Circuit::Valley, 1, -1},
+                      SearchCase{"ValleyFlyingLap", Circuit::Valley, 0, -1},
+                      SearchCase{"SteepRampFirstLap", Circuit::SteepRamp, 1, -1},
+                      SearchCase{"DownhillFinishFlyingLap", Circuit::DownhillFinish, 0, -1},
                       // without the engine: past the step table by one step, and just in it
                       SearchCase{"CrawlToTheTableEnd", Circuit::CrawlToTheTableEnd, 1, -1},
                       SearchCase{"CrawlToTheLastStep", Circuit::CrawlToTheLastStep, 1, -1},
@@ -250,6 +189,73 @@ INSTANTIATE_TEST_SUITE_P(
                       SearchCase{"LapLimitZero", Circuit::Climb, 0, 0},
                       SearchCase{"LapLimitInFirstStep", Circuit::Climb, 0, 7}),
     CaseName);
+
+// ---- Longer circuits: the optimiser against the plain search ----------------------------------
+
+enum class Longer { Castellet, HalfCastellet, LongValley, RollingHills };
+
+struct LongerCase {
+    std::string name;
+    Longer circuit;
+    int firstLapBox;
+};
+
+void PrintTo(const LongerCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+std::unique_ptr<ModGlobal> MakeLonger(Longer circuit) {
+    const std::filesystem::path castellet =
+        std::filesystem::path(KORLAN_SOURCE_DIR) / "data" / "CASTEL99.CIR";
+    switch (circuit) {
+    case Longer::Castellet:
+        return test::ScaledCircuit(castellet, 1.0);
+    case Longer::HalfCastellet:
+        return test::ScaledCircuit(castellet, 0.5);
+    case Longer::LongValley:
+        return test::ProfileCircuit(1200.0, [](double x) { return 0.03 * std::abs(x - 600.0); });
+    case Longer::RollingHills:
+        return test::ProfileCircuit(
+            1600.0, [](double x) { return 6.0 * std::sin(2.0 * std::numbers::pi * x / 400.0); });
+    }
+    return nullptr;
+}
+
+class OptimiserAgreesOnLongerLapsTest : public ::testing::TestWithParam<LongerCase> {};
+
+// Where every strategy is too many to try, the plain search (proven against the exhaustive one
+// above) is the reference: kicks of the engine after long coasts, minimum speeds and averages
+// that decide, on the default circuit and others.
+TEST_P(OptimiserAgreesOnLongerLapsTest, WithThePlainSearch) {
+    const LongerCase& c = GetParam();
+    const auto state = MakeLonger(c.circuit);
+    ASSERT_NE(state, nullptr);
+    const int lapLimit = SliderMaximum(*state);
+    for (const auto& [average, speed] : std::vector<std::pair<double, double>>{
+             {25.0, 0.0}, {25.0, 15.0}, {0.0, 0.0}, {32.5, 0.0}, {0.0, 20.0}, {38.0, 15.0}}) {
+        SCOPED_TRACE("min average " + std::to_string(average) + ", min speed " +
+                     std::to_string(speed));
+        const OptimiseRequest request{c.firstLapBox, average, speed, Car{}};
+        const Answer want = PlainSearch(*state, lapLimit, request);
+        const OptimiseResult result = Optimise(*state, lapLimit, request);
+        ASSERT_EQ(result.feasible, want.feasible);
+        EXPECT_FALSE(result.cancelled);
+        if (want.feasible) {
+            EXPECT_EQ(result.strategy, want.strategy);
+            EXPECT_EQ(result.motorDistance, want.motorDistance);
+            EXPECT_EQ(result.averageSpeedKmh, want.averageSpeed * 3.6);
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    LongerCircuits, OptimiserAgreesOnLongerLapsTest,
+    ::testing::Values(LongerCase{"CastelletFirstLap", Longer::Castellet, 1},
+                      LongerCase{"CastelletFlyingLap", Longer::Castellet, 0},
+                      LongerCase{"HalfCastelletFirstLap", Longer::HalfCastellet, 1},
+                      LongerCase{"LongValleyFlyingLap", Longer::LongValley, 0},
+                      LongerCase{"RollingHillsFirstLap", Longer::RollingHills, 1}),
+    [](const ::testing::TestParamInfo<LongerCase>& info) { return info.param.name; });
 
 // The crawls mean something only while coasting ends where their names say.
 TEST(OptimiserFixtureTest, CrawlsEndAroundTheLastStep) {

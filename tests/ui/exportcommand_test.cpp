@@ -92,23 +92,29 @@ private slots:
         QCOMPARE(ReadBytes(out), QByteArray::fromStdString(expected));
     }
 
-    // The headless chart is the chart a window draws for that lap, on another circuit too.
+    // The headless chart is the chart a window draws for that lap, on another circuit too (a
+    // copy under another name, which the chart's title names).
     void chartIsTheWindowsChart_data() {
-        QTest::addColumn<QString>("circuit");
-        QTest::newRow("default circuit") << QString();
-        QTest::newRow("circuit given") << DefaultCircuit;
+        QTest::addColumn<bool>("otherCircuit");
+        QTest::newRow("default circuit") << false;
+        QTest::newRow("circuit given") << true;
     }
     void chartIsTheWindowsChart() {
-        QFETCH(QString, circuit);
+        QFETCH(bool, otherCircuit);
         const QString out = file(QStringLiteral("chart.png"));
         QStringList args{"--export", out, "--force", "--strategy", "83,629,1440"};
-        if (!circuit.isEmpty()) {
-            args << circuit;
+        std::string shown;
+        if (otherCircuit) {
+            const QString copy = file(QStringLiteral("OTHER.CIR"));
+            QFile::remove(copy);
+            QVERIFY(QFile::copy(DefaultCircuit, copy));
+            args << copy;
+            shown = copy.toStdString();
         }
         QCOMPARE(korlan(args).status, 0);
 
         auto state = std::make_unique<korlan::ModGlobal>();
-        korlan::FrmMain frmMain(*state, DefaultCircuit.toStdString(), {},
+        korlan::FrmMain frmMain(*state, DefaultCircuit.toStdString(), shown,
                                 korlan::FrmMain::Start::Headless);
         frmMain.load();
         frmMain.ShowLap(Strategy::Metres(83, 629, 1440), true);

@@ -4,10 +4,16 @@
 
 #include "button.h"
 #include "frmmain.h"
+#include "label.h"
+#include "lapfigures.h"
 #include "modglobal.h"
+#include "slider.h"
+#include "sliderplan.h"
+#include "strategy.h"
 
 #include <QApplication>
 #include <QFile>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -88,6 +94,38 @@ template <typename Slider> void UserMoves(Slider* slider, int value) {
     slider->setSliderDown(true);
     slider->setSliderPosition(value);
     slider->setSliderDown(false);
+}
+
+// Average speed, motor time, fuel and total kms, as the window shows them.
+inline QStringList Captions(const korlan::MainControls& c) {
+    return {c.lblASpeed->caption(), c.Label18time->caption(), c.Label18fuel->caption(),
+            c.Label18->caption()};
+}
+
+inline QStringList Captions(const korlan::PlanOutcome& outcome) {
+    return {QString::fromStdString(outcome.averageSpeed), QString::fromStdString(outcome.motorTime),
+            QString::fromStdString(outcome.fuel), QString::fromStdString(outcome.totalKms)};
+}
+
+// The captions of the lap the state holds, driven by `car`.
+inline QStringList Captions(korlan::ModGlobal state, const korlan::Car& car) {
+    const korlan::LapFigureValues figures = korlan::LapFigures(state, car);
+    return {QString::fromStdString(korlan::AverageSpeedCaption(figures.averageSpeedKmh)),
+            QString::fromStdString(korlan::MotorTimeCaption(figures.motorTime)),
+            QString::fromStdString(korlan::FuelCaption(figures.fuel)),
+            QString::fromStdString(korlan::TotalKmsCaption(figures.totalKms))};
+}
+
+inline korlan::Strategy SliderValues(const korlan::MainControls& c) {
+    return korlan::Strategy::Metres(c.hscrDeactivation1->value(), c.hscrActivation2->value(),
+                                    c.hscrDeactivation2->value());
+}
+
+// From start-up, as the user would: every slider goes up, the last one first.
+inline void UserMovesTo(const korlan::MainControls& c, const korlan::Strategy& start) {
+    UserMoves(c.hscrDeactivation2, start[2]);
+    UserMoves(c.hscrActivation2, start[1]);
+    UserMoves(c.hscrDeactivation1, start[0]);
 }
 
 } // namespace fixture

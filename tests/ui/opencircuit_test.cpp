@@ -5,6 +5,7 @@
 #include "commandline.h"
 #include "filemenu.h"
 #include "formwindow.h"
+#include "importtrackdialog.h"
 #include "label.h"
 #include "mainlayout.h"
 #include "recentcircuits.h"
@@ -14,6 +15,7 @@
 #include <QDir>
 #include <QDropEvent>
 #include <QFileDialog>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
@@ -78,6 +80,14 @@ void CloseMessages(QWidget* window) {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
+korlan::ImportTrackDialog* ImportDialog(QWidget* window) {
+    return window->findChild<korlan::ImportTrackDialog*>(QStringLiteral("dlgImportTrack"));
+}
+
+QString Track(const char* name) {
+    return QStringLiteral(KORLAN_TRACK_FIXTURES "/") + QLatin1String(name);
+}
+
 QAction* Action(QWidget* window, const char* name) {
     return window->findChild<QAction*>(QLatin1String(name));
 }
@@ -130,9 +140,11 @@ private slots:
     void fileMenuComesFirst() {
         const WindowWith w(standard_, {});
         const QList<QAction*> menus = w.window()->menuBar()->actions();
-        QCOMPARE(menus.size(), 2);
+        QCOMPARE(menus.size(), 4);
         QCOMPARE(menus[0]->text(), QStringLiteral("&File"));
         QCOMPARE(menus[1]->text(), QStringLiteral("S&trategy"));
+        QCOMPARE(menus[2]->text(), QStringLiteral("&View"));
+        QCOMPARE(menus[3]->text(), QStringLiteral("&Help"));
         QStringList items;
         for (const QAction* action : menus[0]->menu()->actions()) {
             items << action->text();
@@ -337,12 +349,16 @@ private slots:
         QTRY_COMPARE(w.window()->windowTitle(), QStringLiteral("KORLAN - long.lap.CIR"));
         QCOMPARE(w.c().Label13->caption(), QStringLiteral("Simulation of the Circuit long.lap"));
 
-        // A track goes to the import, which leaves the circuit alone.
-        const QString track = folder_.filePath(QStringLiteral("lap.gpx"));
+        // A track goes to the import, which leaves the circuit alone until it saves one.
+        const QString track = Track("au-1953.gpx");
         Drop(w.window(), track);
-        QTRY_VERIFY(OpenMessage(w.window()) != nullptr);
-        QVERIFY(OpenMessage(w.window())->text().contains(QDir::toNativeSeparators(track)));
-        CloseMessages(w.window());
+        QTRY_VERIFY(ImportDialog(w.window()) != nullptr);
+        auto* dialog = ImportDialog(w.window());
+        QCOMPARE(dialog->parts().track->text(), QDir::toNativeSeparators(track));
+        QVERIFY(dialog->circuit() != nullptr);
+        dialog->reject();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(ImportDialog(w.window()) == nullptr);
         QCOMPARE(w.window()->windowTitle(), QStringLiteral("KORLAN - long.lap.CIR"));
     }
 
@@ -362,13 +378,22 @@ private slots:
         QCOMPARE(korlan::IsTrackFile(file), track);
     }
 
-    void importTrackWaitsForItsDialog() {
+    void importTrackOpensTheCircuitItSaves() {
         const WindowWith w(standard_, {});
         Action(w.window(), "mnuImportTrack")->trigger();
-        QMessageBox* message = OpenMessage(w.window());
-        QVERIFY(message != nullptr);
-        QVERIFY(message->text().contains("not available yet"));
-        CloseMessages(w.window());
+        auto* dialog = ImportDialog(w.window());
+        QVERIFY(dialog != nullptr);
+        QVERIFY(dialog->isVisible());
+        QVERIFY(dialog->isModal());
+        QVERIFY(dialog->circuit() == nullptr); // the user chooses the track in it
+        QVERIFY(dialog->openTrack(Track("fr-1969.csv")));
+        const QString saved = folder_.filePath(QStringLiteral("RICARD.CIR"));
+        QVERIFY(dialog->saveTo(saved));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(ImportDialog(w.window()) == nullptr);
+        QCOMPARE(w.window()->windowTitle(), QStringLiteral("KORLAN - RICARD.CIR"));
+        QCOMPARE(korlan::RecentCircuits().value(0), saved);
+        QCOMPARE(w.frmMain->circuitPath(), saved.toStdString());
     }
 
     void commandLine_data() {

@@ -28,7 +28,10 @@
 #include <optional>
 #include <thread>
 
+using fixture::Captions;
+using fixture::SliderValues;
 using fixture::StartedWindow;
+using fixture::UserMovesTo;
 using korlan::MainControls;
 using korlan::ModGlobal;
 using korlan::OptimiseDialog;
@@ -52,35 +55,12 @@ protected:
     }
 };
 
-// Average speed, motor time, fuel and total kms, as the window shows them.
-QStringList Captions(const MainControls& c) {
-    return {c.lblASpeed->caption(), c.Label18time->caption(), c.Label18fuel->caption(),
-            c.Label18->caption()};
-}
-
-QStringList Captions(const korlan::PlanOutcome& outcome) {
-    return {QString::fromStdString(outcome.averageSpeed), QString::fromStdString(outcome.motorTime),
-            QString::fromStdString(outcome.fuel), QString::fromStdString(outcome.totalKms)};
-}
-
 QStringList ShownFigures(const OptimiseDialog& dialog) {
     QStringList shown;
     for (const QLabel* figure : dialog.parts().figures) {
         shown << figure->text();
     }
     return shown;
-}
-
-Strategy SliderValues(const MainControls& c) {
-    return Strategy::Metres(c.hscrDeactivation1->value(), c.hscrActivation2->value(),
-                            c.hscrDeactivation2->value());
-}
-
-// From start-up, as the user would: every slider goes up, the last one first.
-void UserMovesTo(const MainControls& c, const Strategy& start) {
-    fixture::UserMoves(c.hscrDeactivation2, start[2]);
-    fixture::UserMoves(c.hscrActivation2, start[1]);
-    fixture::UserMoves(c.hscrDeactivation1, start[0]);
 }
 
 // A search that answers `target` at once.
@@ -177,13 +157,17 @@ private slots:
         const StartedWindow w(level_);
         korlan::toolkit::FormWindow* window = w.frmMain->window();
         const QList<QAction*> menus = window->menuBar()->actions();
-        // Other menus sit beside it (File, View, Help); this one holds the optimiser alone.
+        // Other menus sit beside it (File, View, Help).
         const auto strategy = std::find_if(menus.begin(), menus.end(), [](const QAction* menu) {
             return menu->text() == QStringLiteral("S&trategy");
         });
         QVERIFY(strategy != menus.end());
-        QCOMPARE((*strategy)->menu()->actions().size(), 1);
-        QCOMPARE((*strategy)->menu()->actions()[0]->text(), QStringLiteral("&Optimise..."));
+        QStringList entries;
+        for (const QAction* entry : (*strategy)->menu()->actions()) {
+            entries << (entry->isSeparator() ? QStringLiteral("-") : entry->text());
+        }
+        QCOMPARE(entries,
+                 QStringList({"&Optimise...", "&Trade-off...", "&Race Plan...", "-", "&Car..."}));
         QCOMPARE(window->innerArea()->y(), window->menuBar()->geometry().bottom() + 1);
 
         LayoutProbe probe;
@@ -396,6 +380,32 @@ private slots:
         QCOMPARE(int(w.state->MotorDistance), answer.motorDistance);
         QVERIFY(w.state->AverageSpeed * 3.6 >= 25.0);
         QCOMPARE(Captions(c), shown);
+    }
+
+    // The search, and the figures the dialog promises, use the window's car.
+    void searchesWithTheWindowsCar() {
+        const StartedWindow w(level_);
+        korlan::Car heavy;
+        heavy.massKg = 110.0;
+        w.frmMain->setCar(heavy);
+        w.frmMain->window()->findChild<QAction*>(QStringLiteral("mnuOptimise"))->trigger();
+        QPointer<OptimiseDialog> dialog = w.frmMain->window()->findChild<OptimiseDialog*>();
+        QVERIFY(dialog);
+        QVERIFY(FindAndWait(*dialog));
+        QVERIFY(dialog->result() && dialog->result()->feasible);
+        const QStringList shown = ShownFigures(*dialog);
+        const Strategy answer = dialog->result()->strategy;
+        dialog->apply();
+        QCOMPARE(korlan::StrategyOf(*w.state), answer);
+        QCOMPARE(Captions(w.c()), shown);
+
+        OptimiseRequest request;
+        request.minAverageKmh = 25.0;
+        request.minSpeedKmh = 15.0;
+        const int lapLimit = w.c().hscrDeactivation2->max();
+        QVERIFY(korlan::Optimise(*w.state, lapLimit, request).strategy != answer);
+        request.car = heavy;
+        QCOMPARE(korlan::Optimise(*w.state, lapLimit, request).strategy, answer);
     }
 
     // Nothing feasible says so and offers nothing to apply; new limits forget an old answer.

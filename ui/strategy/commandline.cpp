@@ -79,10 +79,13 @@ CommandLine ParseCommandLine(const QStringList& arguments) {
     const bool parsed = parser.parse(arguments);
     // Help and version win over anything else on the line, as users expect.
     if (parser.isSet(QStringLiteral("help"))) {
-        return {.circuitFile = {}, .exitStatus = 0, .output = parser.helpText()};
+        return {.circuitFile = {}, .exitStatus = 0, .output = parser.helpText(), .exportRequest = {}};
     }
     if (parser.isSet(QStringLiteral("version"))) {
-        return {.circuitFile = {}, .exitStatus = 0, .output = VersionText() + QLatin1Char('\n')};
+        return {.circuitFile = {},
+                .exitStatus = 0,
+                .output = VersionText() + QLatin1Char('\n'),
+                .exportRequest = {}};
     }
     const bool exporting = parser.isSet(QStringLiteral("export"));
     if (!parsed) {

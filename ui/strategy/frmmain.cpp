@@ -8,6 +8,7 @@
 #include "filemenu.h"
 #include "formwindow.h"
 #include "helpmenu.h"
+#include "importtrackdialog.h"
 #include "label.h"
 #include "lapfigures.h"
 #include "lapsimulation.h"
@@ -73,7 +74,7 @@ void FrmMain::createControls(toolkit::FormWindow& window) {
         }
         AddExportActions(*file, *this, before);
     }
-    AddStrategyMenu(window, state_, controls_);
+    AddStrategyMenu(window, *this);
     AddViewMenu(window, zoomPercent_, [this](int percent) { setZoomPercent(percent); });
     AddHelpMenu(window);
     new CircuitDrop(
@@ -188,13 +189,19 @@ void FrmMain::ShowCircuitName() {
 }
 
 void FrmMain::importTrack(const QString& trackFile) {
-    const QString about = trackFile.isEmpty()
-                              ? QString()
-                              : QStringLiteral("\n\n%1").arg(QDir::toNativeSeparators(trackFile));
-    ShowMessage(QStringLiteral("Importing a track is not available yet: open a circuit file "
-                               "with File > Open Circuit... instead.") +
-                    about,
-                false);
+    if (!isLoaded()) {
+        return;
+    }
+    // Over the window, which it blocks until it closes; a saved circuit is opened here.
+    auto* dialog = new ImportTrackDialog(window());
+    dialog->setObjectName(QStringLiteral("dlgImportTrack"));
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    connect(dialog, &ImportTrackDialog::circuitSaved, this,
+            [this](const QString& circuit) { openCircuit(circuit); });
+    dialog->open();
+    if (!trackFile.isEmpty()) {
+        dialog->openTrack(trackFile);
+    }
 }
 
 // A message over the window that does not hold up the caller.
@@ -208,7 +215,7 @@ void FrmMain::ShowMessage(const QString& text, bool problem) {
 
 void FrmMain::PaintGraph() {
     ++trace_.drawings;
-    korlan::PaintGraph(state_, surface(), controls_);
+    korlan::PaintGraph(state_, surface(), controls_, car_);
 }
 
 void FrmMain::Calculate() {
@@ -234,6 +241,16 @@ void FrmMain::ShowLap(const Strategy& strategy, bool firstLap) {
     }
     Calculate();
     PaintGraph();
+}
+
+void FrmMain::setCar(const Car& car) {
+    if (car == car_) {
+        return;
+    }
+    car_ = car;
+    if (controls_.chkFirstLap != nullptr) {
+        Calculate();
+    }
 }
 
 void FrmMain::cmdSimulate_Click() {

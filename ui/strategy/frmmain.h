@@ -40,7 +40,8 @@ public:
     // refused, nothing changes and a message names the file and the problem. Only while loaded.
     bool openCircuit(const QString& path);
     bool openDefaultCircuit();
-    // Where a track file is turned into a circuit; an empty path lets the user choose one.
+    // Shows the Import Track dialog over the window, with `trackFile` read when given; the
+    // circuit it saves is then opened as openCircuit does.
     void importTrack(const QString& trackFile);
 
     [[nodiscard]] const std::filesystem::path& circuitPath() const { return circuitPath_; }
@@ -50,6 +51,13 @@ public:
     [[nodiscard]] const std::optional<Error>& startupError() const { return startupError_; }
 
     [[nodiscard]] const MainControls& controls() const { return controls_; }
+    [[nodiscard]] ModGlobal& state() const { return state_; }
+
+    // The car every lap of the window is driven with; the default car until the user sets one.
+    [[nodiscard]] const Car& car() const { return car_; }
+    // A different car drives the present strategy's lap again, with the "First Lap" box as it
+    // stands, and redraws the chart; the sliders stay where they are.
+    void setCar(const Car& car);
 
     // The zoom of every window of the program, in per cent (100 = as defined): applied at once
     // to the open ones, and to the others when they open.
@@ -73,9 +81,6 @@ public:
         int lapLimit = 0;
     };
     [[nodiscard]] const std::optional<LapInputs>& lastLap() const { return lastLap_; }
-    [[nodiscard]] const ModGlobal& state() const { return state_; }
-    // The car the laps are driven with.
-    [[nodiscard]] const Car& car() const { return car_; }
 
     // Shows the lap of `strategy` as a slider's change event does, without the cascade of
     // events: the sliders and their captions take the strategy, "First Lap" the kind of lap,

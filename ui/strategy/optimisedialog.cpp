@@ -1,10 +1,12 @@
 #include "optimisedialog.h"
 
+#include "applystrategy.h"
 #include "checkbox.h"
 #include "classiclook.h"
 #include "decimalbox.h"
 #include "label.h"
 #include "lapfigures.h"
+#include "searchtask.h"
 #include "slider.h"
 #include "usertext.h"
 
@@ -18,7 +20,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include <cmath>
+#include <memory>
 #include <utility>
 
 namespace korlan {
@@ -29,8 +31,6 @@ constexpr double DefaultMinAverageKmh = 25.0; // the usual race rule
 constexpr double DefaultMinSpeedKmh = 15.0;
 constexpr double HighestKmh = 100.0;
 constexpr int SpeedDecimals = 2;
-constexpr int ProgressSteps = 1000;
-constexpr int ProgressPollMs = 50;
 
 const QString NoAnswer = QStringLiteral("-");
 const QString SearchCancelled = QStringLiteral("Search cancelled.");
@@ -71,30 +71,19 @@ QString Text(const std::string& caption) {
 } // namespace
 
 OptimiseDialog::OptimiseDialog(ModGlobal& state, const MainControls& controls, QWidget* parent,
-                               Search search)
+                               Search search, Car car)
     : QDialog(parent), state_(state), controls_(controls),
-      search_(search ? std::move(search) : Search(&Optimise)) {
+      search_(search ? std::move(search) : Search(&Optimise)), car_(std::move(car)) {
     setWindowTitle(QStringLiteral("Optimise"));
     setPalette(toolkit::ClassicPalette());
     setFont(toolkit::DefaultFont());
     buildParts();
     showStartKind();
     forgetAnswer();
-
-    revealTimer_.setSingleShot(true);
-    connect(&revealTimer_, &QTimer::timeout, this, [this] {
-        parts_.progress->show();
-        parts_.cancel->show();
-    });
-    progressTimer_.setInterval(ProgressPollMs);
-    connect(&progressTimer_, &QTimer::timeout, this, [this] {
-        parts_.progress->setValue(static_cast<int>(std::lround(progress_ * ProgressSteps)));
-    });
+    task_.showProgressIn(parts_.progress, parts_.cancel);
 }
 
-OptimiseDialog::~OptimiseDialog() {
-    stopWorker();
-}
+OptimiseDialog::~OptimiseDialog() = default;
 
 void OptimiseDialog::buildParts() {
     Parts& p = parts_;
@@ -125,15 +114,7 @@ void OptimiseDialog::buildParts() {
     }
 
     p.progress = new QProgressBar(this);
-    p.progress->setRange(0, ProgressSteps);
     p.cancel = new QPushButton(QStringLiteral("&Cancel"), this);
-    connect(p.cancel, &QPushButton::clicked, this, &OptimiseDialog::cancelSearch);
-    for (QWidget* part : std::initializer_list<QWidget*>{p.progress, p.cancel}) {
-        QSizePolicy policy = part->sizePolicy();
-        policy.setRetainSizeWhenHidden(true); // the dialog keeps its size when they appear
-        part->setSizePolicy(policy);
-        part->hide();
-    }
     auto* progressRow = new QHBoxLayout;
     progressRow->addWidget(p.progress, 1);
     progressRow->addWidget(p.cancel);
@@ -188,7 +169,7 @@ void OptimiseDialog::buildParts() {
     layout->setSizeConstraint(QLayout::SetFixedSize);
 }
 
-void OptimiseDialog::showStartKind() {
+void OptimiseDialog::showStartKind() const {
     parts_.start->setText(controls_.chkFirstLap->value() == 1
                               ? QStringLiteral("first lap (\"First Lap\" ticked)")
                               : QStringLiteral("flying lap (\"First Lap\" not ticked)"));
@@ -228,58 +209,33 @@ void OptimiseDialog::find() {
     request_.firstLapBox = controls_.chkFirstLap->value();
     request_.minAverageKmh = parts_.minAverage->value();
     request_.minSpeedKmh = parts_.minSpeed->value();
-    track_ = std::make_unique<ModGlobal>(state_);
-    cancel_ = false;
-    progress_ = 0.0;
-    parts_.progress->setValue(0);
+    request_.car = car_;
     setSearching(true);
     parts_.message->setText(QStringLiteral("Searching..."));
-    revealTimer_.start(ProgressDelayMs);
-    progressTimer_.start();
 
-    const int number = ++searches_;
-    worker_ = std::thread([this, number, track = track_.get(), limit = lapLimit(),
-                           request = request_] {
-        SearchControl control;
-        control.cancel = &cancel_;
-        control.progress = [this](double done) { progress_ = done; };
-        const OptimiseResult result = search_(*track, limit, request, control);
-        QMetaObject::invokeMethod(
-            this, [this, number, result] { searchEnded(number, result); }, Qt::QueuedConnection);
-    });
+    // The search reads its own copy of the track tables, never the window's.
+    task_.run(
+        [search = search_, track = std::make_shared<const ModGlobal>(state_), limit = lapLimit(),
+         request = request_](const toolkit::TaskControl& task) {
+            return search(*track, limit, request, ControlOf(task));
+        },
+        [this](const OptimiseResult& result) { searchEnded(result); });
 }
 
 void OptimiseDialog::cancelSearch() {
-    cancel_ = true;
+    task_.cancel();
 }
 
-void OptimiseDialog::stopWorker() {
-    if (worker_.joinable()) {
-        cancel_ = true;
-        worker_.join();
-    }
-    track_.reset();
-    revealTimer_.stop();
-    progressTimer_.stop();
-}
-
-void OptimiseDialog::setSearching(bool searching) {
+void OptimiseDialog::setSearching(bool searching) const {
     parts_.find->setEnabled(!searching);
     parts_.minAverage->setEnabled(!searching);
     parts_.minSpeed->setEnabled(!searching);
     if (!searching) {
-        parts_.progress->hide();
-        parts_.cancel->hide();
         parts_.find->setFocus();
     }
 }
 
-void OptimiseDialog::searchEnded(int number, const OptimiseResult& result) {
-    // A search that the dialog already stopped and forgot reports nothing.
-    if (number != searches_ || !worker_.joinable()) {
-        return;
-    }
-    stopWorker();
+void OptimiseDialog::searchEnded(const OptimiseResult& result) {
     setSearching(false);
     result_ = result;
     if (result.cancelled) {
@@ -295,7 +251,7 @@ void OptimiseDialog::searchEnded(int number, const OptimiseResult& result) {
 void OptimiseDialog::showAnswer(const OptimiseResult& result) {
     const Strategy& target = result.strategy;
     prediction_ = ReplayPlan(state_, request_.firstLapBox, lapLimit(),
-                             SliderPlan(StrategyOf(state_), target, lapLimit()));
+                             SliderPlan(StrategyOf(state_), target, lapLimit()), car_);
     for (std::size_t i = 0; i < parts_.metres.size(); ++i) {
         parts_.metres[i]->setText(QStringLiteral("%1 m").arg(target[i]));
         parts_.kilometres[i]->setText(Text(KilometreCaption(target[i])).trimmed());
@@ -335,28 +291,14 @@ void OptimiseDialog::apply() {
     if (!prediction_ || !result_) {
         return;
     }
-    const Strategy& target = result_->strategy;
     // Planned again from the window as it stands, so the prediction holds whatever came between.
-    const std::vector<SliderSetting> plan = SliderPlan(StrategyOf(state_), target, lapLimit());
-    prediction_ = ReplayPlan(state_, controls_.chkFirstLap->value(), lapLimit(), plan);
-    const std::array<toolkit::Slider*, 3> sliders{
-        controls_.hscrDeactivation1, controls_.hscrActivation2, controls_.hscrDeactivation2};
-    for (const SliderSetting& setting : plan) {
-        sliders[static_cast<std::size_t>(setting.slider)]->setValue(setting.value);
-    }
-    // A slider the plan leaves alone ran no change event, so its caption may still be the
-    // layout's; it gets the caption its event would write.
-    const std::array<toolkit::Label*, 3> kilometres{
-        controls_.lblDeactivation1km, controls_.lblActivation2km, controls_.lblDeactivation2km};
-    for (std::size_t i = 0; i < kilometres.size(); ++i) {
-        kilometres[i]->setCaption(QString::fromStdString(KilometreCaption(target[i])));
-    }
+    prediction_ = ApplyStrategy(state_, controls_, car_, result_->strategy);
     accept();
 }
 
 void OptimiseDialog::reject() {
     if (isSearching()) {
-        stopWorker();
+        task_.forget();
         setSearching(false);
         parts_.message->setText(SearchCancelled);
     }

@@ -1,19 +1,17 @@
 #pragma once
 
+#include "backgroundtask.h"
+#include "car.h"
 #include "maincontrols.h"
 #include "modglobal.h"
 #include "optimiser.h"
 #include "sliderplan.h"
 
 #include <QDialog>
-#include <QTimer>
 
 #include <array>
-#include <atomic>
 #include <functional>
-#include <memory>
 #include <optional>
-#include <thread>
 
 class QDoubleSpinBox;
 class QGroupBox;
@@ -24,8 +22,8 @@ class QPushButton;
 namespace korlan {
 
 // Finds the least-fuel strategy for the limits the user gives and sets the strategy window's
-// sliders to it. The search runs on a worker thread over its own copy of the track tables, so
-// the dialog stays responsive and nothing but this thread touches the window's state.
+// sliders to it. The search runs in the background over its own copy of the track tables, so
+// the dialog stays responsive and nothing but the UI thread touches the window's state.
 class OptimiseDialog : public QDialog {
     Q_OBJECT
 public:
@@ -34,11 +32,11 @@ public:
                                      const OptimiseRequest& request, const SearchControl& control)>;
 
     // Searches taking longer than this show their progress.
-    static constexpr int ProgressDelayMs = 200;
+    static constexpr int ProgressDelayMs = toolkit::BackgroundTask::DefaultRevealDelayMs;
 
-    // `state` and `controls` are the strategy window's; an empty `search` means Optimise.
+    // `state`, `controls` and `car` are the strategy window's; an empty `search` means Optimise.
     OptimiseDialog(ModGlobal& state, const MainControls& controls, QWidget* parent = nullptr,
-                   Search search = {});
+                   Search search = {}, Car car = {});
     ~OptimiseDialog() override;
     OptimiseDialog(const OptimiseDialog&) = delete;
     OptimiseDialog& operator=(const OptimiseDialog&) = delete;
@@ -64,7 +62,7 @@ public:
     };
     [[nodiscard]] const Parts& parts() const { return parts_; }
 
-    [[nodiscard]] bool isSearching() const { return worker_.joinable(); }
+    [[nodiscard]] bool isSearching() const { return task_.isRunning(); }
     // The last search's answer, and what the window shows once it is applied.
     [[nodiscard]] const std::optional<OptimiseResult>& result() const { return result_; }
     [[nodiscard]] const std::optional<PlanOutcome>& prediction() const { return prediction_; }
@@ -80,33 +78,27 @@ protected:
 
 private:
     void buildParts();
-    void showStartKind();
+    void showStartKind() const;
     // Shows what is wrong with a limit as typed, and lets Find search only when nothing is.
     void checkLimits();
     [[nodiscard]] QString limitsProblem() const;
-    void setSearching(bool searching);
-    void searchEnded(int number, const OptimiseResult& result);
+    void setSearching(bool searching) const;
+    void searchEnded(const OptimiseResult& result);
     void showAnswer(const OptimiseResult& result);
     void forgetAnswer();
-    void stopWorker();
     [[nodiscard]] int lapLimit() const;
 
     ModGlobal& state_;
     const MainControls& controls_;
     Search search_;
+    Car car_;
     Parts parts_;
-
-    std::thread worker_;
-    int searches_ = 0; // numbers the searches, so a stopped one's late report is known
-    std::unique_ptr<ModGlobal> track_; // the worker's copy
-    std::atomic<bool> cancel_{false};
-    std::atomic<double> progress_{0.0};
-    QTimer revealTimer_;
-    QTimer progressTimer_;
 
     OptimiseRequest request_;
     std::optional<OptimiseResult> result_;
     std::optional<PlanOutcome> prediction_;
+    // Last, so a running search stops before anything above goes.
+    toolkit::BackgroundTask task_;
 };
 
 } // namespace korlan

@@ -136,8 +136,8 @@ void SetSliderRanges(double lapLength, const MainControls& c) {
     }
 }
 
-void ShowFigures(ModGlobal& state, const MainControls& c) {
-    const LapFigureValues figures = LapFigures(state);
+void ShowFigures(ModGlobal& state, const MainControls& c, const Car& car) {
+    const LapFigureValues figures = LapFigures(state, car);
     c.lblASpeed->setCaption(QString::fromStdString(AverageSpeedCaption(figures.averageSpeedKmh)));
     c.Label18fuel->setCaption(QString::fromStdString(FuelCaption(figures.fuel)));
     c.Label18time->setCaption(QString::fromStdString(MotorTimeCaption(figures.motorTime)));
@@ -153,7 +153,8 @@ double ChartTwipsPerMetreFor(double lapLength) {
     return (ChartRight - 500.0) / lapLength;
 }
 
-void PaintGraph(ModGlobal& state, toolkit::Surface& surface, const MainControls& controls) {
+void PaintGraph(ModGlobal& state, toolkit::Surface& surface, const MainControls& controls,
+                const Car& car) {
     surface.clear();
     const DistanceAxis X{ChartTwipsPerMetreFor(LapLength(state))};
 
@@ -170,7 +171,7 @@ void PaintGraph(ModGlobal& state, toolkit::Surface& surface, const MainControls&
     const double lapLength = DrawCurves(state, surface, X);
     DrawAxisAndMarkers(state, surface, X);
     SetSliderRanges(lapLength, controls);
-    ShowFigures(state, controls);
+    ShowFigures(state, controls, car);
 }
 
 } // namespace korlan

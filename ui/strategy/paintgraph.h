@@ -1,5 +1,6 @@
 #pragma once
 
+#include "car.h"
 #include "maincontrols.h"
 #include "modglobal.h"
 
@@ -18,7 +19,8 @@ double ChartTwipsPerMetreFor(double lapLength);
 // Draws the strategy chart afresh on the window's surface: engine-on boxes, height, gradient and
 // speed curves, scale ticks, axis and the three strategy markers. Also spreads the on / off
 // labels over their phases, gives the sliders their range from the lap length and shows the
-// result figures (which stores MotorTime).
-void PaintGraph(ModGlobal& state, toolkit::Surface& surface, const MainControls& controls);
+// result figures of the lap `car` drove (which stores MotorTime).
+void PaintGraph(ModGlobal& state, toolkit::Surface& surface, const MainControls& controls,
+                const Car& car = Car{});
 
 } // namespace korlan

@@ -48,8 +48,9 @@ bool StepAside(const Strategy& target, int lapLimit, Strategy& aside) {
 // pushed slider's event inside the pushing one, so the calls nest, at most three deep.
 class ReplayedSliders {
 public:
-    ReplayedSliders(ModGlobal& state, int firstLapBox, int lapLimit)
-        : s_(state), box_(firstLapBox), lapLimit_(lapLimit), values_(StrategyOf(state)) {}
+    ReplayedSliders(ModGlobal& state, int firstLapBox, int lapLimit, const Car& car)
+        : s_(state), box_(firstLapBox), lapLimit_(lapLimit), car_(car), values_(StrategyOf(state)) {
+    }
 
     void setValue(StrategySlider slider, int value) { // NOLINT(misc-no-recursion)
         if (values_[Index(slider)] == value) {
@@ -65,13 +66,14 @@ private:
     void change(StrategySlider slider) { // NOLINT(misc-no-recursion)
         StoreAndPush(s_, slider, values_[Index(slider)],
                      [this](StrategySlider pushed, int value) { setValue(pushed, value); });
-        SimulateLap(s_, box_, lapLimit_);
+        SimulateLap(s_, box_, lapLimit_, car_);
         ++events_;
     }
 
     ModGlobal& s_;
     int box_;
     int lapLimit_;
+    const Car& car_;
     Strategy values_;
     int events_ = 0;
 };
@@ -93,13 +95,13 @@ std::vector<SliderSetting> SliderPlan(const Strategy& current, const Strategy& t
 }
 
 PlanOutcome ReplayPlan(ModGlobal state, int firstLapBox, int lapLimit,
-                       const std::vector<SliderSetting>& settings) {
-    ReplayedSliders sliders(state, firstLapBox, lapLimit);
+                       const std::vector<SliderSetting>& settings, const Car& car) {
+    ReplayedSliders sliders(state, firstLapBox, lapLimit, car);
     for (const SliderSetting& setting : settings) {
         sliders.setValue(setting.slider, setting.value);
     }
     // The figures depend only on the state the last run left; every chart drawing shows them.
-    const LapFigureValues figures = LapFigures(state);
+    const LapFigureValues figures = LapFigures(state, car);
     PlanOutcome outcome;
     outcome.strategy = StrategyOf(state);
     outcome.events = sliders.events();

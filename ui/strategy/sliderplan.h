@@ -1,5 +1,6 @@
 #pragma once
 
+#include "car.h"
 #include "modglobal.h"
 #include "strategy.h"
 #include "strategyorder.h"
@@ -35,9 +36,9 @@ struct PlanOutcome {
 };
 
 // Replays the settings on `state`, a copy of the window's state, as the sliders' change events
-// would run them (pushes, simulations and figures). The point speeds an earlier run left behind
-// carry over just as they do in the window.
+// would run them with `car` (pushes, simulations and figures). The point speeds an earlier run
+// left behind carry over just as they do in the window.
 PlanOutcome ReplayPlan(ModGlobal state, int firstLapBox, int lapLimit,
-                       const std::vector<SliderSetting>& settings);
+                       const std::vector<SliderSetting>& settings, const Car& car);
 
 } // namespace korlan

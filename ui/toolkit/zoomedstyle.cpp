@@ -6,7 +6,7 @@
 #include <QStyleOption>
 
 #include <cmath>
-#include <memory>
+#include <variant>
 
 namespace korlan::toolkit {
 
@@ -36,15 +36,22 @@ bool DrawnScaled(QStyle::PrimitiveElement element) {
     }
 }
 
-// A copy of the option with the fields its kind carries.
-std::unique_ptr<QStyleOption> CopyOf(const QStyleOption& option) {
+// A copy of the option with the fields its kind carries, kept as its own type: the option
+// classes have no virtual destructor, so they must not be deleted through the base.
+using OptionCopy = std::variant<QStyleOption, QStyleOptionButton, QStyleOptionFocusRect>;
+
+OptionCopy CopyOf(const QStyleOption& option) {
     if (const auto* button = qstyleoption_cast<const QStyleOptionButton*>(&option)) {
-        return std::make_unique<QStyleOptionButton>(*button);
+        return *button;
     }
     if (const auto* focus = qstyleoption_cast<const QStyleOptionFocusRect*>(&option)) {
-        return std::make_unique<QStyleOptionFocusRect>(*focus);
+        return *focus;
     }
-    return std::make_unique<QStyleOption>(option);
+    return option;
+}
+
+QStyleOption& BaseOf(OptionCopy& copy) {
+    return std::visit([](auto& held) -> QStyleOption& { return held; }, copy);
 }
 
 } // namespace
@@ -64,14 +71,15 @@ void ZoomedStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* op
         return;
     }
     // The same option at a zoom of 1, drawn through a painter that scales it back up.
-    const std::unique_ptr<QStyleOption> unscaled = CopyOf(*option);
+    OptionCopy copy = CopyOf(*option);
+    QStyleOption& unscaled = BaseOf(copy);
     const QRectF area(option->rect);
-    unscaled->rect = QRect(0, 0, static_cast<int>(std::lround(area.width() / zoom_)),
+    unscaled.rect = QRect(0, 0, static_cast<int>(std::lround(area.width() / zoom_)),
                            static_cast<int>(std::lround(area.height() / zoom_)));
     painter->save();
     painter->translate(area.topLeft());
     painter->scale(zoom_, zoom_);
-    QProxyStyle::drawPrimitive(element, unscaled.get(), painter, widget);
+    QProxyStyle::drawPrimitive(element, &unscaled, painter, widget);
     painter->restore();
 }
 

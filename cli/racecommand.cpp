@@ -1,0 +1,134 @@
+#include "commands.h"
+#include "json.h"
+#include "lapcommand.h"
+#include "options.h"
+
+#include "modglobal.h"
+#include "raceplan.h"
+#include "usertext.h"
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace korlan::cli {
+
+namespace {
+
+// The race the competition runs: six laps at an average of at least 25 km/h; and, as in
+// optimise, a sensible speed once reached.
+constexpr int DefaultLaps = 6;
+constexpr int MostLaps = 1000;
+constexpr double DefaultMinAverageKmh = 25.0;
+constexpr double DefaultMinSpeedKmh = 15.0;
+
+struct RaceArgs {
+    std::string file;
+    int laps = DefaultLaps;
+    double minAverageKmh = DefaultMinAverageKmh;
+    double minSpeedKmh = DefaultMinSpeedKmh;
+    std::optional<std::string> car;
+};
+
+// FILE and the options in any order; "--" ends the options so that a file may start with "-".
+Expected<RaceArgs> ParseRaceArgs(const std::vector<std::string>& args) {
+    RaceArgs parsed;
+    bool haveFile = false;
+    bool optionsEnded = false;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        const bool hasValue = i + 1 < args.size();
+        if (!optionsEnded && arg == "--") {
+            optionsEnded = true;
+        } else if (!optionsEnded && (arg == "--min-average" || arg == "--min-speed")) {
+            if (!hasValue) {
+                return Error{"race: " + arg + " needs a speed in km/h after it"};
+            }
+            const Expected<double> value = SpeedValue("race", arg, args[++i]);
+            if (!value) {
+                return value.error();
+            }
+            (arg == "--min-average" ? parsed.minAverageKmh : parsed.minSpeedKmh) = *value;
+        } else if (!optionsEnded && arg == "--laps") {
+            if (!hasValue) {
+                return Error{"race: --laps needs a number of laps after it"};
+            }
+            const Expected<int> value =
+                WholeValue("race", arg, args[++i], 1, MostLaps, "a whole number of laps");
+            if (!value) {
+                return value.error();
+            }
+            parsed.laps = *value;
+        } else if (!optionsEnded && arg == "--car") {
+            if (!hasValue) {
+                return Error{"race: --car needs a car FILE after it"};
+            }
+            parsed.car = args[++i];
+        } else if (!optionsEnded && arg.size() > 1 && arg.front() == '-') {
+            return Error{"race: unknown option " + QuotedText(arg) + " (try --help)"};
+        } else if (haveFile) {
+            return Error{"race: unexpected argument " + QuotedText(arg) + " after FILE"};
+        } else {
+            parsed.file = arg;
+            haveFile = true;
+        }
+    }
+    if (!haveFile) {
+        return Error{"race: no circuit FILE given (try --help)"};
+    }
+    return parsed;
+}
+
+// One lap of the plan as a nested object, written by hand to keep the line whole.
+void WriteLap(std::ostream& out, const RaceLap& lap) {
+    out << "{\"strategy\": [" << lap.strategy.deactivation1 << ", " << lap.strategy.activation2
+        << ", " << lap.strategy.deactivation2 << "], \"lap_time\": " << lap.lapTime
+        << ", \"motor_distance\": " << lap.motorDistance << ", \"fuel\": " << JsonNumber(lap.fuel)
+        << '}';
+}
+
+} // namespace
+
+int RunRaceCommand(const std::vector<std::string>& args, Streams streams) {
+    const Expected<RaceArgs> parsed = ParseRaceArgs(args);
+    if (!parsed) {
+        return Fail(streams, parsed.error().message);
+    }
+    const RaceArgs& options = *parsed;
+    const auto state = std::make_unique<ModGlobal>();
+    const Expected<std::int16_t> loaded = LoadLap(options.file, *state);
+    if (!loaded) {
+        return Fail(streams, loaded.error().message);
+    }
+    const Expected<Car> car = LoadCar(options.car);
+    if (!car) {
+        return Fail(streams, car.error().message);
+    }
+    const RacePlan plan =
+        PlanRace(*state, *loaded, {options.laps, options.minAverageKmh, options.minSpeedKmh, *car});
+
+    JsonObject json(streams.out);
+    json.key("feasible") << (plan.feasible ? "true" : "false");
+    json.key("laps") << plan.laps;
+    json.key("race_distance") << JsonNumber(plan.raceDistance);
+    json.key("time_limit") << JsonNumber(plan.timeLimit); // null: no minimum average
+    if (!plan.feasible) {
+        return ExitNothingFeasible;
+    }
+    WriteLap(json.key("first_lap"), plan.firstLap);
+    if (plan.laps > 1) {
+        WriteLap(json.key("flying_lap"), plan.flyingLap);
+    } else {
+        json.key("flying_lap") << "null";
+    }
+    json.key("race_time") << plan.raceTime;
+    json.key("race_average_kmh") << JsonNumber(plan.raceAverageKmh);
+    json.key("motor_distance") << plan.motorDistance;
+    json.key("fuel") << JsonNumber(plan.fuel);
+    return ExitOk;
+}
+
+} // namespace korlan::cli

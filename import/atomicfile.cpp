@@ -1,0 +1,176 @@
+#include "atomicfile.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <random>
+
+namespace korlan {
+
+namespace {
+
+std::string Quoted(const std::filesystem::path& path) {
+    return "\"" + path.string() + "\"";
+}
+
+std::string SystemMessage(int cause) {
+    return std::strerror(cause);
+}
+
+// A file descriptor closed when it goes out of scope.
+class Descriptor {
+public:
+    explicit Descriptor(int fd) : fd_(fd) {}
+    ~Descriptor() {
+        if (fd_ >= 0) {
+            ::close(fd_);
+        }
+    }
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+    Descriptor(Descriptor&&) = delete;
+    Descriptor& operator=(Descriptor&&) = delete;
+
+    [[nodiscard]] int get() const { return fd_; }
+    // Closes now, where a failure still matters (a full disk may show only here).
+    bool close() {
+        const int fd = fd_;
+        fd_ = -1;
+        return ::close(fd) == 0;
+    }
+
+private:
+    int fd_;
+};
+
+// The temporary file: removed unless it was renamed onto the target.
+class TemporaryFile {
+public:
+    explicit TemporaryFile(std::filesystem::path path) : path_(std::move(path)) {}
+    ~TemporaryFile() {
+        if (!kept_) {
+            ::unlink(path_.c_str());
+        }
+    }
+    TemporaryFile(const TemporaryFile&) = delete;
+    TemporaryFile& operator=(const TemporaryFile&) = delete;
+    TemporaryFile(TemporaryFile&&) = delete;
+    TemporaryFile& operator=(TemporaryFile&&) = delete;
+
+    [[nodiscard]] const std::filesystem::path& path() const { return path_; }
+    void keep() { kept_ = true; }
+
+private:
+    std::filesystem::path path_;
+    bool kept_ = false;
+};
+
+std::optional<Error> WriteAll(int fd, std::string_view bytes, const std::filesystem::path& path) {
+    std::size_t written = 0;
+    while (written < bytes.size()) {
+        const std::string_view rest = bytes.substr(written);
+        const ssize_t count = ::write(fd, rest.data(), rest.size());
+        if (count < 0 && errno == EINTR) {
+            continue;
+        }
+        if (count <= 0) {
+            return Error{"cannot write " + Quoted(path) + ": " + SystemMessage(errno)};
+        }
+        written += static_cast<std::size_t>(count);
+    }
+    return std::nullopt;
+}
+
+// Renames without replacing an existing target, atomically where the file system allows it.
+int RenameNoReplace(const std::filesystem::path& from, const std::filesystem::path& to) {
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) {
+        return 0;
+    }
+    if (errno != EINVAL && errno != ENOSYS) {
+        return -1;
+    }
+    // No RENAME_NOREPLACE here: a hard link fails just as atomically on an existing target.
+    if (::link(from.c_str(), to.c_str()) == 0) {
+        ::unlink(from.c_str());
+        return 0;
+    }
+    return -1;
+}
+
+void SyncFolder(const std::filesystem::path& folder) {
+    // NOLINTNEXTLINE(cppcoreguidelines-pro-type-vararg): open(2) is the way to a folder's fsync
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
+    }
+}
+
+} // namespace
+
+std::optional<Error> WriteFileAtomically(const std::filesystem::path& path, std::string_view bytes,
+                                         bool replace, const WrittenCheck& check) {
+    if (path.filename().empty()) {
+        return Error{"cannot write " + Quoted(path) + ": it names no file"};
+    }
+    const std::filesystem::path folder =
+        path.parent_path().empty() ? std::filesystem::path(".") : path.parent_path();
+    struct stat existing {};
+    const bool exists = ::stat(path.c_str(), &existing) == 0;
+    if (exists && S_ISDIR(existing.st_mode)) {
+        return Error{"cannot write " + Quoted(path) + ": it is a directory"};
+    }
+    if (exists && !replace) {
+        return Error{Quoted(path) + " already exists"};
+    }
+
+    std::random_device seed;
+    std::optional<TemporaryFile> temporary;
+    int fd = -1;
+    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+        const std::filesystem::path candidate =
+            folder / ("." + path.filename().string() + "." + std::to_string(seed()) + ".tmp");
+        // NOLINTNEXTLINE(cppcoreguidelines-pro-type-vararg): O_EXCL needs open(2)
+        fd = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd >= 0) {
+            temporary.emplace(candidate);
+        } else if (errno != EEXIST) {
+            return Error{"cannot create a file in " + Quoted(folder) + ": " + SystemMessage(errno)};
+        }
+    }
+    if (!temporary) {
+        return Error{"cannot create a temporary file in " + Quoted(folder)};
+    }
+    Descriptor file(fd);
+    if (auto problem = WriteAll(file.get(), bytes, path)) {
+        return problem;
+    }
+    if (exists) {
+        ::fchmod(file.get(), existing.st_mode & 07777);
+    }
+    if (::fsync(file.get()) != 0 || !file.close()) {
+        return Error{"cannot write " + Quoted(path) + ": " + SystemMessage(errno)};
+    }
+    if (check) {
+        if (auto problem = check(temporary->path())) {
+            return problem;
+        }
+    }
+    const int renamed = replace ? std::rename(temporary->path().c_str(), path.c_str())
+                                : RenameNoReplace(temporary->path(), path);
+    if (renamed != 0) {
+        if (errno == EEXIST) {
+            return Error{Quoted(path) + " already exists"};
+        }
+        return Error{"cannot write " + Quoted(path) + ": " + SystemMessage(errno)};
+    }
+    temporary->keep();
+    SyncFolder(folder);
+    return std::nullopt;
+}
+
+} // namespace korlan

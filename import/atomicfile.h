@@ -1,0 +1,24 @@
+#pragma once
+
+#include "expected.h"
+
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace korlan {
+
+// Looks at the written temporary file before it takes the target's place; an Error stops it.
+using WrittenCheck = std::function<std::optional<Error>(const std::filesystem::path& written)>;
+
+// Writes `bytes` to `path` so that the path holds either its old content or all of the new one:
+// the bytes go to a new file in the same folder, are flushed to disk and checked, and the file
+// is then renamed onto `path`. An existing `path` is replaced only when `replace` is true (its
+// permissions are kept); without it the rename refuses atomically. On an Error nothing is left
+// behind and `path` is untouched.
+std::optional<Error> WriteFileAtomically(const std::filesystem::path& path, std::string_view bytes,
+                                         bool replace, const WrittenCheck& check = {});
+
+} // namespace korlan

@@ -1,0 +1,30 @@
+#pragma once
+
+#include "expected.h"
+#include "track.h"
+
+#include <cstddef>
+#include <filesystem>
+#include <optional>
+#include <string_view>
+
+namespace korlan {
+
+// Larger files are refused before they are read: a lap recorded every tenth of a second for
+// an hour is a few megabytes.
+inline constexpr std::size_t LargestTrackFile = std::size_t{256} * 1024 * 1024;
+
+// The format a track's text is written in, judged by its content alone: JSON is GeoJSON, XML is
+// GPX, and text whose first line names columns between commas, semicolons or tabs is CSV.
+std::optional<TrackFormat> DetectTrackFormat(std::string_view text);
+
+// The track in `text`, read by the reader its content calls for.
+Expected<Track> ReadTrack(std::string_view text);
+
+// Reads the track file at `path`; an Error names the file: `track file "<path>": <problem>`.
+Expected<Track> ReadTrackFile(const std::filesystem::path& path);
+
+// An Error about the track file `path`.
+Error TrackFileError(const std::filesystem::path& path, const std::string& problem);
+
+} // namespace korlan

@@ -1,0 +1,150 @@
+#include "frontsearch.h"
+
+#include "lapstep.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <limits>
+
+namespace korlan {
+
+namespace {
+
+// How often a final coast looks at its bound again, in steps.
+constexpr int CoastCheckInterval = 8;
+
+} // namespace
+
+std::vector<FrontCutOff> FrontCutOffs(const LapStepper& stepper) {
+    std::vector<FrontCutOff> cutOffs;
+    std::optional<BoundaryWindow> widest;
+    CarState car = stepper.Start();
+    for (;;) {
+        const BoundaryWindow window = stepper.NextWindow(car);
+        if (!window.empty()) {
+            cutOffs.push_back({car, window.lo, widest});
+            if (!widest || window.hi - window.lo > widest->hi - widest->lo) {
+                widest = window;
+            }
+        }
+        // Beyond the end of this run every Deactivation1 gives the same run: no new cut-off.
+        if (car.d + car.speed >= stepper.lapLimit() ||
+            stepper.Step(car, true) != StepOutcome::Going) {
+            return cutOffs;
+        }
+    }
+}
+
+FrontSearch::FrontSearch(const LapStepper& stepper, const CoastBound& bound, FrontBest& best,
+                         const std::atomic<bool>* cancel)
+    : stepper_(stepper), bound_(bound), best_(best), cancel_(cancel) {}
+
+bool FrontSearch::Cancelled() const {
+    return cancel_ != nullptr && cancel_->load(std::memory_order_relaxed);
+}
+
+// The engine stops at the step of `cutOff` and coasts. Ending the lap that way is the single
+// burst; a restart at a later step opens the second burst. A restart on the lap's last step
+// is no restart: that step reaches every boundary left and runs with the engine off.
+bool FrontSearch::Run(const FrontCutOff& cutOff, bool secondBursts) {
+    const int deactivation1 = cutOff.deactivation1;
+    FrontCandidate single;
+    if (cutOff.widestEarlier) {
+        const BoundaryWindow gap = *cutOff.widestEarlier;
+        single.strategy = Strategy::Metres(gap.lo, gap.hi, deactivation1);
+        single.motorDistance = deactivation1 - (gap.hi - gap.lo);
+    } else {
+        single.strategy = Strategy::Metres(deactivation1, deactivation1, deactivation1);
+        single.motorDistance = deactivation1;
+    }
+
+    CarState car = cutOff.car;
+    for (;;) {
+        const StepOutcome outcome = Step(car, false);
+        if (outcome == StepOutcome::Finished) {
+            single.lapTime = car.n - 1;
+            single.average = car.average;
+            best_.Offer(single);
+            return true;
+        }
+        if (outcome == StepOutcome::Failed) {
+            return true;
+        }
+        if (Cancelled()) {
+            return false;
+        }
+        if (!secondBursts) {
+            continue;
+        }
+        const BoundaryWindow restart = stepper_.NextWindow(car);
+        if (!restart.empty() && car.d + car.speed < stepper_.lapLimit() &&
+            !SecondBurst(car, deactivation1, restart.hi)) {
+            return false;
+        }
+    }
+}
+
+// The engine runs again from the next step (the latest Activation2 of its window: the least
+// motor distance for this run). At each later step the second burst may end (the least
+// Deactivation2 of the step's window); the motor distance of doing so only grows from step to
+// step, and the least lap time of all later ends is known once the burst has been run.
+bool FrontSearch::SecondBurst(const CarState& coasting, int deactivation1, int activation2) {
+    CarState car = coasting;
+    if (Step(car, true) != StepOutcome::Going) {
+        return true;
+    }
+    stops_.clear();
+    for (;;) {
+        const BoundaryWindow stop = stepper_.NextWindow(car);
+        if (!stop.empty()) {
+            stops_.push_back({car, stop.lo, bound_.LeastLapTime(car)});
+        }
+        if (car.d + car.speed >= stepper_.lapLimit() || Step(car, true) != StepOutcome::Going) {
+            break;
+        }
+    }
+    int laterLeast = std::numeric_limits<int>::max();
+    for (std::size_t i = stops_.size(); i-- > 0;) {
+        laterLeast = std::min(laterLeast, stops_[i].leastLapTime);
+        stops_[i].leastLapTime = laterLeast;
+    }
+    for (const Stop& stop : stops_) {
+        const std::int64_t motorDistance =
+            static_cast<std::int64_t>(deactivation1) + (stop.deactivation2 - activation2);
+        if (best_.Beaten(stop.leastLapTime, motorDistance)) {
+            return true; // neither this end nor any later one
+        }
+        if (best_.Beaten(bound_.LeastLapTime(stop.car), motorDistance)) {
+            continue;
+        }
+        if (!FinalCoast(stop.car, Strategy::Metres(deactivation1, activation2, stop.deactivation2),
+                        motorDistance)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool FrontSearch::FinalCoast(CarState car, const Strategy& strategy, std::int64_t motorDistance) {
+    for (int step = 1;; ++step) {
+        const StepOutcome outcome = Step(car, false);
+        if (outcome == StepOutcome::Finished) {
+            best_.Offer({car.n - 1, motorDistance, car.average, strategy});
+            return true;
+        }
+        if (outcome == StepOutcome::Failed) {
+            return true;
+        }
+        if (step % CoastCheckInterval == 0) {
+            if (Cancelled()) {
+                return false;
+            }
+            if (best_.Beaten(bound_.LeastLapTime(car), motorDistance)) {
+                return true;
+            }
+        }
+    }
+}
+
+} // namespace korlan

@@ -1,0 +1,67 @@
+#pragma once
+
+#include "coastbound.h"
+#include "frontbest.h"
+#include "lapstepper.h"
+
+#include <atomic>
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+namespace korlan {
+
+// A step of the run with the engine on from the start, at which the engine may first stop.
+struct FrontCutOff {
+    CarState car;          // before that step
+    int deactivation1 = 0; // the least whole metre that the step reaches first
+    // The widest window of the earlier steps, the earliest of equals: Deactivation1 and
+    // Activation2 both inside it give the single burst's run with the least motor distance.
+    std::optional<BoundaryWindow> widestEarlier;
+};
+
+// The cut-offs of the run with the engine on from the start: every strategy's run follows it
+// up to the step that first reaches Deactivation1.
+std::vector<FrontCutOff> FrontCutOffs(const LapStepper& stepper);
+
+// Every run whose engine first stops at one step, as pairs (lap time, motor distance) offered
+// to the table: the single burst, and each second burst, from each step where the engine may
+// restart to each step where it may stop again. A run is followed only while it may still
+// reach a pair that the table's pairs do not match or beat.
+class FrontSearch {
+public:
+    FrontSearch(const LapStepper& stepper, const CoastBound& bound, FrontBest& best,
+                const std::atomic<bool>* cancel);
+
+    // `secondBursts` false judges only the single burst (quick first pairs). False when the
+    // search was cancelled before it had judged every run of the cut-off.
+    bool Run(const FrontCutOff& cutOff, bool secondBursts);
+
+    [[nodiscard]] std::uint64_t steps() const { return steps_; }
+
+private:
+    // The state before a step of the second burst at which the engine may stop.
+    struct Stop {
+        CarState car;
+        int deactivation2 = 0; // least whole metre of that step's window
+        int leastLapTime = 0;  // coasting from there
+    };
+
+    bool SecondBurst(const CarState& coasting, int deactivation1, int activation2);
+    bool FinalCoast(CarState car, const Strategy& strategy, std::int64_t motorDistance);
+    [[nodiscard]] bool Cancelled() const;
+
+    StepOutcome Step(CarState& car, bool engineOn) {
+        ++steps_;
+        return stepper_.Step(car, engineOn);
+    }
+
+    const LapStepper& stepper_;
+    const CoastBound& bound_;
+    FrontBest& best_;
+    const std::atomic<bool>* cancel_;
+    std::vector<Stop> stops_;
+    std::uint64_t steps_ = 0;
+};
+
+} // namespace korlan

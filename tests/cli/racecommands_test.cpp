@@ -1,0 +1,326 @@
+#include "json.h"
+
+#include "carfile.h"
+#include "lapfigures.h"
+#include "lapsimulation.h"
+#include "modglobal.h"
+#include "optimiser.h"
+#include "raceplan.h"
+#include "tracktables.h"
+#include "tradeoff.h"
+
+#include "hillscircuit.h"
+#include "outputfields.h"
+#include "runtool.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <ostream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+// korlan-lap front and race, and --car on every command, run as separate processes on a small
+// circuit file and compared with the library's answers.
+namespace korlan {
+namespace {
+
+namespace fs = std::filesystem;
+
+using cli::JsonNumber;
+using test::Field;
+using test::Outcome;
+
+// A car unlike the default one: it changes every answer.
+Car HeavyCar() {
+    Car car;
+    car.name = "Heavy";
+    car.massKg = 95.0;
+    car.enginePowerW = 240.0;
+    car.rollingResistanceN = 5.0;
+    car.fuelEnergy = 34200.0;
+    car.flyingLapStartSpeed = 8.0;
+    return car;
+}
+
+class RaceCommands : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir_ = test::TestFolder("korlan-race-");
+        test::WriteHillsCircuit(circuit());
+        ASSERT_FALSE(WriteCarFile(car().string(), HeavyCar(), false));
+        std::ofstream(badCar()) << R"({"name": "Broken", "mass_kg": -1})";
+        track_ = std::make_unique<ModGlobal>();
+        ASSERT_FALSE(LoadCircuit(circuit(), *track_));
+        lapLimit_ = SliderRangeFor(LapLength(*track_)).value().maximum;
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+
+    [[nodiscard]] fs::path circuit() const { return dir_ / "hills.cir"; }
+    [[nodiscard]] fs::path car() const { return dir_ / "heavy.json"; }
+    [[nodiscard]] fs::path badCar() const { return dir_ / "broken.json"; }
+    [[nodiscard]] const ModGlobal& track() const { return *track_; }
+    [[nodiscard]] int lapLimit() const { return lapLimit_; }
+
+    // "FILE" and "CAR" stand for the circuit and the car file.
+    [[nodiscard]] std::vector<std::string> Args(const std::vector<std::string>& args) const {
+        std::vector<std::string> named;
+        for (const std::string& arg : args) {
+            named.push_back(arg == "FILE"  ? circuit().string()
+                            : arg == "CAR" ? car().string()
+                                           : arg);
+        }
+        return named;
+    }
+
+private:
+    fs::path dir_;
+    std::unique_ptr<ModGlobal> track_;
+    int lapLimit_ = 0;
+};
+
+std::string StrategyText(const Strategy& strategy) {
+    return "[" + std::to_string(strategy.deactivation1) + ", " +
+           std::to_string(strategy.activation2) + ", " + std::to_string(strategy.deactivation2) +
+           "]";
+}
+
+// ---- front -----------------------------------------------------------------------------------
+
+std::string FrontLine(const TradeOffFront& front, bool firstLap, int lapLimit) {
+    std::ostringstream line;
+    line << "{\"first_lap\": " << (firstLap ? "true" : "false") << ", \"lap_limit\": " << lapLimit
+         << ", \"points\": [";
+    for (std::size_t i = 0; i < front.points.size(); ++i) {
+        const FrontPoint& point = front.points[i];
+        line << (i > 0 ? ", " : "") << "{\"lap_time\": " << point.lapTime
+             << ", \"motor_distance\": " << point.motorDistance
+             << ", \"strategy\": " << StrategyText(point.strategy)
+             << ", \"average_speed_kmh\": " << JsonNumber(point.averageSpeedKmh)
+             << ", \"fuel\": " << JsonNumber(point.fuel) << "}";
+    }
+    line << "]}\n";
+    return line.str();
+}
+
+struct FrontCase {
+    std::vector<std::string> options;
+    int firstLapBox;
+    double minSpeedKmh;
+    bool heavyCar = false;
+};
+
+void PrintTo(const FrontCase& c, std::ostream* out) {
+    for (const std::string& option : c.options) {
+        *out << option << ' ';
+    }
+}
+
+class FrontAnswers : public RaceCommands, public ::testing::WithParamInterface<FrontCase> {};
+
+TEST_P(FrontAnswers, TheLibrarysFrontOnOneLine) {
+    const FrontCase& c = GetParam();
+    std::vector<std::string> args{"front", "FILE"};
+    args.insert(args.end(), c.options.begin(), c.options.end());
+    const Outcome outcome = test::RunTool(Args(args));
+    const TradeOffFront front = ComputeFront(
+        track(), lapLimit(), {c.firstLapBox, c.minSpeedKmh, c.heavyCar ? HeavyCar() : Car{}});
+    ASSERT_FALSE(front.points.empty());
+    EXPECT_EQ(outcome.status, 0) << outcome.err;
+    EXPECT_EQ(outcome.err, "");
+    EXPECT_EQ(outcome.out, FrontLine(front, c.firstLapBox == 1, lapLimit()));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Options, FrontAnswers,
+    ::testing::Values(FrontCase{{}, 1, 15.0}, // a minimum speed of 15 km/h unless told
+                      FrontCase{{"--flying"}, 0, 15.0}, FrontCase{{"--min-speed", "0"}, 1, 0.0},
+                      FrontCase{{"--min-speed", "20.5", "--flying"}, 0, 20.5},
+                      FrontCase{{"--car", "CAR", "--flying"}, 0, 15.0, true}));
+
+// A flying lap that must keep its start speed once reached: the hills slow every lap down.
+TEST_F(RaceCommands, FrontWithoutFinishingLapsIsEmptyWithStatusOne) {
+    const Outcome outcome =
+        test::RunTool(Args({"front", "FILE", "--flying", "--min-speed", "32.976"}));
+    EXPECT_EQ(outcome.status, 1);
+    EXPECT_EQ(outcome.err, "");
+    EXPECT_EQ(outcome.out, "{\"first_lap\": false, \"lap_limit\": " + std::to_string(lapLimit()) +
+                               ", \"points\": []}\n");
+}
+
+// ---- race ------------------------------------------------------------------------------------
+
+std::string LapText(const RaceLap& lap) {
+    return "{\"strategy\": " + StrategyText(lap.strategy) +
+           ", \"lap_time\": " + std::to_string(lap.lapTime) +
+           ", \"motor_distance\": " + std::to_string(lap.motorDistance) +
+           ", \"fuel\": " + JsonNumber(lap.fuel) + "}";
+}
+
+std::string RaceLine(const RacePlan& plan) {
+    std::string line = std::string("{\"feasible\": ") + (plan.feasible ? "true" : "false") +
+                       ", \"laps\": " + std::to_string(plan.laps) +
+                       ", \"race_distance\": " + JsonNumber(plan.raceDistance) +
+                       ", \"time_limit\": " + JsonNumber(plan.timeLimit);
+    if (plan.feasible) {
+        line += ", \"first_lap\": " + LapText(plan.firstLap) +
+                ", \"flying_lap\": " + (plan.laps > 1 ? LapText(plan.flyingLap) : "null") +
+                ", \"race_time\": " + std::to_string(plan.raceTime) +
+                ", \"race_average_kmh\": " + JsonNumber(plan.raceAverageKmh) +
+                ", \"motor_distance\": " + std::to_string(plan.motorDistance) +
+                ", \"fuel\": " + JsonNumber(plan.fuel);
+    }
+    return line + "}\n";
+}
+
+struct RaceCase {
+    std::vector<std::string> options;
+    RaceRequest request;
+    int status = 0;
+};
+
+void PrintTo(const RaceCase& c, std::ostream* out) {
+    for (const std::string& option : c.options) {
+        *out << option << ' ';
+    }
+}
+
+class RaceAnswers : public RaceCommands, public ::testing::WithParamInterface<RaceCase> {};
+
+TEST_P(RaceAnswers, TheLibrarysPlanOnOneLine) {
+    const RaceCase& c = GetParam();
+    std::vector<std::string> args{"race", "FILE"};
+    args.insert(args.end(), c.options.begin(), c.options.end());
+    const Outcome outcome = test::RunTool(Args(args));
+    const RacePlan plan = PlanRace(track(), lapLimit(), c.request);
+    EXPECT_EQ(plan.feasible, c.status == 0);
+    EXPECT_EQ(outcome.status, c.status) << outcome.err;
+    EXPECT_EQ(outcome.err, "");
+    EXPECT_EQ(outcome.out, RaceLine(plan));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Options, RaceAnswers,
+    ::testing::Values(
+        // six laps at 25 km/h, 15 km/h once reached, unless told
+        RaceCase{{}, {6, 25.0, 15.0, Car{}}}, RaceCase{{"--laps", "1"}, {1, 25.0, 15.0, Car{}}},
+        RaceCase{{"--laps", "2", "--min-average", "29"}, {2, 29.0, 15.0, Car{}}},
+        RaceCase{{"--min-average", "0", "--min-speed", "0"}, {6, 0.0, 0.0, Car{}}},
+        RaceCase{{"--car", "CAR", "--laps", "3"}, {3, 25.0, 15.0, HeavyCar()}},
+        // no plan keeps so high an average: the limits, and status 1
+        RaceCase{{"--min-average", "200"}, {6, 200.0, 15.0, Car{}}, 1}));
+
+// ---- Refusals --------------------------------------------------------------------------------
+
+struct RefusedCase {
+    std::vector<std::string> args; // "FILE", "CAR" and "BAD" stand for the files
+    std::string message;           // what the one line on stderr says after "korlan-lap: "
+};
+
+void PrintTo(const RefusedCase& c, std::ostream* out) {
+    for (const std::string& arg : c.args) {
+        *out << '\'' << arg << "' ";
+    }
+}
+
+class Refused : public RaceCommands, public ::testing::WithParamInterface<RefusedCase> {};
+
+TEST_P(Refused, WithOneLineAndStatusTwo) {
+    std::vector<std::string> args;
+    for (const std::string& arg : Args(GetParam().args)) {
+        args.push_back(arg == "BAD" ? badCar().string() : arg);
+    }
+    std::string message = GetParam().message;
+    const std::string marker = "BAD";
+    if (const std::size_t at = message.find(marker); at != std::string::npos) {
+        message.replace(at, marker.size(), badCar().string());
+    }
+    const Outcome outcome = test::RunTool(args);
+    EXPECT_EQ(outcome.status, 2);
+    EXPECT_EQ(outcome.out, "");
+    EXPECT_EQ(outcome.err, "korlan-lap: " + message + "\n");
+}
+
+const std::string BrokenCar =
+    "car file \"BAD\": field mass_kg must be a number from 0.000001 to 1000000000, not -1";
+
+INSTANTIATE_TEST_SUITE_P(
+    BadArguments, Refused,
+    ::testing::Values(
+        RefusedCase{{"front"}, "front: no circuit FILE given (try --help)"},
+        RefusedCase{{"front", "FILE", "--laps", "3"},
+                    "front: unknown option '--laps' (try --help)"},
+        RefusedCase{{"front", "FILE", "FILE2"}, "front: unexpected argument 'FILE2' after FILE"},
+        RefusedCase{{"front", "FILE", "--min-speed"},
+                    "front: --min-speed needs a speed in km/h after it"},
+        RefusedCase{{"front", "FILE", "--min-speed", "-1"},
+                    "front: --min-speed must be 0 or more, not '-1'"},
+        RefusedCase{{"race", "--laps", "2"}, "race: no circuit FILE given (try --help)"},
+        RefusedCase{{"race", "FILE", "--flying"}, "race: unknown option '--flying' (try --help)"},
+        RefusedCase{{"race", "FILE", "--laps"}, "race: --laps needs a number of laps after it"},
+        RefusedCase{{"race", "FILE", "--laps", "0"},
+                    "race: --laps needs a whole number of laps from 1 to 1000, not '0'"},
+        RefusedCase{{"race", "FILE", "--laps", "1001"},
+                    "race: --laps needs a whole number of laps from 1 to 1000, not '1001'"},
+        RefusedCase{{"race", "FILE", "--laps", "2.5"},
+                    "race: --laps needs a whole number of laps from 1 to 1000, not '2.5'"},
+        RefusedCase{{"race", "FILE", "--laps", "six"},
+                    "race: --laps needs a whole number of laps from 1 to 1000, not 'six'"},
+        RefusedCase{{"race", "FILE", "--min-average", "fast"},
+                    "race: --min-average needs a speed in km/h, not 'fast'"},
+        RefusedCase{{"race", "FILE", "--min-speed", "inf"},
+                    "race: --min-speed needs a speed in km/h, not 'inf'"},
+        // --car on every command: a bad car file, a missing one, none given
+        RefusedCase{{"circuit", "FILE", "--car", "BAD"}, BrokenCar},
+        RefusedCase{{"simulate", "FILE", "--car", "BAD", "0,0,0"}, BrokenCar},
+        RefusedCase{{"optimise", "FILE", "--car", "BAD"}, BrokenCar},
+        RefusedCase{{"front", "--car", "BAD", "FILE"}, BrokenCar},
+        RefusedCase{{"race", "FILE", "--car", "BAD"}, BrokenCar},
+        RefusedCase{{"race", "FILE", "--car", "/nonexistent/car.json"},
+                    "car file \"/nonexistent/car.json\": cannot open: No such file or directory"},
+        RefusedCase{{"circuit", "FILE", "--car"}, "circuit: --car needs a car FILE after it"},
+        RefusedCase{{"simulate", "FILE", "--car"}, "simulate: --car needs a car FILE after it"},
+        RefusedCase{{"optimise", "FILE", "--car"}, "optimise: --car needs a car FILE after it"},
+        RefusedCase{{"front", "FILE", "--car"}, "front: --car needs a car FILE after it"},
+        RefusedCase{{"race", "FILE", "--car"}, "race: --car needs a car FILE after it"}));
+
+// ---- --car on the lap commands ----------------------------------------------------------------
+
+TEST_F(RaceCommands, SimulateDrivesTheCarOfTheCarFile) {
+    const Outcome outcome =
+        test::RunTool(Args({"simulate", "FILE", "--flying", "--car", "CAR", "20,60,120"}));
+    ASSERT_EQ(outcome.status, 0) << outcome.err;
+    auto state = std::make_unique<ModGlobal>(track());
+    StoreStrategy(*state, Strategy::Metres(20, 60, 120));
+    const LapRun run = SimulateLap(*state, 0, lapLimit(), HeavyCar());
+    const LapFigureValues figures = LapFigures(*state, HeavyCar());
+    EXPECT_EQ(Field(outcome.out, "steps"), std::to_string(run.steps));
+    EXPECT_EQ(Field(outcome.out, "average_speed"), JsonNumber(state->AverageSpeed));
+    EXPECT_EQ(Field(outcome.out, "fuel"), JsonNumber(figures.fuel));
+    EXPECT_EQ(Field(outcome.out, "total_kms"), JsonNumber(figures.totalKms));
+    EXPECT_NE(
+        Field(outcome.out, "fuel"),
+        Field(test::RunTool(Args({"simulate", "FILE", "--flying", "20,60,120"})).out, "fuel"));
+}
+
+TEST_F(RaceCommands, OptimiseSearchesForTheCarOfTheCarFile) {
+    const Outcome outcome = test::RunTool(Args({"optimise", "FILE", "--car", "CAR"}));
+    ASSERT_EQ(outcome.status, 0) << outcome.err;
+    const OptimiseResult best = Optimise(track(), lapLimit(), {1, 25.0, 15.0, HeavyCar()});
+    ASSERT_TRUE(best.feasible);
+    EXPECT_EQ(Field(outcome.out, "strategy"), StrategyText(best.strategy));
+    EXPECT_EQ(Field(outcome.out, "average_speed_kmh"), JsonNumber(best.averageSpeedKmh));
+}
+
+TEST_F(RaceCommands, CircuitAcceptsACarAndIgnoresIt) {
+    const Outcome with = test::RunTool(Args({"circuit", "--car", "CAR", "FILE"}));
+    const Outcome without = test::RunTool(Args({"circuit", "FILE"}));
+    ASSERT_EQ(with.status, 0) << with.err;
+    EXPECT_EQ(with.out, without.out);
+}
+
+} // namespace
+} // namespace korlan

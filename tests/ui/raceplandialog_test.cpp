@@ -1,0 +1,320 @@
+#include "mainwindowfixture.h"
+
+#include "checkbox.h"
+#include "formwindow.h"
+#include "numberfield.h"
+#include "raceplandialog.h"
+
+#include <QLabel>
+#include <QPointer>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTableWidget>
+#include <QTest>
+
+#include <atomic>
+#include <chrono>
+#include <memory>
+#include <optional>
+#include <thread>
+
+using fixture::Captions;
+using fixture::SliderValues;
+using fixture::StartedWindow;
+using korlan::Car;
+using korlan::ModGlobal;
+using korlan::RaceLap;
+using korlan::RacePlan;
+using korlan::RacePlanDialog;
+using korlan::RaceRequest;
+using korlan::SearchControl;
+using korlan::Strategy;
+
+Q_DECLARE_METATYPE(Strategy)
+
+namespace {
+
+const Strategy FirstLapStrategy{1100, 1700, 2700};
+const Strategy FlyingLapStrategy{600, 1500, 2200};
+
+RaceLap Lap(Strategy strategy, int lapTime, double fuel) {
+    RaceLap lap;
+    lap.strategy = strategy;
+    lap.lapTime = lapTime;
+    lap.motorDistance = strategy.MotorDistance();
+    lap.fuel = fuel;
+    return lap;
+}
+
+// The plan a planner would give for the request, on a lap of 3289 m.
+RacePlan PlanFor(const RaceRequest& request) {
+    RacePlan plan;
+    plan.feasible = true;
+    plan.laps = request.laps;
+    plan.raceDistance = 3289.0 * request.laps;
+    plan.timeLimit = plan.raceDistance / (request.minAverageKmh / 3.6);
+    plan.firstLap = Lap(FirstLapStrategy, 460, 5.25);
+    plan.flyingLap = Lap(FlyingLapStrategy, 470, 3.5);
+    plan.raceTime = 460 + (request.laps - 1) * 470;
+    plan.raceAverageKmh = plan.raceDistance / static_cast<double>(plan.raceTime) * 3.6;
+    plan.motorDistance = FirstLapStrategy.MotorDistance() +
+                         std::int64_t{request.laps - 1} * FlyingLapStrategy.MotorDistance();
+    plan.fuel = 5.25 + (request.laps - 1) * 3.5;
+    return plan;
+}
+
+struct RecordingPlanner {
+    std::shared_ptr<std::optional<RaceRequest>> asked =
+        std::make_shared<std::optional<RaceRequest>>();
+    bool feasible = true;
+
+    [[nodiscard]] RacePlanDialog::Search search() const {
+        return [*this](const ModGlobal&, int, const RaceRequest& request, const SearchControl&) {
+            *asked = request;
+            RacePlan plan = PlanFor(request);
+            plan.feasible = feasible;
+            return plan;
+        };
+    }
+};
+
+Car LightCar() {
+    Car car;
+    car.massKg = 70.0;
+    return car;
+}
+
+bool PlanAndWait(RacePlanDialog& dialog) {
+    dialog.parts().plan->click();
+    return QTest::qWaitFor([&dialog] { return !dialog.isPlanning(); }, 60000);
+}
+
+QStringList Row(const QTableWidget* table, int row) {
+    QStringList cells;
+    for (int column = 0; column < table->columnCount(); ++column) {
+        cells << table->item(row, column)->text();
+    }
+    return cells;
+}
+
+} // namespace
+
+class RacePlanDialogTest : public QObject {
+    Q_OBJECT
+
+private:
+    QTemporaryDir folder_;
+    QString level_;
+
+private slots:
+    void initTestCase() {
+        QVERIFY(folder_.isValid());
+        level_ = fixture::WriteCircuit(folder_, fixture::EvenlySpaced(3289));
+    }
+
+    // The plan shows lap by lap, with the totals and the time to spare on the limit.
+    void showsThePlan() {
+        const StartedWindow w(level_);
+        RecordingPlanner planner;
+        RacePlanDialog dialog(*w.state, w.c(), LightCar(), w.frmMain->window(), planner.search());
+        const RacePlanDialog::Parts& p = dialog.parts();
+        QCOMPARE(p.laps->value(), 6);
+        QCOMPARE(p.minAverage->text(), QStringLiteral("25"));
+        QCOMPARE(p.minSpeed->text(), QStringLiteral("15"));
+        QVERIFY(!p.applyFirstLap->isEnabled() && !p.applyFlyingLap->isEnabled());
+        p.minSpeed->setText(QStringLiteral("12.5"));
+        QVERIFY(PlanAndWait(dialog));
+
+        QVERIFY(*planner.asked);
+        const RaceRequest& asked = **planner.asked;
+        QCOMPARE(asked.laps, 6);
+        QCOMPARE(asked.minAverageKmh, 25.0);
+        QCOMPARE(asked.minSpeedKmh, 12.5);
+        QCOMPARE(asked.car, LightCar());
+
+        QTableWidget* table = p.table;
+        QCOMPARE(table->rowCount(), 7);
+        QCOMPARE(Row(table, 0),
+                 QStringList({"1", "standing", "1100 / 1700 / 2700 m", "460 s", "5.250"}));
+        for (int row = 1; row < 6; ++row) {
+            QCOMPARE(Row(table, row), QStringList({QString::number(row + 1), "flying",
+                                                   "600 / 1500 / 2200 m", "470 s", "3.500"}));
+        }
+        QCOMPARE(Row(table, 6), QStringList({"Total", "", "engine on 8600 m", "2810 s", "22.750"}));
+        // 6 laps of 3289 m at 25 km/h: 2841.696 s allowed, 31.696 to spare.
+        QCOMPARE(p.totals->text(),
+                 QStringLiteral("Race: 6 laps, 19.734 km in 2810 s (46 min 50 s); average "
+                                "25.28 km/h.\nTime limit 2841.7 s at the minimum average: "
+                                "31.7 s to spare."));
+        QVERIFY(p.applyFirstLap->isEnabled() && p.applyFlyingLap->isEnabled());
+
+        // New limits forget the plan.
+        p.laps->setValue(1);
+        QVERIFY(!dialog.plan());
+        QCOMPARE(table->rowCount(), 0);
+        QVERIFY(!p.applyFirstLap->isEnabled());
+        // One lap has no flying lap to apply.
+        QVERIFY(PlanAndWait(dialog));
+        QCOMPARE(table->rowCount(), 2);
+        QVERIFY(p.applyFirstLap->isEnabled());
+        QVERIFY(!p.applyFlyingLap->isEnabled());
+    }
+
+    // Limits that are no numbers, or a minimum average of 0, are not planned for.
+    void refusesBadLimits_data() {
+        QTest::addColumn<QString>("minAverage");
+        QTest::addColumn<QString>("minSpeed");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("average of 0") << "0"
+                                      << "15"
+                                      << "Minimum average speed: must be above 0";
+        QTest::newRow("comma") << "25,5"
+                               << "15"
+                               << "Minimum average speed: is not a number (use . as the decimal "
+                                  "point)";
+        QTest::newRow("negative speed") << "25"
+                                        << "-1"
+                                        << "Minimum speed: must be at least 0";
+        QTest::newRow("too fast") << "250"
+                                  << "15"
+                                  << "Minimum average speed: must be at most 100";
+    }
+    void refusesBadLimits() {
+        QFETCH(QString, minAverage);
+        QFETCH(QString, minSpeed);
+        QFETCH(QString, message);
+        const StartedWindow w(level_);
+        RecordingPlanner planner;
+        RacePlanDialog dialog(*w.state, w.c(), Car{}, w.frmMain->window(), planner.search());
+        dialog.parts().minAverage->setText(minAverage);
+        dialog.parts().minSpeed->setText(minSpeed);
+        dialog.startPlanning();
+        QVERIFY(!dialog.isPlanning());
+        QVERIFY(!*planner.asked);
+        QCOMPARE(dialog.parts().message->text(), message);
+        QCOMPARE(dialog.parts().minAverage->text(), minAverage); // left as typed
+    }
+
+    void noPlan() {
+        const StartedWindow w(level_);
+        RecordingPlanner planner;
+        planner.feasible = false;
+        RacePlanDialog dialog(*w.state, w.c(), Car{}, w.frmMain->window(), planner.search());
+        QVERIFY(PlanAndWait(dialog));
+        QVERIFY(!dialog.plan());
+        QCOMPARE(dialog.parts().table->rowCount(), 0);
+        QCOMPARE(dialog.parts().message->text(),
+                 QStringLiteral("No plan finishes 6 laps within the time limit; try a lower "
+                                "minimum average or minimum speed."));
+        QVERIFY(!dialog.parts().applyFirstLap->isEnabled());
+    }
+
+    // Each button sets "First Lap" to its lap and moves the sliders to the lap's strategy
+    // through their change events; the window then shows that lap, driven by its car.
+    void applyALap_data() {
+        QTest::addColumn<Strategy>("start");
+        QTest::addColumn<int>("startBox");
+        QTest::addColumn<int>("lap"); // 1 = first, 0 = flying
+        QTest::addColumn<int>("events");
+        QTest::newRow("first lap from start-up") << Strategy{0, 0, 0} << 1 << 1 << 3;
+        QTest::newRow("first lap ticks the box") << Strategy{200, 300, 400} << 0 << 1 << 3;
+        QTest::newRow("flying lap unticks the box") << Strategy{0, 0, 0} << 1 << 0 << 3;
+        QTest::newRow("flying lap already there, box ticked") << FlyingLapStrategy << 1 << 0 << 2;
+        QTest::newRow("only the middle slider moves") << Strategy{600, 1000, 2200} << 0 << 0 << 1;
+    }
+    void applyALap() {
+        QFETCH(Strategy, start);
+        QFETCH(int, startBox);
+        QFETCH(int, lap);
+        QFETCH(int, events);
+        const StartedWindow w(level_);
+        const korlan::MainControls& c = w.c();
+        w.frmMain->setCar(LightCar());
+        fixture::UserMovesTo(c, start);
+        c.chkFirstLap->setValue(startBox);
+        RacePlanDialog dialog(*w.state, c, w.frmMain->car(), w.frmMain->window(),
+                              RecordingPlanner().search());
+        dialog.show();
+        QVERIFY(PlanAndWait(dialog));
+        const Strategy target = lap == 1 ? FirstLapStrategy : FlyingLapStrategy;
+        const int lapLimit = c.hscrDeactivation2->max();
+        const korlan::PlanOutcome expected = korlan::ReplayPlan(
+            *w.state, lap, lapLimit, korlan::SliderPlan(start, target, lapLimit), LightCar());
+
+        w.frmMain->trace() = {};
+        (lap == 1 ? dialog.parts().applyFirstLap : dialog.parts().applyFlyingLap)->click();
+        QCOMPARE(c.chkFirstLap->value(), lap);
+        QCOMPARE(SliderValues(c), target);
+        QCOMPARE(korlan::StrategyOf(*w.state), target);
+        QCOMPARE(w.frmMain->trace().events.size(), events);
+        QCOMPARE(w.frmMain->trace().simulatedStrategies.back(), target);
+        QCOMPARE(w.state->StepSpeed(1), LightCar().StartSpeed(lap));
+        QCOMPARE(Captions(c), Captions(expected));
+        QVERIFY(dialog.isVisible());
+    }
+
+    void cancel_data() {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("Cancel") << "Cancel";
+        QTest::newRow("Esc") << "Esc";
+        QTest::newRow("dialog destroyed") << "destroyed";
+    }
+    void cancel() {
+        QFETCH(QString, how);
+        const StartedWindow w(level_);
+        auto stopped = std::make_shared<std::atomic<bool>>(false);
+        const auto slowPlanner = [stopped](const ModGlobal&, int, const RaceRequest& request,
+                                           const SearchControl& control) {
+            control.progress(0.75);
+            while (!control.cancel->load()) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+            *stopped = true;
+            RacePlan plan = PlanFor(request);
+            plan.cancelled = true; // not proven best: not offered
+            return plan;
+        };
+        auto dialog = std::make_unique<RacePlanDialog>(*w.state, w.c(), Car{}, w.frmMain->window(),
+                                                       slowPlanner);
+        const RacePlanDialog::Parts& p = dialog->parts();
+        dialog->show();
+        p.plan->click();
+        QVERIFY(dialog->isPlanning());
+        QVERIFY(!p.plan->isEnabled() && !p.laps->isEnabled());
+        QTRY_VERIFY(p.progress->isVisible() && p.cancel->isVisible());
+        QTRY_COMPARE(p.progress->value(), 750);
+        if (how == "Cancel") {
+            p.cancel->click();
+            QTRY_VERIFY(!dialog->isPlanning());
+            QCOMPARE(p.message->text(), QStringLiteral("Planning cancelled."));
+            QVERIFY(!dialog->plan());
+            QVERIFY(!p.applyFirstLap->isEnabled());
+            QVERIFY(p.plan->isEnabled());
+        } else if (how == "Esc") {
+            QTest::keyClick(dialog.get(), Qt::Key_Escape);
+            QVERIFY(!dialog->isPlanning());
+            QVERIFY(!dialog->isVisible());
+        } else {
+            dialog.reset();
+        }
+        QVERIFY(stopped->load());
+    }
+
+    void menuOpensTheDialog() {
+        const StartedWindow w(level_);
+        auto* entry = w.frmMain->window()->findChild<QAction*>(QStringLiteral("mnuRacePlan"));
+        QVERIFY(entry);
+        entry->trigger();
+        QPointer<RacePlanDialog> dialog = w.frmMain->window()->findChild<RacePlanDialog*>();
+        QVERIFY(dialog);
+        QVERIFY(dialog->isVisible());
+        QCOMPARE(dialog->windowModality(), Qt::WindowModal);
+        QVERIFY(!dialog->isPlanning());
+        QTest::keyClick(dialog, Qt::Key_Escape);
+        QTRY_VERIFY(dialog.isNull());
+    }
+};
+
+QTEST_MAIN(RacePlanDialogTest)
+#include "raceplandialog_test.moc"
