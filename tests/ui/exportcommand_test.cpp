@@ -1,3 +1,4 @@
+#include "carfile.h"
 #include "chartexport.h"
 #include "classiclook.h"
 #include "frmmain.h"
@@ -161,6 +162,41 @@ private slots:
         QCOMPARE(run.status, status);
         QCOMPARE(run.err, message + QLatin1Char('\n'));
         QVERIFY(!QFile::exists(file(QStringLiteral("refused.png"))));
+    }
+
+    // --car drives the lap with that car; a bad car file is one line naming it and its field.
+    void carFileDrivesTheLap() {
+        const QString carFile = file(QStringLiteral("heavy.json"));
+        QFile car(carFile);
+        QVERIFY(car.open(QIODevice::WriteOnly));
+        car.write(R"({"name": "Heavy", "mass_kg": 120, "engine_power_w": 250})");
+        car.close();
+        const QString out = file(QStringLiteral("heavy.csv"));
+        const Run run = korlan({"--export", out, "--force", "--strategy", "83,629,1440", "--car",
+                                carFile});
+        QCOMPARE(run.status, 0);
+
+        auto track = std::make_unique<korlan::ModGlobal>();
+        QVERIFY(!korlan::LoadCircuit(DefaultCircuit.toStdString(), *track));
+        const int lapLimit = korlan::SliderRangeFor(korlan::LapLength(*track)).value().maximum;
+        const korlan::Car heavy = korlan::ReadCarFile(carFile.toStdString()).value();
+        const std::string expected = korlan::LapDataCsv(
+            korlan::TraceLap(*track, Strategy::Metres(83, 629, 1440), 1, lapLimit, heavy));
+        QCOMPARE(ReadBytes(out), QByteArray::fromStdString(expected));
+        const std::string defaultCar = korlan::LapDataCsv(
+            korlan::TraceLap(*track, Strategy::Metres(83, 629, 1440), 1, lapLimit));
+        QVERIFY(expected != defaultCar);
+
+        QVERIFY(car.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        car.write(R"({"mass_kg": -80})");
+        car.close();
+        const QString refused = file(QStringLiteral("refused.csv"));
+        const Run bad = korlan({"--export", refused, "--car", carFile});
+        QCOMPARE(bad.status, 2);
+        QCOMPARE(bad.err.count(QLatin1Char('\n')), 1);
+        QVERIFY2(bad.err.contains(carFile) && bad.err.contains(QStringLiteral("mass_kg")),
+                 qPrintable(bad.err));
+        QVERIFY(!QFile::exists(refused));
     }
 
     void badCircuitIsOneLineNamingIt() {

@@ -19,7 +19,7 @@ struct OptionRow {
     const char* valueName; // nullptr: the option takes no value
 };
 
-constexpr std::array<OptionRow, 6> Options{{
+constexpr std::array<OptionRow, 7> Options{{
     {"h", "help", "Shows this help and exits.", nullptr},
     {"v", "version", "Shows the version and exits.", nullptr},
     {nullptr, "export",
@@ -30,6 +30,7 @@ constexpr std::array<OptionRow, 6> Options{{
      "D1,A2,D2"},
     {nullptr, "flying", "--export simulates a flying lap, not a first lap.", nullptr},
     {nullptr, "force", "--export replaces OUT if it exists.", nullptr},
+    {nullptr, "car", "--export drives the car of a car file (JSON), not the default car.", "FILE"},
 }};
 
 QCommandLineOption MakeOption(const OptionRow& row) {
@@ -107,8 +108,9 @@ CommandLine ParseCommandLine(const QStringList& arguments) {
     line.exportRequest = ExportRequestOf(parser, files);
     if (!exporting && (parser.isSet(QStringLiteral("strategy")) ||
                        parser.isSet(QStringLiteral("flying")) ||
-                       parser.isSet(QStringLiteral("force")))) {
-        return Fail(QStringLiteral("--strategy, --flying and --force go with --export OUT"));
+                       parser.isSet(QStringLiteral("force")) ||
+                       parser.isSet(QStringLiteral("car")))) {
+        return Fail(QStringLiteral("--strategy, --flying, --force and --car go with --export OUT"));
     }
     return line;
 }

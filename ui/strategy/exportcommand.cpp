@@ -1,5 +1,6 @@
 #include "exportcommand.h"
 
+#include "carfile.h"
 #include "exportactions.h"
 #include "frmmain.h"
 #include "modglobal.h"
@@ -24,6 +25,7 @@ const QString ExportOption = QStringLiteral("export");
 const QString StrategyOption = QStringLiteral("strategy");
 const QString FlyingOption = QStringLiteral("flying");
 const QString ForceOption = QStringLiteral("force");
+const QString CarOption = QStringLiteral("car");
 
 int Say(int status, const QString& message) {
     // One line, whatever the message quotes.
@@ -83,6 +85,7 @@ std::optional<ExportRequest> ExportRequestOf(const QCommandLineParser& parser,
     }
     request.flying = parser.isSet(FlyingOption);
     request.force = parser.isSet(ForceOption);
+    request.car = parser.value(CarOption);
     request.circuit = circuits.value(0);
     return request;
 }
@@ -104,6 +107,13 @@ int RunExport(const ExportRequest& request, const std::filesystem::path& default
 
     const auto state = std::make_unique<ModGlobal>();
     FrmMain frmMain(*state, defaultCircuit, LocalPath(request.circuit), FrmMain::Start::Headless);
+    if (!request.car.isEmpty()) {
+        const Expected<Car> car = ReadCarFile(LocalPath(request.car).string());
+        if (!car) {
+            return Say(ExportRefused, QString::fromStdString(car.error().message));
+        }
+        frmMain.setCar(*car);
+    }
     frmMain.load();
     if (const auto& problem = frmMain.startupError()) {
         return Say(ExportRefused, QString::fromStdString(problem->message));

@@ -19,6 +19,7 @@ struct ExportRequest {
     bool flying = false;
     bool force = false; // replace an existing OUT
     QString circuit;    // empty: the default circuit
+    QString car;        // a car file; empty: the default car
 };
 
 // Exit statuses of an export.
