@@ -52,8 +52,8 @@ struct CircuitArgs {
     std::optional<std::string> car; // accepted like every command's, checked, not used
 };
 
-// The one FILE argument (or the default circuit) and "--car FILE"; "--" ends the options so that a file may start
-// with "-".
+// The one FILE argument (or the default circuit) and "--car FILE"; "--" ends the options so that a
+// file may start with "-".
 Expected<CircuitArgs> ParseCircuitArgs(const std::vector<std::string>& args) {
     std::optional<std::string> file;
     CircuitArgs parsed;

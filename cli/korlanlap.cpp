@@ -102,9 +102,8 @@ int RunCommand(const std::vector<std::string>& args, Streams streams) {
     if (command == "import") {
         return RunImportCommand(rest, streams);
     }
-    constexpr std::array<std::string_view, 8> Known{"circuit", "simulate", "optimise",
-                                                    "front",   "race",     "import",
-                                                    "--help",  "--version"};
+    constexpr std::array<std::string_view, 8> Known{"circuit", "simulate", "optimise", "front",
+                                                    "race",    "import",   "--help",   "--version"};
     const auto nearest = NearestWord(command, Known);
     return Fail(streams, "unknown command " + QuotedText(command) +
                              (nearest ? "; did you mean " + QuotedText(*nearest) + "?" : "") +

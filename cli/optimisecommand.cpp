@@ -107,9 +107,8 @@ int RunOptimiseCommand(const std::vector<std::string>& args, Streams streams) {
         control.status = [&progress](const SearchStatus& status) { progress.Report(status); };
     }
     const auto start = std::chrono::steady_clock::now();
-    const OptimiseResult best =
-        Optimise(*state, lapLimit, {firstLapBox, options.minAverageKmh, options.minSpeedKmh, *car},
-                 control);
+    const OptimiseResult best = Optimise(
+        *state, lapLimit, {firstLapBox, options.minAverageKmh, options.minSpeedKmh, *car}, control);
     const std::chrono::duration<double> seconds = std::chrono::steady_clock::now() - start;
 
     JsonObject json(streams.out);

@@ -47,7 +47,8 @@ Expected<LapFormat> FormatNamed(const std::string& name) {
     return Error{"simulate: --format is json, csv or summary, not '" + name + "'"};
 }
 
-// FILE, then strategies; "--flying", "--format FORMAT" and "--car FILE" anywhere; "--" ends the options.
+// FILE, then strategies; "--flying", "--format FORMAT" and "--car FILE" anywhere; "--" ends the
+// options.
 Expected<SimulateArgs> ParseSimulateArgs(const std::vector<std::string>& args) {
     SimulateArgs parsed;
     bool haveFile = false;
@@ -110,7 +111,8 @@ public:
     void Simulate(const Strategy& strategy) {
         ++runs_;
         if (format_ == LapFormat::Csv) {
-            WriteLapDataRows(buffer_, TraceLap(state_, strategy, FirstLapBox(), lapLimit_, car_), runs_);
+            WriteLapDataRows(buffer_, TraceLap(state_, strategy, FirstLapBox(), lapLimit_, car_),
+                             runs_);
             return;
         }
         StoreStrategy(state_, strategy);

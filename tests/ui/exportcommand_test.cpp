@@ -172,8 +172,8 @@ private slots:
         car.write(R"({"name": "Heavy", "mass_kg": 120, "engine_power_w": 250})");
         car.close();
         const QString out = file(QStringLiteral("heavy.csv"));
-        const Run run = korlan({"--export", out, "--force", "--strategy", "83,629,1440", "--car",
-                                carFile});
+        const Run run =
+            korlan({"--export", out, "--force", "--strategy", "83,629,1440", "--car", carFile});
         QCOMPARE(run.status, 0);
 
         auto track = std::make_unique<korlan::ModGlobal>();

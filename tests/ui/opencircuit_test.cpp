@@ -152,8 +152,7 @@ private slots:
         QCOMPARE(items, (QStringList{"&Open Circuit...", "&Import Track...", "Open &Recent",
                                      "Open &Default Circuit", "", "Export &Chart...",
                                      "Export &Lap Data...", "&Driver Sheet...",
-                                     "&Print Driver Sheet...", "", "&Copy Figures", "",
-                                     "E&xit"}));
+                                     "&Print Driver Sheet...", "", "&Copy Figures", "", "E&xit"}));
         QCOMPARE(Action(w.window(), "mnuOpenCircuit")->shortcut(), QKeySequence::Open);
         QCOMPARE(Action(w.window(), "mnuImportTrack")->shortcut(), QKeySequence("Ctrl+I"));
         // Nothing opened yet: no recent circuit to offer.

@@ -26,8 +26,7 @@ constexpr std::array<OptionRow, 7> Options{{
      "Writes OUT without a window or a display and exits: the chart (.png, .svg), the driver "
      "sheet (.pdf) or the lap data (.csv) of the strategy on FILE, from a fresh start.",
      "OUT"},
-    {nullptr, "strategy", "The strategy of --export in whole metres (default 0,0,0).",
-     "D1,A2,D2"},
+    {nullptr, "strategy", "The strategy of --export in whole metres (default 0,0,0).", "D1,A2,D2"},
     {nullptr, "flying", "--export simulates a flying lap, not a first lap.", nullptr},
     {nullptr, "force", "--export replaces OUT if it exists.", nullptr},
     {nullptr, "car", "--export drives the car of a car file (JSON), not the default car.", "FILE"},
@@ -80,7 +79,8 @@ CommandLine ParseCommandLine(const QStringList& arguments) {
     const bool parsed = parser.parse(arguments);
     // Help and version win over anything else on the line, as users expect.
     if (parser.isSet(QStringLiteral("help"))) {
-        return {.circuitFile = {}, .exitStatus = 0, .output = parser.helpText(), .exportRequest = {}};
+        return {
+            .circuitFile = {}, .exitStatus = 0, .output = parser.helpText(), .exportRequest = {}};
     }
     if (parser.isSet(QStringLiteral("version"))) {
         return {.circuitFile = {},
@@ -106,10 +106,9 @@ CommandLine ParseCommandLine(const QStringList& arguments) {
         }
     }
     line.exportRequest = ExportRequestOf(parser, files);
-    if (!exporting && (parser.isSet(QStringLiteral("strategy")) ||
-                       parser.isSet(QStringLiteral("flying")) ||
-                       parser.isSet(QStringLiteral("force")) ||
-                       parser.isSet(QStringLiteral("car")))) {
+    if (!exporting &&
+        (parser.isSet(QStringLiteral("strategy")) || parser.isSet(QStringLiteral("flying")) ||
+         parser.isSet(QStringLiteral("force")) || parser.isSet(QStringLiteral("car")))) {
         return Fail(QStringLiteral("--strategy, --flying, --force and --car go with --export OUT"));
     }
     return line;

@@ -207,13 +207,10 @@ void AddExportActions(QMenu& menu, FrmMain& frmMain, QAction* before) {
     menu.insertSeparator(before);
     QAction* chart = Add(menu, before, QStringLiteral("Export &Chart..."), "mnuExportChart");
     QObject::connect(chart, &QAction::triggered, &menu, [&frmMain] { ChartDialog(frmMain); });
-    QAction* lapData =
-        Add(menu, before, QStringLiteral("Export &Lap Data..."), "mnuExportLapData");
-    QObject::connect(lapData, &QAction::triggered, &menu,
-                     [&frmMain] { LapDataDialog(frmMain); });
+    QAction* lapData = Add(menu, before, QStringLiteral("Export &Lap Data..."), "mnuExportLapData");
+    QObject::connect(lapData, &QAction::triggered, &menu, [&frmMain] { LapDataDialog(frmMain); });
     QAction* sheet = Add(menu, before, QStringLiteral("&Driver Sheet..."), "mnuDriverSheet");
-    QObject::connect(sheet, &QAction::triggered, &menu,
-                     [&frmMain] { DriverSheetDialog(frmMain); });
+    QObject::connect(sheet, &QAction::triggered, &menu, [&frmMain] { DriverSheetDialog(frmMain); });
     QAction* print = Add(menu, before, QStringLiteral("&Print Driver Sheet..."),
                          "mnuPrintDriverSheet", QKeySequence(Qt::CTRL | Qt::Key_P));
     QObject::connect(print, &QAction::triggered, &menu, [&frmMain] { PrintDialog(frmMain); });

@@ -53,8 +53,8 @@ QString ToQt(const std::filesystem::path& path) {
 FrmMain::FrmMain(ModGlobal& state, std::filesystem::path defaultCircuit,
                  std::filesystem::path startCircuit, Start start)
     : Form(WithMenuBar(MainSettings())), state_(state), defaultCircuit_(std::move(defaultCircuit)),
-      circuitPath_(startCircuit.empty() ? defaultCircuit_ : std::move(startCircuit)),
-      start_(start), frmSimulation_(state) {}
+      circuitPath_(startCircuit.empty() ? defaultCircuit_ : std::move(startCircuit)), start_(start),
+      frmSimulation_(state) {}
 
 void FrmMain::createControls(toolkit::FormWindow& window) {
     controls_ = CreateMainControls(window);
@@ -66,7 +66,8 @@ void FrmMain::createControls(toolkit::FormWindow& window) {
     if (file != nullptr) {
         // The exports go in above the closing separator and "E&xit".
         const QList<QAction*> entries = file->actions();
-        const qsizetype exit = entries.indexOf(file->findChild<QAction*>(QStringLiteral("mnuExit")));
+        const qsizetype exit =
+            entries.indexOf(file->findChild<QAction*>(QStringLiteral("mnuExit")));
         QAction* before = nullptr;
         if (exit >= 0) {
             before = exit > 0 && entries.at(exit - 1)->isSeparator() ? entries.at(exit - 1)

@@ -32,8 +32,7 @@ public:
 
     // Starts with `startCircuit`, or with the default circuit when it is empty.
     FrmMain(ModGlobal& state, std::filesystem::path defaultCircuit,
-            std::filesystem::path startCircuit = {},
-            Start start = Start::Interactive);
+            std::filesystem::path startCircuit = {}, Start start = Start::Interactive);
 
     // Reads the circuit file at `path`. Accepted, it replaces the circuit and its tables and
     // puts the window in the state of a fresh start with it ("First Lap" as the user left it);

@@ -75,7 +75,7 @@ void ZoomedStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* op
     QStyleOption& unscaled = BaseOf(copy);
     const QRectF area(option->rect);
     unscaled.rect = QRect(0, 0, static_cast<int>(std::lround(area.width() / zoom_)),
-                           static_cast<int>(std::lround(area.height() / zoom_)));
+                          static_cast<int>(std::lround(area.height() / zoom_)));
     painter->save();
     painter->translate(area.topLeft());
     painter->scale(zoom_, zoom_);
