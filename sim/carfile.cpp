@@ -1,20 +1,19 @@
 #include "carfile.h"
 
+#include "atomicfile.h"
+#include "descriptorbuffer.h"
+#include "regularfile.h"
 #include "usertext.h"
 
 #include <nlohmann/json.hpp>
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <array>
-#include <atomic>
 #include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <filesystem>
-#include <fstream>
+#include <istream>
+#include <iterator>
 #include <set>
 #include <string>
 #include <system_error>
@@ -153,76 +152,6 @@ std::string SourceName(const std::string& path) {
     return "car file \"" + ShortenedText(path, PathChars) + "\"";
 }
 
-std::string SystemMessage(int code) {
-    return std::generic_category().message(code);
-}
-
-// Closes a file descriptor once, on every way out.
-class Descriptor {
-public:
-    explicit Descriptor(int fd) : fd_(fd) {}
-    ~Descriptor() {
-        if (fd_ >= 0) {
-            ::close(fd_);
-        }
-    }
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-    Descriptor(Descriptor&&) = delete;
-    Descriptor& operator=(Descriptor&&) = delete;
-
-    [[nodiscard]] int get() const { return fd_; }
-    // Closes now and says whether that worked (a late write error shows up here).
-    bool close() {
-        const int fd = fd_;
-        fd_ = -1;
-        return ::close(fd) == 0;
-    }
-
-private:
-    int fd_;
-};
-
-bool WriteAll(int fd, std::string_view text) {
-    while (!text.empty()) {
-        const ssize_t count = ::write(fd, text.data(), text.size());
-        if (count < 0 && errno == EINTR) {
-            continue;
-        }
-        if (count <= 0) {
-            return false;
-        }
-        text.remove_prefix(static_cast<std::size_t>(count));
-    }
-    return true;
-}
-
-// A fresh file beside `path` that nobody else uses, with the permissions a new file gets.
-int CreateTemporary(const std::string& path, std::string& temporary) {
-    static std::atomic<unsigned> counter{0};
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        temporary = path + ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(counter++);
-        // NOLINTNEXTLINE(cppcoreguidelines-pro-type-vararg): POSIX open takes the mode that way
-        const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd >= 0 || errno != EEXIST) {
-            return fd;
-        }
-    }
-    errno = EEXIST;
-    return -1;
-}
-
-// Makes the rename itself last: the folder's entry is written out too. Best effort, as some
-// file systems do not sync folders.
-void SyncFolderOf(const std::string& path) {
-    const std::filesystem::path folder = std::filesystem::path(path).parent_path();
-    // NOLINTNEXTLINE(cppcoreguidelines-pro-type-vararg): POSIX open
-    const Descriptor fd(::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY));
-    if (fd.get() >= 0) {
-        ::fsync(fd.get());
-    }
-}
-
 } // namespace
 
 std::optional<Error> CheckCar(const Car& car) {
@@ -307,20 +236,19 @@ Expected<Car> ReadCarFile(const std::string& path) {
     if (std::filesystem::is_directory(path, code)) {
         return Error{source + ": is a folder, not a car file"};
     }
-    std::ifstream file(path, std::ios::binary);
-    if (!file) {
-        return Error{source + ": cannot open: " + SystemMessage(errno)};
+    // Only a regular file: a named pipe would wait for a writer forever.
+    const OpenedFile opened = OpenRegularFile(path);
+    if (opened.problem) {
+        return Error{source + ": cannot open: " + *opened.problem};
     }
-    std::string text;
-    std::array<char, 4096> buffer{};
-    while (file.read(buffer.data(), buffer.size()) || file.gcount() > 0) {
-        text.append(buffer.data(), static_cast<std::size_t>(file.gcount()));
-        if (text.size() > MaxFileBytes) {
-            return Error{source + ": too large for a car file (over 1 MiB)"};
-        }
+    DescriptorBuffer buffer(opened.file.get(), DescriptorBuffer::DefaultSize, MaxFileBytes + 1);
+    std::istream file(&buffer);
+    const std::string text{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+    if (buffer.error()) {
+        return Error{source + ": cannot read: " + buffer.error().message()};
     }
-    if (file.bad()) {
-        return Error{source + ": cannot read: " + SystemMessage(errno)};
+    if (text.size() > MaxFileBytes) {
+        return Error{source + ": too large for a car file (over 1 MiB)"};
     }
     return ParseCarJson(text, source);
 }
@@ -339,50 +267,23 @@ std::optional<Error> WriteCarFile(const std::string& path, const Car& car, bool 
     if (const std::optional<Error> problem = CheckCar(car)) {
         return Error{source + ": not written: " + problem->message};
     }
-    struct stat existing {};
-    const bool exists = ::stat(path.c_str(), &existing) == 0;
-    if (exists && S_ISDIR(existing.st_mode)) {
+    const std::optional<AtomicWriteProblem> problem =
+        WriteFileAtomicallyOr(path, CarJson(car), overwrite);
+    if (!problem) {
+        return std::nullopt;
+    }
+    switch (problem->kind) {
+    case AtomicWriteProblem::Kind::Exists:
+        return Error{source + ": already exists"};
+    case AtomicWriteProblem::Kind::Folder:
+    case AtomicWriteProblem::Kind::NoFileName:
         return Error{source + ": is a folder, not a car file"};
+    case AtomicWriteProblem::Kind::Failed:
+        return Error{source + ": cannot write: " + problem->reason};
+    case AtomicWriteProblem::Kind::Refused:
+        break;
     }
-    if (exists && !overwrite) {
-        return Error{source + ": already exists"};
-    }
-
-    std::string temporary;
-    Descriptor fd(CreateTemporary(path, temporary));
-    if (fd.get() < 0) {
-        return Error{source + ": cannot write: " + SystemMessage(errno)};
-    }
-    const auto fail = [&](int code) {
-        ::unlink(temporary.c_str());
-        return Error{source + ": cannot write: " + SystemMessage(code)};
-    };
-    // A replaced file keeps its permissions, as an edited one would.
-    if (exists && ::fchmod(fd.get(), existing.st_mode & 07777U) != 0) {
-        return fail(errno);
-    }
-    if (!WriteAll(fd.get(), CarJson(car)) || ::fsync(fd.get()) != 0) {
-        return fail(errno);
-    }
-    if (!fd.close()) {
-        return fail(errno);
-    }
-    if (overwrite) {
-        if (::rename(temporary.c_str(), path.c_str()) != 0) {
-            return fail(errno);
-        }
-    } else if (::link(temporary.c_str(), path.c_str()) == 0) {
-        // The link fails if the file has appeared meanwhile: never replaced unasked.
-        ::unlink(temporary.c_str());
-    } else if (errno == EEXIST) {
-        ::unlink(temporary.c_str());
-        return Error{source + ": already exists"};
-    } else if (::rename(temporary.c_str(), path.c_str()) != 0) {
-        // No hard links on this file system (a memory stick): the check above has to do.
-        return fail(errno);
-    }
-    SyncFolderOf(path);
-    return std::nullopt;
+    return Error{source + ": " + problem->error.message};
 }
 
 } // namespace korlan

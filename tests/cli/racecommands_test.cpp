@@ -280,7 +280,7 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedCase{{"front", "--car", "BAD", "FILE"}, BrokenCar},
         RefusedCase{{"race", "FILE", "--car", "BAD"}, BrokenCar},
         RefusedCase{{"race", "FILE", "--car", "/nonexistent/car.json"},
-                    "car file \"/nonexistent/car.json\": cannot open: No such file or directory"},
+                    "car file \"/nonexistent/car.json\": cannot open: no such file"},
         RefusedCase{{"circuit", "FILE", "--car"}, "circuit: --car needs a car FILE after it"},
         RefusedCase{{"simulate", "FILE", "--car"}, "simulate: --car needs a car FILE after it"},
         RefusedCase{{"optimise", "FILE", "--car"}, "optimise: --car needs a car FILE after it"},

@@ -1,16 +1,19 @@
 #include "carfile.h"
 
+#include "namedpipe.h"
 #include "testfolder.h"
 
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
 
+#include <chrono>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <limits>
+#include <optional>
 #include <ostream>
 #include <string>
 
@@ -299,10 +302,23 @@ TEST_F(CarFileOnDisk, UnwritablePlacesAreNamed) {
     EXPECT_EQ(FilesInFolder(), 0U);
 }
 
+TEST_F(CarFileOnDisk, NamedPipeIsRefusedWithoutWaitingForAWriter) {
+    const testing_support::NamedPipe pipe(dir() / "car.json");
+    ASSERT_TRUE(pipe.made());
+    std::optional<Expected<Car>> read;
+    {
+        const testing_support::UnblockAfter guard(pipe, std::chrono::seconds(20));
+        read = ReadCarFile(pipe.path().string());
+        EXPECT_FALSE(guard.fired()) << "the reader waited for a writer";
+    }
+    ASSERT_FALSE(read->ok());
+    EXPECT_EQ(read->error().message, Named(pipe.path().string()) +
+                                         ": cannot open: it is a named pipe, not a regular file");
+}
+
 TEST_F(CarFileOnDisk, UnreadableFilesAreNamed) {
     const std::string missing = (dir() / "missing.json").string();
-    EXPECT_EQ(ReadCarFile(missing).error().message,
-              Named(missing) + ": cannot open: No such file or directory");
+    EXPECT_EQ(ReadCarFile(missing).error().message, Named(missing) + ": cannot open: no such file");
     EXPECT_EQ(ReadCarFile(dir().string()).error().message,
               Named(dir().string()) + ": is a folder, not a car file");
 

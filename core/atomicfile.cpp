@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstring>
 #include <random>
+#include <utility>
 
 namespace korlan {
 
@@ -69,7 +70,19 @@ private:
     bool kept_ = false;
 };
 
-std::optional<Error> WriteAll(int fd, std::string_view bytes, const std::filesystem::path& path) {
+using Kind = AtomicWriteProblem::Kind;
+
+AtomicWriteProblem Problem(Kind kind, std::string message, std::string reason = {}) {
+    return {kind, std::move(reason), Error{std::move(message)}};
+}
+
+AtomicWriteProblem CannotWrite(const std::filesystem::path& path, int cause) {
+    return Problem(Kind::Failed, "cannot write " + Quoted(path) + ": " + SystemMessage(cause),
+                   SystemMessage(cause));
+}
+
+std::optional<AtomicWriteProblem> WriteAll(int fd, std::string_view bytes,
+                                           const std::filesystem::path& path) {
     std::size_t written = 0;
     while (written < bytes.size()) {
         const std::string_view rest = bytes.substr(written);
@@ -78,7 +91,7 @@ std::optional<Error> WriteAll(int fd, std::string_view bytes, const std::filesys
             continue;
         }
         if (count <= 0) {
-            return Error{"cannot write " + Quoted(path) + ": " + SystemMessage(errno)};
+            return CannotWrite(path, errno);
         }
         written += static_cast<std::size_t>(count);
     }
@@ -114,18 +127,28 @@ void SyncFolder(const std::filesystem::path& folder) {
 
 std::optional<Error> WriteFileAtomically(const std::filesystem::path& path, std::string_view bytes,
                                          bool replace, const WrittenCheck& check) {
+    if (std::optional<AtomicWriteProblem> problem =
+            WriteFileAtomicallyOr(path, bytes, replace, check)) {
+        return std::move(problem->error);
+    }
+    return std::nullopt;
+}
+
+std::optional<AtomicWriteProblem> WriteFileAtomicallyOr(const std::filesystem::path& path,
+                                                        std::string_view bytes, bool replace,
+                                                        const WrittenCheck& check) {
     if (path.filename().empty()) {
-        return Error{"cannot write " + Quoted(path) + ": it names no file"};
+        return Problem(Kind::NoFileName, "cannot write " + Quoted(path) + ": it names no file");
     }
     const std::filesystem::path folder =
         path.parent_path().empty() ? std::filesystem::path(".") : path.parent_path();
     struct stat existing {};
     const bool exists = ::stat(path.c_str(), &existing) == 0;
     if (exists && S_ISDIR(existing.st_mode)) {
-        return Error{"cannot write " + Quoted(path) + ": it is a directory"};
+        return Problem(Kind::Folder, "cannot write " + Quoted(path) + ": it is a directory");
     }
     if (exists && !replace) {
-        return Error{Quoted(path) + " already exists"};
+        return Problem(Kind::Exists, Quoted(path) + " already exists");
     }
 
     std::random_device seed;
@@ -139,11 +162,16 @@ std::optional<Error> WriteFileAtomically(const std::filesystem::path& path, std:
         if (fd >= 0) {
             temporary.emplace(candidate);
         } else if (errno != EEXIST) {
-            return Error{"cannot create a file in " + Quoted(folder) + ": " + SystemMessage(errno)};
+            const int cause = errno;
+            return Problem(Kind::Failed,
+                           "cannot create a file in " + Quoted(folder) + ": " +
+                               SystemMessage(cause),
+                           SystemMessage(cause));
         }
     }
     if (!temporary) {
-        return Error{"cannot create a temporary file in " + Quoted(folder)};
+        return Problem(Kind::Failed, "cannot create a temporary file in " + Quoted(folder),
+                       SystemMessage(EEXIST));
     }
     Descriptor file(fd);
     if (auto problem = WriteAll(file.get(), bytes, path)) {
@@ -153,20 +181,20 @@ std::optional<Error> WriteFileAtomically(const std::filesystem::path& path, std:
         ::fchmod(file.get(), existing.st_mode & 07777);
     }
     if (::fsync(file.get()) != 0 || !file.close()) {
-        return Error{"cannot write " + Quoted(path) + ": " + SystemMessage(errno)};
+        return CannotWrite(path, errno);
     }
     if (check) {
-        if (auto problem = check(temporary->path())) {
-            return problem;
+        if (std::optional<Error> problem = check(temporary->path())) {
+            return AtomicWriteProblem{Kind::Refused, {}, std::move(*problem)};
         }
     }
     const int renamed = replace ? std::rename(temporary->path().c_str(), path.c_str())
                                 : RenameNoReplace(temporary->path(), path);
     if (renamed != 0) {
         if (errno == EEXIST) {
-            return Error{Quoted(path) + " already exists"};
+            return Problem(Kind::Exists, Quoted(path) + " already exists");
         }
-        return Error{"cannot write " + Quoted(path) + ": " + SystemMessage(errno)};
+        return CannotWrite(path, errno);
     }
     temporary->keep();
     SyncFolder(folder);
