@@ -1,3 +1,4 @@
+#include "argscan.h"
 #include "commands.h"
 #include "json.h"
 #include "options.h"
@@ -52,31 +53,16 @@ struct CircuitArgs {
     std::optional<std::string> car; // accepted like every command's, checked, not used
 };
 
-// The one FILE argument (or the default circuit) and "--car FILE"; "--" ends the options so that a
-// file may start with "-".
+// The one FILE argument, or the default circuit, and "--car FILE".
 Expected<CircuitArgs> ParseCircuitArgs(const std::vector<std::string>& args) {
-    std::optional<std::string> file;
     CircuitArgs parsed;
-    bool optionsEnded = false;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string& arg = args[i];
-        if (!optionsEnded && arg == "--") {
-            optionsEnded = true;
-        } else if (!optionsEnded && arg == "--car") {
-            if (i + 1 == args.size()) {
-                return Error{"circuit: --car needs a car FILE after it"};
-            }
-            parsed.car = args[++i];
-        } else if (!optionsEnded && arg.size() > 1 && arg.front() == '-') {
-            return Error{"circuit: unknown option " + QuotedText(arg) + " (try --help)"};
-        } else if (file) {
-            return Error{"circuit: unexpected argument " + QuotedText(arg) + " after FILE"};
-        } else {
-            file = arg;
-        }
+    const Expected<std::optional<std::string>> file =
+        ScanCommandArgs("circuit", args, {CarOption(parsed.car)});
+    if (!file) {
+        return file.error();
     }
-    if (file) {
-        parsed.file = *file;
+    if (*file) {
+        parsed.file = **file;
         return parsed;
     }
     const Expected<std::string> installed = DefaultCircuitFile();

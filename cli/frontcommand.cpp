@@ -1,3 +1,4 @@
+#include "argscan.h"
 #include "commands.h"
 #include "json.h"
 #include "lapcommand.h"
@@ -28,44 +29,19 @@ struct FrontArgs {
     std::optional<std::string> car;
 };
 
-// FILE and the options in any order; "--" ends the options so that a file may start with "-".
 Expected<FrontArgs> ParseFrontArgs(const std::vector<std::string>& args) {
     FrontArgs parsed;
-    bool haveFile = false;
-    bool optionsEnded = false;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string& arg = args[i];
-        const bool hasValue = i + 1 < args.size();
-        if (!optionsEnded && arg == "--") {
-            optionsEnded = true;
-        } else if (!optionsEnded && arg == "--flying") {
-            parsed.flying = true;
-        } else if (!optionsEnded && arg == "--min-speed") {
-            if (!hasValue) {
-                return Error{"front: --min-speed needs a speed in km/h after it"};
-            }
-            const Expected<double> value = SpeedValue("front", arg, args[++i]);
-            if (!value) {
-                return value.error();
-            }
-            parsed.minSpeedKmh = *value;
-        } else if (!optionsEnded && arg == "--car") {
-            if (!hasValue) {
-                return Error{"front: --car needs a car FILE after it"};
-            }
-            parsed.car = args[++i];
-        } else if (!optionsEnded && arg.size() > 1 && arg.front() == '-') {
-            return Error{"front: unknown option " + QuotedText(arg) + " (try --help)"};
-        } else if (haveFile) {
-            return Error{"front: unexpected argument " + QuotedText(arg) + " after FILE"};
-        } else {
-            parsed.file = arg;
-            haveFile = true;
-        }
+    const Expected<std::optional<std::string>> file = ScanCommandArgs(
+        "front", args,
+        {FlagOption("--flying", parsed.flying),
+         SpeedOption("front", "--min-speed", parsed.minSpeedKmh), CarOption(parsed.car)});
+    if (!file) {
+        return file.error();
     }
-    if (!haveFile) {
-        return Error{"front: no circuit FILE given (try --help)"};
+    if (!*file) {
+        return NoFileGiven("front");
     }
+    parsed.file = **file;
     return parsed;
 }
 

@@ -1,3 +1,4 @@
+#include "argscan.h"
 #include "commands.h"
 #include "interruptwatch.h"
 #include "json.h"
@@ -36,45 +37,20 @@ struct OptimiseArgs {
     bool progress = false; // progress lines on the error stream
 };
 
-// FILE and the options in any order; "--" ends the options so that a file may start with "-".
 Expected<OptimiseArgs> ParseOptimiseArgs(const std::vector<std::string>& args) {
     OptimiseArgs parsed;
-    bool haveFile = false;
-    bool optionsEnded = false;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string& arg = args[i];
-        if (!optionsEnded && arg == "--") {
-            optionsEnded = true;
-        } else if (!optionsEnded && arg == "--flying") {
-            parsed.flying = true;
-        } else if (!optionsEnded && arg == "--progress") {
-            parsed.progress = true;
-        } else if (!optionsEnded && (arg == "--min-average" || arg == "--min-speed")) {
-            if (i + 1 == args.size()) {
-                return Error{"optimise: " + arg + " needs a speed in km/h after it"};
-            }
-            const Expected<double> value = SpeedValue("optimise", arg, args[++i]);
-            if (!value) {
-                return value.error();
-            }
-            (arg == "--min-average" ? parsed.minAverageKmh : parsed.minSpeedKmh) = *value;
-        } else if (!optionsEnded && arg == "--car") {
-            if (i + 1 == args.size()) {
-                return Error{"optimise: --car needs a car FILE after it"};
-            }
-            parsed.car = args[++i];
-        } else if (!optionsEnded && arg.size() > 1 && arg.front() == '-') {
-            return Error{"optimise: unknown option " + QuotedText(arg) + " (try --help)"};
-        } else if (haveFile) {
-            return Error{"optimise: unexpected argument " + QuotedText(arg) + " after FILE"};
-        } else {
-            parsed.file = arg;
-            haveFile = true;
-        }
+    const Expected<std::optional<std::string>> file = ScanCommandArgs(
+        "optimise", args,
+        {FlagOption("--flying", parsed.flying), FlagOption("--progress", parsed.progress),
+         SpeedOption("optimise", "--min-average", parsed.minAverageKmh),
+         SpeedOption("optimise", "--min-speed", parsed.minSpeedKmh), CarOption(parsed.car)});
+    if (!file) {
+        return file.error();
     }
-    if (!haveFile) {
-        return Error{"optimise: no circuit FILE given (try --help)"};
+    if (!*file) {
+        return NoFileGiven("optimise");
     }
+    parsed.file = **file;
     return parsed;
 }
 

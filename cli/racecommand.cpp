@@ -1,3 +1,4 @@
+#include "argscan.h"
 #include "commands.h"
 #include "json.h"
 #include "lapcommand.h"
@@ -33,52 +34,29 @@ struct RaceArgs {
     std::optional<std::string> car;
 };
 
-// FILE and the options in any order; "--" ends the options so that a file may start with "-".
 Expected<RaceArgs> ParseRaceArgs(const std::vector<std::string>& args) {
     RaceArgs parsed;
-    bool haveFile = false;
-    bool optionsEnded = false;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string& arg = args[i];
-        const bool hasValue = i + 1 < args.size();
-        if (!optionsEnded && arg == "--") {
-            optionsEnded = true;
-        } else if (!optionsEnded && (arg == "--min-average" || arg == "--min-speed")) {
-            if (!hasValue) {
-                return Error{"race: " + arg + " needs a speed in km/h after it"};
-            }
-            const Expected<double> value = SpeedValue("race", arg, args[++i]);
-            if (!value) {
-                return value.error();
-            }
-            (arg == "--min-average" ? parsed.minAverageKmh : parsed.minSpeedKmh) = *value;
-        } else if (!optionsEnded && arg == "--laps") {
-            if (!hasValue) {
-                return Error{"race: --laps needs a number of laps after it"};
-            }
+    const CommandOption laps{
+        "--laps", "a number of laps", [&parsed](const std::string& text) -> std::optional<Error> {
             const Expected<int> value =
-                WholeValue("race", arg, args[++i], 1, MostLaps, "a whole number of laps");
+                WholeValue("race", "--laps", text, 1, MostLaps, "a whole number of laps");
             if (!value) {
                 return value.error();
             }
             parsed.laps = *value;
-        } else if (!optionsEnded && arg == "--car") {
-            if (!hasValue) {
-                return Error{"race: --car needs a car FILE after it"};
-            }
-            parsed.car = args[++i];
-        } else if (!optionsEnded && arg.size() > 1 && arg.front() == '-') {
-            return Error{"race: unknown option " + QuotedText(arg) + " (try --help)"};
-        } else if (haveFile) {
-            return Error{"race: unexpected argument " + QuotedText(arg) + " after FILE"};
-        } else {
-            parsed.file = arg;
-            haveFile = true;
-        }
+            return std::nullopt;
+        }};
+    const Expected<std::optional<std::string>> file = ScanCommandArgs(
+        "race", args,
+        {SpeedOption("race", "--min-average", parsed.minAverageKmh),
+         SpeedOption("race", "--min-speed", parsed.minSpeedKmh), laps, CarOption(parsed.car)});
+    if (!file) {
+        return file.error();
     }
-    if (!haveFile) {
-        return Error{"race: no circuit FILE given (try --help)"};
+    if (!*file) {
+        return NoFileGiven("race");
     }
+    parsed.file = **file;
     return parsed;
 }
 
