@@ -5,6 +5,7 @@
 #include "options.h"
 
 #include "modglobal.h"
+#include "racerules.h"
 #include "tradeoff.h"
 #include "usertext.h"
 
@@ -19,13 +20,10 @@ namespace korlan::cli {
 
 namespace {
 
-// As in optimise: a sensible speed once reached.
-constexpr double DefaultMinSpeedKmh = 15.0;
-
 struct FrontArgs {
     std::string file;
     bool flying = false;
-    double minSpeedKmh = DefaultMinSpeedKmh;
+    double minSpeedKmh = MinSpeedOnceReachedKmh;
     std::optional<std::string> car;
 };
 
@@ -51,10 +49,9 @@ void WritePoints(std::ostream& out, const std::vector<FrontPoint>& points) {
     bool first = true;
     for (const FrontPoint& point : points) {
         out << (first ? "" : ", ") << "{\"lap_time\": " << point.lapTime
-            << ", \"motor_distance\": " << point.motorDistance << ", \"strategy\": ["
-            << point.strategy.deactivation1 << ", " << point.strategy.activation2 << ", "
-            << point.strategy.deactivation2
-            << "], \"average_speed_kmh\": " << JsonNumber(point.averageSpeedKmh)
+            << ", \"motor_distance\": " << point.motorDistance
+            << ", \"strategy\": " << StrategyArray(point.strategy)
+            << ", \"average_speed_kmh\": " << JsonNumber(point.averageSpeedKmh)
             << ", \"fuel\": " << JsonNumber(point.fuel) << '}';
         first = false;
     }
@@ -70,17 +67,13 @@ int RunFrontCommand(const std::vector<std::string>& args, Streams streams) {
     }
     const FrontArgs& options = *parsed;
     const auto state = std::make_unique<ModGlobal>();
-    const Expected<std::int16_t> loaded = LoadLap(options.file, *state);
+    const Expected<LapAndCar> loaded = LoadLapAndCar(options.file, options.car, *state);
     if (!loaded) {
         return Fail(streams, loaded.error().message);
     }
-    const Expected<Car> car = LoadCar(options.car);
-    if (!car) {
-        return Fail(streams, car.error().message);
-    }
-    const std::int16_t lapLimit = *loaded;
-    const TradeOffFront front =
-        ComputeFront(*state, lapLimit, {options.flying ? 0 : 1, options.minSpeedKmh, *car});
+    const std::int16_t lapLimit = loaded.value().lapLimit;
+    const TradeOffFront front = ComputeFront(
+        *state, lapLimit, {options.flying ? 0 : 1, options.minSpeedKmh, loaded.value().car});
 
     JsonObject json(streams.out);
     json.key("first_lap") << (options.flying ? "false" : "true");

@@ -1,5 +1,6 @@
 #include "lapcommand.h"
 
+#include "options.h"
 #include "tracktables.h"
 
 #include <algorithm>
@@ -18,6 +19,25 @@ Expected<std::int16_t> LoadLap(const std::string& file, ModGlobal& state) {
     return range.value().maximum;
 }
 
+Expected<LapAndCar> LoadLapAndCar(const std::string& file,
+                                  const std::optional<std::string>& carFile, ModGlobal& state) {
+    const Expected<std::int16_t> lapLimit = LoadLap(file, state);
+    if (!lapLimit) {
+        return lapLimit.error();
+    }
+    const Expected<Car> car = LoadCar(carFile);
+    if (!car) {
+        return car.error();
+    }
+    return LapAndCar{*lapLimit, *car};
+}
+
+std::string StrategyArray(const Strategy& strategy) {
+    return '[' + std::to_string(strategy.deactivation1) + ", " +
+           std::to_string(strategy.activation2) + ", " + std::to_string(strategy.deactivation2) +
+           ']';
+}
+
 LapFigureTexts FigureTexts(ModGlobal& state, const Strategy& strategy, const Car& car) {
     const LapFigureValues figures = LapFigures(state, car);
     return {static_cast<std::int32_t>(state.MotorDistance),
@@ -34,8 +54,7 @@ LapFigureTexts FigureTexts(ModGlobal& state, const Strategy& strategy, const Car
 }
 
 void WriteStrategy(JsonObject& json, const Strategy& strategy) {
-    json.key("strategy") << '[' << strategy.deactivation1 << ", " << strategy.activation2 << ", "
-                         << strategy.deactivation2 << ']';
+    json.key("strategy") << StrategyArray(strategy);
 }
 
 void WriteLapFigures(JsonObject& json, const LapFigureTexts& texts) {

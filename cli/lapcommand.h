@@ -12,6 +12,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -22,6 +23,18 @@ namespace korlan::cli {
 // Loads the circuit `file` into `state` and gives the lap limit, the last strategy slider's
 // maximum for that lap.
 Expected<std::int16_t> LoadLap(const std::string& file, ModGlobal& state);
+
+// The lap of the circuit `file` loaded into `state`, and the car of `carFile` (the default car
+// without one) that drives it; the circuit is checked first.
+struct LapAndCar {
+    std::int16_t lapLimit = 0;
+    Car car;
+};
+Expected<LapAndCar> LoadLapAndCar(const std::string& file,
+                                  const std::optional<std::string>& carFile, ModGlobal& state);
+
+// "[D1, A2, D2]": a strategy as the lap commands write it.
+std::string StrategyArray(const Strategy& strategy);
 
 // The figures of the lap just run on `state` under `strategy` by `car` and the captions the
 // window's labels would show, in the order a lap's line lists them. Stores MotorTime in `state`.

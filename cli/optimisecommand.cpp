@@ -9,6 +9,7 @@
 #include "lapsimulation.h"
 #include "modglobal.h"
 #include "optimiser.h"
+#include "racerules.h"
 #include "strategytext.h"
 #include "usertext.h"
 
@@ -24,15 +25,11 @@ namespace korlan::cli {
 
 namespace {
 
-// The optimiser dialog's limits: the usual race rule and a sensible speed once reached.
-constexpr double DefaultMinAverageKmh = 25.0;
-constexpr double DefaultMinSpeedKmh = 15.0;
-
 struct OptimiseArgs {
     std::string file;
     bool flying = false;
-    double minAverageKmh = DefaultMinAverageKmh;
-    double minSpeedKmh = DefaultMinSpeedKmh;
+    double minAverageKmh = RaceMinAverageKmh;
+    double minSpeedKmh = MinSpeedOnceReachedKmh;
     std::optional<std::string> car;
     bool progress = false; // progress lines on the error stream
 };
@@ -65,16 +62,13 @@ int RunOptimiseCommand(const std::vector<std::string>& args, Streams streams) {
     // From here on Ctrl+C stops the search and keeps the best found so far, unproven.
     const InterruptWatch interrupt;
     const auto state = std::make_unique<ModGlobal>();
-    const Expected<std::int16_t> loaded = LoadLap(options.file, *state);
+    const Expected<LapAndCar> loaded = LoadLapAndCar(options.file, options.car, *state);
     if (!loaded) {
         return Fail(streams, loaded.error().message);
     }
-    const int lapLimit = *loaded;
+    const int lapLimit = loaded.value().lapLimit;
+    const Car& car = loaded.value().car;
     const int firstLapBox = options.flying ? 0 : 1;
-    const Expected<Car> car = LoadCar(options.car);
-    if (!car) {
-        return Fail(streams, car.error().message);
-    }
 
     SearchControl control;
     control.cancel = &InterruptWatch::flag();
@@ -84,7 +78,7 @@ int RunOptimiseCommand(const std::vector<std::string>& args, Streams streams) {
     }
     const auto start = std::chrono::steady_clock::now();
     const OptimiseResult best = Optimise(
-        *state, lapLimit, {firstLapBox, options.minAverageKmh, options.minSpeedKmh, *car}, control);
+        *state, lapLimit, {firstLapBox, options.minAverageKmh, options.minSpeedKmh, car}, control);
     const std::chrono::duration<double> seconds = std::chrono::steady_clock::now() - start;
 
     JsonObject json(streams.out);
@@ -93,9 +87,9 @@ int RunOptimiseCommand(const std::vector<std::string>& args, Streams streams) {
         // The answer's lap as the window would run it: the state is as loaded, nothing has
         // run on it (the search only reads the tables).
         StoreStrategy(*state, best.strategy);
-        SimulateLap(*state, firstLapBox, lapLimit, *car);
+        SimulateLap(*state, firstLapBox, lapLimit, car);
         WriteStrategy(json, best.strategy);
-        WriteLapFigures(json, FigureTexts(*state, best.strategy, *car));
+        WriteLapFigures(json, FigureTexts(*state, best.strategy, car));
     }
     json.key("strategies_covered") << best.strategiesCovered;
     json.key("seconds") << JsonNumber(seconds.count());

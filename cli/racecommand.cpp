@@ -6,6 +6,7 @@
 
 #include "modglobal.h"
 #include "raceplan.h"
+#include "racerules.h"
 #include "usertext.h"
 
 #include <cstdint>
@@ -19,18 +20,13 @@ namespace korlan::cli {
 
 namespace {
 
-// The race the competition runs: six laps at an average of at least 25 km/h; and, as in
-// optimise, a sensible speed once reached.
-constexpr int DefaultLaps = 6;
 constexpr int MostLaps = 1000;
-constexpr double DefaultMinAverageKmh = 25.0;
-constexpr double DefaultMinSpeedKmh = 15.0;
 
 struct RaceArgs {
     std::string file;
-    int laps = DefaultLaps;
-    double minAverageKmh = DefaultMinAverageKmh;
-    double minSpeedKmh = DefaultMinSpeedKmh;
+    int laps = RaceLaps;
+    double minAverageKmh = RaceMinAverageKmh;
+    double minSpeedKmh = MinSpeedOnceReachedKmh;
     std::optional<std::string> car;
 };
 
@@ -62,8 +58,7 @@ Expected<RaceArgs> ParseRaceArgs(const std::vector<std::string>& args) {
 
 // One lap of the plan as a nested object, written by hand to keep the line whole.
 void WriteLap(std::ostream& out, const RaceLap& lap) {
-    out << "{\"strategy\": [" << lap.strategy.deactivation1 << ", " << lap.strategy.activation2
-        << ", " << lap.strategy.deactivation2 << "], \"lap_time\": " << lap.lapTime
+    out << "{\"strategy\": " << StrategyArray(lap.strategy) << ", \"lap_time\": " << lap.lapTime
         << ", \"motor_distance\": " << lap.motorDistance << ", \"fuel\": " << JsonNumber(lap.fuel)
         << '}';
 }
@@ -77,16 +72,13 @@ int RunRaceCommand(const std::vector<std::string>& args, Streams streams) {
     }
     const RaceArgs& options = *parsed;
     const auto state = std::make_unique<ModGlobal>();
-    const Expected<std::int16_t> loaded = LoadLap(options.file, *state);
+    const Expected<LapAndCar> loaded = LoadLapAndCar(options.file, options.car, *state);
     if (!loaded) {
         return Fail(streams, loaded.error().message);
     }
-    const Expected<Car> car = LoadCar(options.car);
-    if (!car) {
-        return Fail(streams, car.error().message);
-    }
     const RacePlan plan =
-        PlanRace(*state, *loaded, {options.laps, options.minAverageKmh, options.minSpeedKmh, *car});
+        PlanRace(*state, loaded.value().lapLimit,
+                 {options.laps, options.minAverageKmh, options.minSpeedKmh, loaded.value().car});
 
     JsonObject json(streams.out);
     json.key("feasible") << (plan.feasible ? "true" : "false");

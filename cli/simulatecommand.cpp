@@ -156,15 +156,12 @@ int RunSimulateCommand(const std::vector<std::string>& args, Streams streams) {
     const SimulateArgs& options = *parsed;
     // One state for all runs: point speeds carry over from one lap to the next.
     const auto state = std::make_unique<ModGlobal>();
-    const Expected<std::int16_t> loaded = LoadLap(options.file, *state);
+    const Expected<LapAndCar> loaded = LoadLapAndCar(options.file, options.car, *state);
     if (!loaded) {
         return Fail(streams, loaded.error().message);
     }
-    const std::int16_t lapLimit = *loaded;
-    const Expected<Car> car = LoadCar(options.car);
-    if (!car) {
-        return Fail(streams, car.error().message);
-    }
+    const std::int16_t lapLimit = loaded.value().lapLimit;
+    const Car& car = loaded.value().car;
 
     if (!options.strategies.empty()) {
         // The whole command line is checked before the first lap, so a bad one prints nothing.
@@ -176,7 +173,7 @@ int RunSimulateCommand(const std::vector<std::string>& args, Streams streams) {
             }
             strategies.push_back(*strategy);
         }
-        LapWriter laps(*state, options, lapLimit, *car, streams.out);
+        LapWriter laps(*state, options, lapLimit, car, streams.out);
         for (const Strategy& strategy : strategies) {
             laps.Simulate(strategy);
         }
@@ -186,7 +183,7 @@ int RunSimulateCommand(const std::vector<std::string>& args, Streams streams) {
     // From stdin, lap by lap: the laps before a bad line stay printed. Whatever is written goes
     // out before the tool waits for more input, so a program that hands in one strategy at a
     // time reads each lap as soon as it is done.
-    LapWriter laps(*state, options, lapLimit, *car, streams.out);
+    LapWriter laps(*state, options, lapLimit, car, streams.out);
     LineReader lines(streams.in);
     std::string line;
     for (;;) {

@@ -16,26 +16,6 @@ constexpr int CoastCheckInterval = 8;
 
 } // namespace
 
-std::vector<FrontCutOff> FrontCutOffs(const LapStepper& stepper) {
-    std::vector<FrontCutOff> cutOffs;
-    std::optional<BoundaryWindow> widest;
-    CarState car = stepper.Start();
-    for (;;) {
-        const BoundaryWindow window = stepper.NextWindow(car);
-        if (!window.empty()) {
-            cutOffs.push_back({car, window.lo, widest});
-            if (!widest || window.hi - window.lo > widest->hi - widest->lo) {
-                widest = window;
-            }
-        }
-        // Beyond the end of this run every Deactivation1 gives the same run: no new cut-off.
-        if (car.d + car.speed >= stepper.lapLimit() ||
-            stepper.Step(car, true) != StepOutcome::Going) {
-            return cutOffs;
-        }
-    }
-}
-
 FrontSearch::FrontSearch(const LapStepper& stepper, const CoastBound& bound, FrontBest& best,
                          const std::atomic<bool>* cancel)
     : stepper_(stepper), bound_(bound), best_(best), cancel_(cancel) {}
@@ -47,7 +27,7 @@ bool FrontSearch::Cancelled() const {
 // The engine stops at the step of `cutOff` and coasts. Ending the lap that way is the single
 // burst; a restart at a later step opens the second burst. A restart on the lap's last step
 // is no restart: that step reaches every boundary left and runs with the engine off.
-bool FrontSearch::Run(const FrontCutOff& cutOff, bool secondBursts) {
+bool FrontSearch::Run(const FirstCutOff& cutOff, bool secondBursts) {
     const int deactivation1 = cutOff.deactivation1;
     FrontCandidate single;
     if (cutOff.widestEarlier) {

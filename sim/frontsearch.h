@@ -1,28 +1,15 @@
 #pragma once
 
 #include "coastbound.h"
+#include "firstcutoffs.h"
 #include "frontbest.h"
 #include "lapstepper.h"
 
 #include <atomic>
 #include <cstdint>
-#include <optional>
 #include <vector>
 
 namespace korlan {
-
-// A step of the run with the engine on from the start, at which the engine may first stop.
-struct FrontCutOff {
-    CarState car;          // before that step
-    int deactivation1 = 0; // the least whole metre that the step reaches first
-    // The widest window of the earlier steps, the earliest of equals: Deactivation1 and
-    // Activation2 both inside it give the single burst's run with the least motor distance.
-    std::optional<BoundaryWindow> widestEarlier;
-};
-
-// The cut-offs of the run with the engine on from the start: every strategy's run follows it
-// up to the step that first reaches Deactivation1.
-std::vector<FrontCutOff> FrontCutOffs(const LapStepper& stepper);
 
 // Every run whose engine first stops at one step, as pairs (lap time, motor distance) offered
 // to the table: the single burst, and each second burst, from each step where the engine may
@@ -35,7 +22,7 @@ public:
 
     // `secondBursts` false judges only the single burst (quick first pairs). False when the
     // search was cancelled before it had judged every run of the cut-off.
-    bool Run(const FrontCutOff& cutOff, bool secondBursts);
+    bool Run(const FirstCutOff& cutOff, bool secondBursts);
 
     [[nodiscard]] std::uint64_t steps() const { return steps_; }
 

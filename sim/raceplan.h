@@ -2,6 +2,7 @@
 
 #include "car.h"
 #include "modglobal.h"
+#include "racerules.h"
 #include "searchcontrol.h"
 #include "strategy.h"
 #include "tradeoff.h"
@@ -11,9 +12,10 @@
 namespace korlan {
 
 struct RaceRequest {
-    int laps = 6;                // lap 1 from a standing start, the others flying
-    double minAverageKmh = 25.0; // the race's time limit: race distance at this average
-    double minSpeedKmh = 15.0;   // 0 = none
+    int laps = RaceLaps; // lap 1 from a standing start, the others flying
+    // The race's time limit: race distance at this average.
+    double minAverageKmh = RaceMinAverageKmh;
+    double minSpeedKmh = MinSpeedOnceReachedKmh; // 0 = none
     Car car;
 };
 

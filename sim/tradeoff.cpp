@@ -50,12 +50,12 @@ TradeOffFront ComputeFront(const ModGlobal& track, int lapLimit, const FrontRequ
     const LapStepper stepper(track, request.firstLapBox, lapLimit, {0.0, request.minSpeedKmh},
                              request.car);
     const CoastBound bound(track, request.car, lapLimit);
-    const std::vector<FrontCutOff> cutOffs = FrontCutOffs(stepper);
+    const std::vector<FirstCutOff> cutOffs = FirstCutOffs(stepper);
     FrontBest best(StepCount - 1);
 
     // Single bursts first: a few thousand steps that give the full search its first pairs.
     FrontSearch seed(stepper, bound, best, control.cancel);
-    for (const FrontCutOff& cutOff : cutOffs) {
+    for (const FirstCutOff& cutOff : cutOffs) {
         seed.Run(cutOff, false);
     }
 

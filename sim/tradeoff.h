@@ -2,6 +2,7 @@
 
 #include "car.h"
 #include "modglobal.h"
+#include "racerules.h"
 #include "searchcontrol.h"
 #include "strategy.h"
 
@@ -12,8 +13,9 @@ namespace korlan {
 
 // What a trade-off front is computed for.
 struct FrontRequest {
-    int firstLapBox = 1;       // value of the "First Lap" box: 1 = first lap, else flying lap
-    double minSpeedKmh = 15.0; // 0 = none; else the optimiser's rule once it is reached
+    int firstLapBox = 1; // value of the "First Lap" box: 1 = first lap, else flying lap
+    // 0 = none; else the optimiser's rule once it is reached.
+    double minSpeedKmh = MinSpeedOnceReachedKmh;
     Car car;
 };
 

@@ -1,29 +1,15 @@
 #pragma once
 
+#include "firstcutoffs.h"
 #include "incumbent.h"
 #include "lapstepper.h"
 #include "tailbounds.h"
 
 #include <atomic>
 #include <cstdint>
-#include <optional>
 #include <vector>
 
 namespace korlan {
-
-// A step of the run with the engine on from the start, at which the engine may first stop.
-struct FirstCutOff {
-    CarState car;          // before that step
-    int deactivation1 = 0; // the least whole metre that the step reaches first
-    // The widest window of the earlier steps. Deactivation1 and Activation2 both inside it
-    // stop and restart the engine between two steps: the run is that of a single burst, but
-    // the motor distance is smaller by the width of the window.
-    std::optional<BoundaryWindow> widestEarlier;
-};
-
-// The run with the engine on from the start line: every strategy's run follows it up to the
-// step that first reaches Deactivation1, so each step with a non-empty window is a cut-off.
-std::vector<FirstCutOff> FirstCutOffs(const LapStepper& stepper);
 
 // Every run whose engine first stops at one step, depth first over the steps: coasting on, the
 // run branches at each step where the engine may restart, and the second burst at each step

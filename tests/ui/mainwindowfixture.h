@@ -3,6 +3,7 @@
 // Helpers for tests that start the strategy window: circuit files and the introduction.
 
 #include "button.h"
+#include "car.h"
 #include "frmmain.h"
 #include "label.h"
 #include "lapfigures.h"
@@ -88,6 +89,13 @@ struct StartedWindow {
     std::unique_ptr<korlan::ModGlobal> state;
     std::unique_ptr<korlan::FrmMain> frmMain;
 };
+
+// A car other than the default, so that a dialog that drops the window's car shows.
+inline korlan::Car LightCar() {
+    korlan::Car car;
+    car.massKg = 70.0;
+    return car;
+}
 
 // As the user leaves the thumb at `value`: the change comes on release.
 template <typename Slider> void UserMoves(Slider* slider, int value) {

@@ -20,6 +20,7 @@
 #include <thread>
 
 using fixture::Captions;
+using fixture::LightCar;
 using fixture::SliderValues;
 using fixture::StartedWindow;
 using korlan::Car;
@@ -78,12 +79,6 @@ struct RecordingPlanner {
         };
     }
 };
-
-Car LightCar() {
-    Car car;
-    car.massKg = 70.0;
-    return car;
-}
 
 bool PlanAndWait(RacePlanDialog& dialog) {
     dialog.parts().plan->click();

@@ -23,6 +23,7 @@
 #include <vector>
 
 using fixture::Captions;
+using fixture::LightCar;
 using fixture::SliderValues;
 using fixture::StartedWindow;
 using korlan::Car;
@@ -81,12 +82,6 @@ struct RecordingSearch {
         };
     }
 };
-
-Car LightCar() {
-    Car car;
-    car.massKg = 70.0;
-    return car;
-}
 
 bool ComputeAndWait(TradeOffDialog& dialog) {
     dialog.compute();

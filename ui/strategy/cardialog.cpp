@@ -25,7 +25,7 @@ namespace korlan {
 namespace {
 
 const QString Title = QStringLiteral("Car");
-const QString FolderKey = QStringLiteral("car");
+const QString FolderKey = QStringLiteral("folders/car");
 const QString FileTypes = QStringLiteral("Car files (*.json);;All files (*)");
 
 std::string LocalPath(const QString& path) {

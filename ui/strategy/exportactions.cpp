@@ -6,6 +6,7 @@
 #include "lapdatacsv.h"
 #include "lapreport.h"
 #include "laptrace.h"
+#include "lastfolder.h"
 #include "savefile.h"
 
 #include <QAction>
@@ -76,11 +77,8 @@ const std::array<ChartChoice, 4>& ChartChoices() {
 }
 
 QString ExportFolder() {
-    QString folder = QSettings().value(FolderKey).toString();
-    if (!folder.isEmpty() && QDir(folder).exists()) {
-        return folder;
-    }
-    return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    return toolkit::LastFolder(FolderKey,
+                               QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
 }
 
 // Asks where to save; empty when the user cancels. Remembers the folder.
@@ -89,7 +87,7 @@ QString AskForFile(QWidget* parent, const QString& title, const QString& name,
     QString path = QFileDialog::getSaveFileName(parent, title, QDir(ExportFolder()).filePath(name),
                                                 filters, selectedFilter);
     if (!path.isEmpty()) {
-        QSettings().setValue(FolderKey, QFileInfo(path).absolutePath());
+        toolkit::RememberFolderOf(FolderKey, path);
     }
     return path;
 }

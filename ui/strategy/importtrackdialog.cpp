@@ -2,6 +2,7 @@
 
 #include "circuitdrop.h"
 #include "classiclook.h"
+#include "lastfolder.h"
 #include "recentcircuits.h"
 #include "trackfile.h"
 #include "trackpreview.h"
@@ -22,7 +23,6 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QSettings>
 #include <QVBoxLayout>
 
 #include <cmath>
@@ -175,7 +175,7 @@ ImportOptions ImportTrackDialog::options() const {
 bool ImportTrackDialog::openTrack(const QString& path) {
     trackPath_ = path;
     parts_.track->setText(QDir::toNativeSeparators(path));
-    QSettings().setValue(QLatin1String(TrackFolderKey), QFileInfo(path).absolutePath());
+    toolkit::RememberFolderOf(QLatin1String(TrackFolderKey), path);
     track_.reset();
     circuit_.reset();
     Expected<LoadedTrack> loaded = Error{};
@@ -267,7 +267,7 @@ QString ImportTrackDialog::suggestedCircuitPath() const {
 }
 
 void ImportTrackDialog::browse() {
-    const QString lastFolder = QSettings().value(QLatin1String(TrackFolderKey)).toString();
+    const QString lastFolder = toolkit::RememberedFolder(QLatin1String(TrackFolderKey));
     const QString path =
         QFileDialog::getOpenFileName(this, QStringLiteral("Import Track"), lastFolder, TrackFilter);
     if (!path.isEmpty()) {

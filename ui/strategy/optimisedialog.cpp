@@ -6,6 +6,7 @@
 #include "decimalbox.h"
 #include "label.h"
 #include "lapfigures.h"
+#include "racerules.h"
 #include "searchtask.h"
 #include "slider.h"
 #include "usertext.h"
@@ -27,8 +28,6 @@ namespace korlan {
 
 namespace {
 
-constexpr double DefaultMinAverageKmh = 25.0; // the usual race rule
-constexpr double DefaultMinSpeedKmh = 15.0;
 constexpr double HighestKmh = 100.0;
 constexpr int SpeedDecimals = 2;
 
@@ -92,8 +91,8 @@ void OptimiseDialog::buildParts() {
         this);
     intro->setWordWrap(true);
 
-    toolkit::DecimalBox* minAverage = SpeedBox(DefaultMinAverageKmh, this);
-    toolkit::DecimalBox* minSpeed = SpeedBox(DefaultMinSpeedKmh, this);
+    toolkit::DecimalBox* minAverage = SpeedBox(RaceMinAverageKmh, this);
+    toolkit::DecimalBox* minSpeed = SpeedBox(MinSpeedOnceReachedKmh, this);
     p.minAverage = minAverage;
     p.minSpeed = minSpeed;
     p.minSpeed->setSpecialValueText(QStringLiteral("none"));

@@ -5,6 +5,7 @@
 #include "classiclook.h"
 #include "lapfigures.h"
 #include "numberfield.h"
+#include "racerules.h"
 #include "searchtask.h"
 #include "slider.h"
 
@@ -26,9 +27,6 @@ namespace korlan {
 
 namespace {
 
-constexpr int DefaultLaps = 6;
-constexpr double DefaultMinAverageKmh = 25.0; // the usual race rule
-constexpr double DefaultMinSpeedKmh = 15.0;
 constexpr double HighestKmh = 100.0;
 
 const QString Cancelled = QStringLiteral("Planning cancelled.");
@@ -93,11 +91,11 @@ void RacePlanDialog::buildParts() {
 
     p.laps = new QSpinBox(this);
     p.laps->setRange(1, MostLaps);
-    p.laps->setValue(DefaultLaps);
+    p.laps->setValue(RaceLaps);
     p.laps->setMaximumWidth(80);
-    p.minAverage = SpeedField(DefaultMinAverageKmh, this);
+    p.minAverage = SpeedField(RaceMinAverageKmh, this);
     p.minAverage->setRange(0.0, HighestKmh, true);
-    p.minSpeed = SpeedField(DefaultMinSpeedKmh, this);
+    p.minSpeed = SpeedField(MinSpeedOnceReachedKmh, this);
     p.minSpeed->setRange(0.0, HighestKmh);
     // A label that gives its field the focus, and the field with its unit.
     auto* limits = new QFormLayout;

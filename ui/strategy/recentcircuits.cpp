@@ -1,5 +1,7 @@
 #include "recentcircuits.h"
 
+#include "lastfolder.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QSettings>
@@ -45,13 +47,11 @@ void ForgetRecentCircuit(const QString& path) {
 }
 
 QString LastCircuitFolder() {
-    const QSettings settings;
-    return settings.value(FolderKey).toString();
+    return toolkit::RememberedFolder(FolderKey);
 }
 
 void RememberCircuitFolder(const QString& folder) {
-    QSettings settings;
-    settings.setValue(FolderKey, folder);
+    toolkit::RememberFolder(FolderKey, folder);
 }
 
 } // namespace korlan

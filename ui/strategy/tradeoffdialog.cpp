@@ -5,6 +5,7 @@
 #include "classiclook.h"
 #include "lapfigures.h"
 #include "numberfield.h"
+#include "racerules.h"
 #include "searchtask.h"
 #include "slider.h"
 
@@ -31,7 +32,6 @@ namespace korlan {
 
 namespace {
 
-constexpr double DefaultMinSpeedKmh = 15.0;
 constexpr double HighestKmh = 100.0;
 constexpr qreal PointSize = 7.0;
 constexpr qreal CurrentSize = 15.0;
@@ -86,7 +86,7 @@ void TradeOffDialog::buildParts() {
 
     p.minSpeed = new toolkit::NumberField(this);
     p.minSpeed->setRange(0.0, HighestKmh);
-    p.minSpeed->setValue(DefaultMinSpeedKmh);
+    p.minSpeed->setValue(MinSpeedOnceReachedKmh);
     p.minSpeed->setMaximumWidth(80);
     auto* minSpeedLabel = new QLabel(QStringLiteral("Minimum s&peed once reached:"), this);
     minSpeedLabel->setBuddy(p.minSpeed);

@@ -6,21 +6,24 @@
 
 namespace korlan::toolkit {
 
-namespace {
-
-QString SettingName(const QString& key) {
-    return QStringLiteral("folders/") + key;
+QString RememberedFolder(const QString& setting) {
+    return QSettings().value(setting).toString();
 }
 
-} // namespace
-
-QString LastFolder(const QString& key) {
-    const QString folder = QSettings().value(SettingName(key)).toString();
-    return !folder.isEmpty() && QFileInfo(folder).isDir() ? folder : QDir::homePath();
+QString LastFolder(const QString& setting, const QString& otherwise) {
+    QString folder = RememberedFolder(setting);
+    if (!folder.isEmpty() && QFileInfo(folder).isDir()) {
+        return folder;
+    }
+    return otherwise.isEmpty() ? QDir::homePath() : otherwise;
 }
 
-void RememberFolderOf(const QString& key, const QString& filePath) {
-    QSettings().setValue(SettingName(key), QFileInfo(filePath).absolutePath());
+void RememberFolder(const QString& setting, const QString& folder) {
+    QSettings().setValue(setting, folder);
+}
+
+void RememberFolderOf(const QString& setting, const QString& filePath) {
+    RememberFolder(setting, QFileInfo(filePath).absolutePath());
 }
 
 } // namespace korlan::toolkit
