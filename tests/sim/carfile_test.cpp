@@ -147,13 +147,14 @@ INSTANTIATE_TEST_SUITE_P(
                     "unknown field 'mass' (the fields are name, mass_kg, gravity_m_per_s2, "
                     "engine_power_w, rolling_resistance_n, air_drag_n_per_m2_s2, "
                     "engine_efficiency, fuel_energy_j, motor_time_speed_kmh, "
-                    "first_lap_start_speed_m_per_s, flying_lap_start_speed_m_per_s)"},
+                    "first_lap_start_speed_m_per_s, flying_lap_start_speed_m_per_s, "
+                    "engine_start_speed_kmh)"},
         RefusedCase{"UnknownWithLineEnd", "{\"mass\\nkg\": 80}",
                     "unknown field 'mass\\nkg' (the fields are name, mass_kg, "
                     "gravity_m_per_s2, engine_power_w, rolling_resistance_n, "
                     "air_drag_n_per_m2_s2, engine_efficiency, fuel_energy_j, "
                     "motor_time_speed_kmh, first_lap_start_speed_m_per_s, "
-                    "flying_lap_start_speed_m_per_s)"},
+                    "flying_lap_start_speed_m_per_s, engine_start_speed_kmh)"},
         RefusedCase{"NumberAsText", R"({"mass_kg": "80"})",
                     "field mass_kg " + Positive + "a string"},
         RefusedCase{"NumberAsBoolean", R"({"engine_power_w": true})",

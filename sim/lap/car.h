@@ -18,6 +18,9 @@ struct Car {
     double motorTimeSpeedKmh = 33.0; // engine-on distance counts as driven at this speed
     double firstLapStartSpeed = 33.0 / (20.0 * 3.6); // m/s, standing start
     double flyingLapStartSpeed = 9.16;               // m/s, crossing the line at speed
+    // The searches start the engine only at or above this speed: below it the one-second step
+    // overstates the engine's push (by about a tenth at 12 km/h, without bound towards 0).
+    double engineStartSpeedKmh = 12.0;
 
     // The start speed for the value of the "First Lap" box (1 = first lap).
     [[nodiscard]] double StartSpeed(int firstLapBox) const {

@@ -53,6 +53,7 @@ constexpr std::array<NumberField, 10> NumberFields{{
     {"motor_time_speed_kmh", &Car::motorTimeSpeedKmh, Rule::Positive},
     {"first_lap_start_speed_m_per_s", &Car::firstLapStartSpeed, Rule::Positive},
     {"flying_lap_start_speed_m_per_s", &Car::flyingLapStartSpeed, Rule::Positive},
+    {"engine_start_speed_kmh", &Car::engineStartSpeedKmh, Rule::NotNegative},
 }};
 
 constexpr const char* NameKey = "name";
