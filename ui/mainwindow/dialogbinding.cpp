@@ -41,6 +41,9 @@ void AppliesOnTheWindow(SearchDialog* dialog, const ModGlobal& state,
 
 } // namespace
 
+// The car comes by value as the dialogs declare it, and goes to both the lap and the dialog.
+// NOLINTBEGIN(performance-unnecessary-value-param)
+
 OptimiseDialog::OptimiseDialog(ModGlobal& state, const MainControls& controls, QWidget* parent,
                                Search search, Car car)
     : OptimiseDialog(WindowLap(state, controls, car), car, parent, std::move(search)) {
@@ -58,5 +61,7 @@ RacePlanDialog::RacePlanDialog(ModGlobal& state, const MainControls& controls, C
     : RacePlanDialog(WindowLap(state, controls, car), car, parent, std::move(search)) {
     AppliesOnTheWindow(this, state, controls);
 }
+
+// NOLINTEND(performance-unnecessary-value-param)
 
 } // namespace korlan

@@ -17,6 +17,8 @@
 #include <QStandardPaths>
 
 #include <array>
+#include <memory>
+#include <utility>
 
 namespace korlan {
 
@@ -163,25 +165,26 @@ QAction* Add(QMenu& menu, QAction* before, const QString& text, const char* name
 } // namespace
 
 void AddExportActions(QMenu& menu, QWidget* parent, ExportHandlers handlers, QAction* before) {
+    const auto shared = std::make_shared<const ExportHandlers>(std::move(handlers));
     menu.insertSeparator(before);
     QAction* chart = Add(menu, before, QStringLiteral("Export &Chart..."), "mnuExportChart");
     QObject::connect(chart, &QAction::triggered, &menu,
-                     [parent, handlers] { ChartDialog(parent, handlers); });
+                     [parent, shared] { ChartDialog(parent, *shared); });
     QAction* lapData = Add(menu, before, QStringLiteral("Export &Lap Data..."), "mnuExportLapData");
     QObject::connect(lapData, &QAction::triggered, &menu,
-                     [parent, handlers] { LapDataDialog(parent, handlers.presentLap()); });
+                     [parent, shared] { LapDataDialog(parent, shared->presentLap()); });
     QAction* sheet = Add(menu, before, QStringLiteral("&Driver Sheet..."), "mnuDriverSheet");
     QObject::connect(sheet, &QAction::triggered, &menu,
-                     [parent, handlers] { DriverSheetDialog(parent, handlers.presentLap()); });
+                     [parent, shared] { DriverSheetDialog(parent, shared->presentLap()); });
     QAction* print = Add(menu, before, QStringLiteral("&Print Driver Sheet..."),
                          "mnuPrintDriverSheet", QKeySequence(Qt::CTRL | Qt::Key_P));
     QObject::connect(print, &QAction::triggered, &menu,
-                     [parent, handlers] { PrintDialog(parent, handlers.presentLap); });
+                     [parent, shared] { PrintDialog(parent, shared->presentLap); });
     menu.insertSeparator(before);
     QAction* copy = Add(menu, before, QStringLiteral("&Copy Figures"), "mnuCopyFigures",
                         QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C));
     QObject::connect(copy, &QAction::triggered, &menu,
-                     [handlers] { CopyFigures(handlers.presentLap()); });
+                     [shared] { CopyFigures(shared->presentLap()); });
 }
 
 } // namespace korlan
