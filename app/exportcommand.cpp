@@ -3,8 +3,6 @@
 #include "carfile.h"
 #include "frmmain.h"
 #include "lapexports.h"
-#include "lapfigures.h"
-#include "lapsimulation.h"
 #include "modglobal.h"
 #include "presentlap.h"
 #include "strategytext.h"
@@ -61,24 +59,6 @@ std::optional<ExportKind> KindOf(const QString& path) {
 
 std::filesystem::path LocalPath(const QString& path) {
     return {QFile::encodeName(path).toStdString()};
-}
-
-// The lap the strategy window shows once started on the circuit in `track` and set to
-// `strategy`: one simulation from the fresh start, and its figures.
-PresentLap FreshLap(ModGlobal& track, std::filesystem::path circuitFile, const Car& car,
-                    const Strategy& strategy, int firstLapBox, int lapLimit) {
-    StoreStrategy(track, strategy);
-    SimulateLap(track, firstLapBox, lapLimit, car);
-    PresentLap lap;
-    lap.track = &track;
-    lap.circuitFile = std::move(circuitFile);
-    lap.car = car;
-    lap.strategy = strategy;
-    lap.firstLapBox = firstLapBox;
-    lap.lapLimit = lapLimit;
-    lap.lastRun = LapInputs{strategy, firstLapBox, lapLimit};
-    lap.figures = LapFigures(track, car);
-    return lap;
 }
 
 // The chart needs the window's drawing: a window that is never shown, set to the lap.
@@ -181,12 +161,12 @@ int RunExport(const ExportRequest& request, const std::filesystem::path& default
             ExportChartOf(defaultCircuit, circuit, car, *strategy, !request.flying, request.out, 0);
         break;
     case ExportKind::Pdf:
-        failure = ExportDriverSheet(
-            FreshLap(*track, circuit, car, *strategy, firstLapBox, lapLimit), request.out);
+        failure =
+            ExportDriverSheet(FreshLap(*track, circuit, car, *strategy, firstLapBox), request.out);
         break;
     case ExportKind::Csv:
-        failure = ExportLapData(FreshLap(*track, circuit, car, *strategy, firstLapBox, lapLimit),
-                                request.out);
+        failure =
+            ExportLapData(FreshLap(*track, circuit, car, *strategy, firstLapBox), request.out);
         break;
     }
     if (failure) {

@@ -37,6 +37,12 @@ using PresentLapSource = std::function<PresentLap()>;
 // The lap limit of a circuit: its length in whole metres, the range the sliders take.
 int LapLimitOf(const ModGlobal& track);
 
+// The lap the strategy window shows once started on the circuit loaded in `track` and set to
+// `strategy` with the "First Lap" box at `firstLapBox`: one simulation from the fresh start,
+// which `track` keeps, and its figures.
+PresentLap FreshLap(ModGlobal& track, std::filesystem::path circuitFile, const Car& car,
+                    const Strategy& strategy, int firstLapBox);
+
 // Whether `target` is a strategy the window's sliders can take.
 [[nodiscard]] bool FitsTheSliders(const PresentLap& lap, const Strategy& target);
 
