@@ -44,7 +44,8 @@ private slots:
         QTest::newRow("three bursts, first lap") << Strategy{83, 629, 1440} << 1 << false;
         QTest::newRow("three bursts, flying") << Strategy{83, 629, 1440} << 0 << false;
         QTest::newRow("late cut, heavy car") << Strategy{1200, 1800, 2600} << 1 << true;
-        QTest::newRow("long second burst, flying, heavy car") << Strategy{500, 1000, 3200} << 0 << true;
+        QTest::newRow("long second burst, flying, heavy car")
+            << Strategy{500, 1000, 3200} << 0 << true;
     }
     void freshLapIsTheWindowsLap() {
         QFETCH(Strategy, strategy);

@@ -34,7 +34,8 @@ public:
     // Searches with `car` over the window's present lap; an empty `search` means Optimise.
     OptimiseDialog(PresentLapSource presentLap, Car car, QWidget* parent = nullptr,
                    Search search = {});
-    // Over the strategy window's state and controls, applying the answer there itself.
+    // Over the strategy window's state and controls, applying the answer to those controls
+    // itself (defined beside the window, in ui/mainwindow).
     OptimiseDialog(ModGlobal& state, const MainControls& controls, QWidget* parent = nullptr,
                    Search search = {}, Car car = {});
     ~OptimiseDialog() override;

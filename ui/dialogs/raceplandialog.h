@@ -37,7 +37,8 @@ public:
     // Plans with `car` over the window's present lap; an empty `search` means PlanRace.
     RacePlanDialog(PresentLapSource presentLap, Car car, QWidget* parent = nullptr,
                    Search search = {});
-    // Over the strategy window's state and controls, applying a lap there itself.
+    // Over the strategy window's state and controls, applying a lap to those controls itself
+    // (defined beside the window, in ui/mainwindow).
     RacePlanDialog(ModGlobal& state, const MainControls& controls, Car car,
                    QWidget* parent = nullptr, Search search = {});
 

@@ -43,7 +43,8 @@ public:
     // Computes with `car` over the window's present lap; an empty `search` means ComputeFront.
     TradeOffDialog(PresentLapSource presentLap, Car car, QWidget* parent = nullptr,
                    Search search = {});
-    // Over the strategy window's state and controls, applying a point there itself.
+    // Over the strategy window's state and controls, applying a point to those controls itself
+    // (defined beside the window, in ui/mainwindow).
     TradeOffDialog(ModGlobal& state, const MainControls& controls, Car car,
                    QWidget* parent = nullptr, Search search = {});
 
