@@ -5,11 +5,13 @@
 #include "driversheet.h"
 #include "exportactions.h"
 #include "label.h"
+#include "lapexports.h"
 #include "lapreport.h"
 #include "savefile.h"
 #include "slider.h"
 #include "strategycolours.h"
 #include "twips.h"
+#include "windowexports.h"
 
 #include <QClipboard>
 #include <QDir>

@@ -84,9 +84,10 @@ int main(int argc, char** argv) {
     c.hscrActivation2->setValue(1900);
     c.hscrDeactivation1->setValue(1200);
 
+    const korlan::PresentLapSource presentLap = [&frmMain] { return frmMain.presentLap(); };
     bool ok = true;
     {
-        korlan::TradeOffDialog dialog(frmMain.state(), c, frmMain.car(), frmMain.window());
+        korlan::TradeOffDialog dialog(presentLap, frmMain.car(), frmMain.window());
         dialog.show();
         dialog.compute();
         ok = WaitFor([&] { return !dialog.isComputing(); }, 600) && dialog.fronts() && ok;
@@ -98,7 +99,7 @@ int main(int argc, char** argv) {
         ok = Save(dialog, folder, QStringLiteral("tradeoff.png")) && ok;
     }
     {
-        korlan::RacePlanDialog dialog(frmMain.state(), c, frmMain.car(), frmMain.window());
+        korlan::RacePlanDialog dialog(presentLap, frmMain.car(), frmMain.window());
         dialog.show();
         dialog.startPlanning();
         ok = WaitFor([&] { return !dialog.isPlanning(); }, 600) && dialog.plan() && ok;

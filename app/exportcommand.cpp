@@ -1,0 +1,178 @@
+#include "exportcommand.h"
+
+#include "carfile.h"
+#include "frmmain.h"
+#include "lapexports.h"
+#include "modglobal.h"
+#include "presentlap.h"
+#include "strategytext.h"
+#include "tracktables.h"
+#include "windowexports.h"
+
+#include <QCommandLineParser>
+#include <QFile>
+#include <QFileInfo>
+#include <QTextStream>
+
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <span>
+
+namespace korlan {
+
+namespace {
+
+const QString ExportOption = QStringLiteral("export");
+const QString StrategyOption = QStringLiteral("strategy");
+const QString FlyingOption = QStringLiteral("flying");
+const QString ForceOption = QStringLiteral("force");
+const QString CarOption = QStringLiteral("car");
+
+int Say(int status, const QString& message) {
+    // One line, whatever the message quotes.
+    QString line = message;
+    line.replace(QLatin1Char('\n'), QStringLiteral("\\n"))
+        .replace(QLatin1Char('\r'), QStringLiteral("\\r"));
+    QTextStream(stderr) << QStringLiteral("korlan: ") << line << Qt::endl;
+    return status;
+}
+
+enum class ExportKind { Png, Svg, Pdf, Csv };
+
+std::optional<ExportKind> KindOf(const QString& path) {
+    const QString suffix = QFileInfo(path).suffix().toLower();
+    if (suffix == QLatin1String("png")) {
+        return ExportKind::Png;
+    }
+    if (suffix == QLatin1String("svg")) {
+        return ExportKind::Svg;
+    }
+    if (suffix == QLatin1String("pdf")) {
+        return ExportKind::Pdf;
+    }
+    if (suffix == QLatin1String("csv")) {
+        return ExportKind::Csv;
+    }
+    return std::nullopt;
+}
+
+std::filesystem::path LocalPath(const QString& path) {
+    return {QFile::encodeName(path).toStdString()};
+}
+
+// The chart needs the window's drawing: a window that is never shown, set to the lap.
+std::optional<QString> ExportChartOf(const std::filesystem::path& defaultCircuit,
+                                     const std::filesystem::path& circuit, const Car& car,
+                                     const Strategy& strategy, bool firstLap, const QString& out,
+                                     int scale) {
+    const auto state = std::make_unique<ModGlobal>();
+    FrmMain frmMain(*state, defaultCircuit, circuit, FrmMain::Start::Headless);
+    frmMain.setCar(car);
+    frmMain.load();
+    if (const auto& problem = frmMain.startupError()) {
+        return QString::fromStdString(problem->message);
+    }
+    frmMain.ShowLap(strategy, firstLap);
+    std::optional<QString> failure =
+        scale == 0 ? ExportChartSvg(frmMain, out) : ExportChart(frmMain, out, scale);
+    frmMain.unload();
+    return failure;
+}
+
+} // namespace
+
+bool AsksForExport(int argc, char** argv) {
+    for (const char* arg : std::span<char*>(argv, static_cast<std::size_t>(argc)).subspan(1)) {
+        if (std::strcmp(arg, "--") == 0) {
+            return false;
+        }
+        if (std::strcmp(arg, "--export") == 0 || std::strncmp(arg, "--export=", 9) == 0) {
+            return true;
+        }
+    }
+    return false;
+}
+
+std::optional<ExportRequest> ExportRequestOf(const QCommandLineParser& parser,
+                                             const QStringList& circuits) {
+    if (!parser.isSet(ExportOption)) {
+        return std::nullopt;
+    }
+    ExportRequest request;
+    request.out = parser.value(ExportOption);
+    if (parser.isSet(StrategyOption)) {
+        request.strategy = parser.value(StrategyOption);
+    }
+    request.flying = parser.isSet(FlyingOption);
+    request.force = parser.isSet(ForceOption);
+    request.car = parser.value(CarOption);
+    request.circuit = circuits.value(0);
+    return request;
+}
+
+int RunExport(const ExportRequest& request, const std::filesystem::path& defaultCircuit) {
+    const std::optional<ExportKind> kind = KindOf(request.out);
+    if (request.out.isEmpty()) {
+        return Say(ExportRefused, QStringLiteral("--export needs a file name"));
+    }
+    if (!kind) {
+        return Say(ExportRefused,
+                   QStringLiteral("--export %1: the name must end in .png, .svg, .pdf or .csv")
+                       .arg(request.out));
+    }
+    if (!request.force && QFileInfo::exists(request.out)) {
+        return Say(ExportNotWritten,
+                   QStringLiteral("%1 exists already; add --force to replace it").arg(request.out));
+    }
+
+    Car car;
+    if (!request.car.isEmpty()) {
+        const Expected<Car> read = ReadCarFile(LocalPath(request.car).string());
+        if (!read) {
+            return Say(ExportRefused, QString::fromStdString(read.error().message));
+        }
+        car = *read;
+    }
+    const std::filesystem::path circuit =
+        request.circuit.isEmpty() ? defaultCircuit : LocalPath(request.circuit);
+    const auto track = std::make_unique<ModGlobal>();
+    if (std::optional<Error> problem = LoadCircuit(circuit, *track)) {
+        return Say(ExportRefused, QString::fromStdString(problem->message));
+    }
+    const int lapLimit = LapLimitOf(*track);
+    const Expected<Strategy> strategy =
+        ParseStrategy(request.strategy.toStdString(), static_cast<std::int16_t>(lapLimit));
+    if (!strategy) {
+        return Say(
+            ExportRefused,
+            QStringLiteral("--strategy: %1").arg(QString::fromStdString(strategy.error().message)));
+    }
+    const int firstLapBox = request.flying ? 0 : 1;
+
+    std::optional<QString> failure;
+    switch (*kind) {
+    case ExportKind::Png:
+        failure =
+            ExportChartOf(defaultCircuit, circuit, car, *strategy, !request.flying, request.out, 1);
+        break;
+    case ExportKind::Svg:
+        failure =
+            ExportChartOf(defaultCircuit, circuit, car, *strategy, !request.flying, request.out, 0);
+        break;
+    case ExportKind::Pdf:
+        failure =
+            ExportDriverSheet(FreshLap(*track, circuit, car, *strategy, firstLapBox), request.out);
+        break;
+    case ExportKind::Csv:
+        failure =
+            ExportLapData(FreshLap(*track, circuit, car, *strategy, firstLapBox), request.out);
+        break;
+    }
+    if (failure) {
+        return Say(ExportNotWritten, *failure);
+    }
+    return ExportDone;
+}
+
+} // namespace korlan

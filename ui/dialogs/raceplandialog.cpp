@@ -1,0 +1,318 @@
+#include "raceplandialog.h"
+
+#include "classiclook.h"
+#include "lapfigures.h"
+#include "numberfield.h"
+#include "racerules.h"
+#include "searchtask.h"
+
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+#include <array>
+#include <memory>
+#include <utility>
+
+namespace korlan {
+
+namespace {
+
+constexpr double HighestKmh = 100.0;
+
+const QString Cancelled = QStringLiteral("Planning cancelled.");
+
+using PlanSearch = RacePlan (*)(const ModGlobal&, int, const RaceRequest&, const SearchControl&);
+
+QString StrategyText(const Strategy& s) {
+    return QStringLiteral("%1 / %2 / %3 m")
+        .arg(s.deactivation1)
+        .arg(s.activation2)
+        .arg(s.deactivation2);
+}
+
+QString Seconds(std::int64_t seconds) {
+    return QStringLiteral("%1 s").arg(seconds);
+}
+
+QString Fuel(double fuel) {
+    return QString::number(fuel, 'f', 3);
+}
+
+// A race time also as minutes and seconds.
+QString RaceTime(std::int64_t seconds) {
+    return QStringLiteral("%1 s (%2 min %3 s)").arg(seconds).arg(seconds / 60).arg(seconds % 60);
+}
+
+QTableWidgetItem* Cell(const QString& text, Qt::Alignment alignment = Qt::AlignRight) {
+    auto* item = new QTableWidgetItem(text);
+    item->setTextAlignment(alignment | Qt::AlignVCenter);
+    item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
+    return item;
+}
+
+toolkit::NumberField* SpeedField(double value, QWidget* parent) {
+    auto* field = new toolkit::NumberField(parent);
+    field->setValue(value);
+    field->setMaximumWidth(80);
+    return field;
+}
+
+} // namespace
+
+RacePlanDialog::RacePlanDialog(PresentLapSource presentLap, Car car, QWidget* parent, Search search)
+    : SearchDialog(std::move(presentLap), std::move(car), QStringLiteral("Race Plan"), parent),
+      search_(search ? std::move(search) : Search(static_cast<PlanSearch>(&PlanRace))) {
+    buildParts();
+    showProgressIn(parts_.progress, parts_.cancel);
+    forgetPlan();
+}
+
+void RacePlanDialog::buildParts() {
+    Parts& p = parts_;
+    auto* intro = new QLabel(QStringLiteral("The least fuel for a race: the first lap from a "
+                                            "standing start, the others flying, all within the "
+                                            "time limit that the minimum average sets."),
+                             this);
+    intro->setWordWrap(true);
+
+    p.laps = new QSpinBox(this);
+    p.laps->setRange(1, MostLaps);
+    p.laps->setValue(RaceLaps);
+    p.laps->setMaximumWidth(80);
+    p.minAverage = SpeedField(RaceMinAverageKmh, this);
+    p.minAverage->setRange(0.0, HighestKmh, true);
+    p.minSpeed = SpeedField(MinSpeedOnceReachedKmh, this);
+    p.minSpeed->setRange(0.0, HighestKmh);
+    // A label that gives its field the focus, and the field with its unit.
+    auto* limits = new QFormLayout;
+    const auto addLimit = [this, limits](const QString& label, QWidget* field,
+                                         const QString& unit) {
+        auto* name = new QLabel(label, this);
+        name->setBuddy(field);
+        auto* row = new QHBoxLayout;
+        row->addWidget(field);
+        row->addWidget(new QLabel(unit, this));
+        row->addStretch(1);
+        limits->addRow(name, row);
+    };
+    addLimit(QStringLiteral("&Laps:"), p.laps, QStringLiteral("the first from a standing start"));
+    addLimit(QStringLiteral("Minimum a&verage speed:"), p.minAverage, QStringLiteral("km/h"));
+    addLimit(QStringLiteral("Minimum s&peed once reached:"), p.minSpeed,
+             QStringLiteral("km/h (0 = none)"));
+    connect(p.laps, &QSpinBox::valueChanged, this, [this] {
+        if (!isPlanning()) {
+            forgetPlan();
+        }
+    });
+    for (toolkit::NumberField* field : {p.minAverage, p.minSpeed}) {
+        connect(field, &QLineEdit::textChanged, this, [this] {
+            if (!isPlanning()) {
+                forgetPlan();
+            }
+        });
+    }
+
+    p.plan = new QPushButton(QStringLiteral("&Plan"), this);
+    connect(p.plan, &QPushButton::clicked, this, &RacePlanDialog::startPlanning);
+    p.progress = new QProgressBar(this);
+    p.cancel = new QPushButton(QStringLiteral("&Cancel"), this);
+    auto* progressRow = new QHBoxLayout;
+    progressRow->addWidget(p.plan);
+    progressRow->addWidget(p.progress, 1);
+    progressRow->addWidget(p.cancel);
+
+    p.table = new QTableWidget(0, 5, this);
+    p.table->setHorizontalHeaderLabels(
+        {QStringLiteral("Lap"), QStringLiteral("Start"), QStringLiteral("Strategy (D1 / A2 / D2)"),
+         QStringLiteral("Lap time"), QStringLiteral("Fuel (ml/km)")});
+    p.table->verticalHeader()->hide();
+    p.table->setSelectionBehavior(QAbstractItemView::SelectRows);
+    p.table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    p.table->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    p.table->horizontalHeader()->setSectionResizeMode(2, QHeaderView::Stretch);
+    p.table->setMinimumSize(520, 230);
+
+    p.totals = new QLabel(this);
+    p.totals->setWordWrap(true);
+    p.totals->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    p.message = new QLabel(this);
+    p.message->setWordWrap(true);
+
+    p.applyFirstLap = new QPushButton(QStringLiteral("Apply &first lap"), this);
+    p.applyFlyingLap = new QPushButton(QStringLiteral("Apply fl&ying lap"), this);
+    p.close = new QPushButton(QStringLiteral("Close"), this);
+    connect(p.applyFirstLap, &QPushButton::clicked, this, &RacePlanDialog::applyFirstLap);
+    connect(p.applyFlyingLap, &QPushButton::clicked, this, &RacePlanDialog::applyFlyingLap);
+    connect(p.close, &QPushButton::clicked, this, &RacePlanDialog::reject);
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(p.applyFirstLap);
+    buttons->addWidget(p.applyFlyingLap);
+    buttons->addStretch(1);
+    buttons->addWidget(p.close);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(intro);
+    layout->addLayout(limits);
+    layout->addLayout(progressRow);
+    layout->addWidget(p.table, 1);
+    layout->addWidget(p.totals);
+    layout->addWidget(p.message);
+    layout->addLayout(buttons);
+}
+
+std::optional<RaceRequest> RacePlanDialog::request() const {
+    const std::optional<double> minAverage = parts_.minAverage->value();
+    const std::optional<double> minSpeed = parts_.minSpeed->value();
+    if (!minAverage || !minSpeed) {
+        return std::nullopt;
+    }
+    RaceRequest request;
+    request.laps = parts_.laps->value();
+    request.minAverageKmh = *minAverage;
+    request.minSpeedKmh = *minSpeed;
+    request.car = car();
+    return request;
+}
+
+void RacePlanDialog::startPlanning() {
+    if (isPlanning()) {
+        return;
+    }
+    const std::optional<RaceRequest> asked = request();
+    if (!asked) {
+        parts_.message->setText(
+            !parts_.minAverage->isAcceptable()
+                ? QStringLiteral("Minimum average speed: ") + parts_.minAverage->problem()
+                : QStringLiteral("Minimum speed: ") + parts_.minSpeed->problem());
+        return;
+    }
+    forgetPlan();
+    setPlanning(true);
+    parts_.message->setText(QStringLiteral("Planning..."));
+    runSearch(
+        [search = search_, request = *asked](const ModGlobal& track, int limit,
+                                             const toolkit::TaskControl& task) {
+            return search(track, limit, request, ControlOf(task));
+        },
+        [this](const RacePlan& plan) { planned(plan); });
+}
+
+void RacePlanDialog::setPlanning(bool planning) const {
+    parts_.plan->setEnabled(!planning);
+    parts_.laps->setEnabled(!planning);
+    parts_.minAverage->setEnabled(!planning);
+    parts_.minSpeed->setEnabled(!planning);
+    if (!planning) {
+        parts_.plan->setFocus();
+    }
+}
+
+void RacePlanDialog::planned(const RacePlan& plan) {
+    setPlanning(false);
+    if (plan.cancelled) {
+        parts_.message->setText(Cancelled);
+    } else if (!plan.feasible) {
+        parts_.message->setText(QStringLiteral("No plan finishes %1 laps within the time limit; "
+                                               "try a lower minimum average or minimum speed.")
+                                    .arg(plan.laps));
+    } else {
+        showPlan(plan);
+    }
+}
+
+void RacePlanDialog::showPlan(const RacePlan& plan) {
+    plan_ = plan;
+    QTableWidget* table = parts_.table;
+    table->setRowCount(plan.laps + 1);
+    for (int lap = 1; lap <= plan.laps; ++lap) {
+        const RaceLap& run = lap == 1 ? plan.firstLap : plan.flyingLap;
+        const int row = lap - 1;
+        table->setItem(row, 0, Cell(QString::number(lap)));
+        table->setItem(
+            row, 1,
+            Cell(lap == 1 ? QStringLiteral("standing") : QStringLiteral("flying"), Qt::AlignLeft));
+        table->setItem(row, 2, Cell(StrategyText(run.strategy)));
+        table->setItem(row, 3, Cell(Seconds(run.lapTime)));
+        table->setItem(row, 4, Cell(Fuel(run.fuel)));
+    }
+    QFont bold = table->font();
+    bold.setBold(true);
+    const int total = plan.laps;
+    table->setItem(total, 0, Cell(QStringLiteral("Total"), Qt::AlignLeft));
+    table->setItem(total, 1, Cell({}));
+    table->setItem(total, 2, Cell(QStringLiteral("engine on %1 m").arg(plan.motorDistance)));
+    table->setItem(total, 3, Cell(Seconds(plan.raceTime)));
+    table->setItem(total, 4, Cell(Fuel(plan.fuel)));
+    for (int column = 0; column < table->columnCount(); ++column) {
+        table->item(total, column)->setFont(bold);
+    }
+
+    const double margin = plan.timeLimit - static_cast<double>(plan.raceTime);
+    parts_.totals->setText(
+        QStringLiteral("Race: %1 laps, %2 km in %3; average %4 km/h.\nTime limit %5 s at the "
+                       "minimum average: %6 s to spare.")
+            .arg(plan.laps)
+            .arg(plan.raceDistance / 1000.0, 0, 'f', 3)
+            .arg(RaceTime(plan.raceTime))
+            .arg(plan.raceAverageKmh, 0, 'f', 2)
+            .arg(plan.timeLimit, 0, 'f', 1)
+            .arg(margin, 0, 'f', 1));
+    const PresentLap lap = presentLap();
+    const bool fits =
+        FitsTheSliders(lap, plan.firstLap.strategy) && FitsTheSliders(lap, plan.flyingLap.strategy);
+    parts_.applyFirstLap->setEnabled(fits);
+    parts_.applyFlyingLap->setEnabled(fits && plan.laps > 1);
+    parts_.applyFirstLap->setDefault(fits);
+    parts_.message->setText(QStringLiteral("The buttons set the window to a lap's strategy."));
+}
+
+void RacePlanDialog::forgetPlan() {
+    plan_.reset();
+    parts_.table->setRowCount(0);
+    parts_.totals->setText(QStringLiteral("No plan yet."));
+    parts_.applyFirstLap->setEnabled(false);
+    parts_.applyFlyingLap->setEnabled(false);
+    parts_.plan->setDefault(true);
+    parts_.message->setText(QStringLiteral("Plan searches the fuel-saving laps."));
+}
+
+void RacePlanDialog::applyFirstLap() {
+    apply(1);
+}
+
+void RacePlanDialog::applyFlyingLap() {
+    apply(0);
+}
+
+void RacePlanDialog::apply(int firstLapBox) {
+    if (!plan_) {
+        return;
+    }
+    const Strategy& target =
+        firstLapBox == 1 ? plan_->firstLap.strategy : plan_->flyingLap.strategy;
+    if (!FitsTheSliders(presentLap(), target)) {
+        return;
+    }
+    const LapFigureValues shown = chooseStrategy(target, firstLapBox).figures;
+    parts_.message->setText(
+        QStringLiteral("The window now runs the %1 (\"First Lap\" %2): average speed%3, "
+                       "fuel%4.")
+            .arg(firstLapBox == 1 ? QStringLiteral("first lap") : QStringLiteral("flying laps"),
+                 firstLapBox == 1 ? QStringLiteral("ticked") : QStringLiteral("not ticked"),
+                 QString::fromStdString(AverageSpeedCaption(shown.averageSpeedKmh)),
+                 QString::fromStdString(FuelCaption(shown.fuel))));
+}
+
+void RacePlanDialog::runForgotten() {
+    setPlanning(false);
+    parts_.message->setText(Cancelled);
+}
+
+} // namespace korlan

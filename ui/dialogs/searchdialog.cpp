@@ -1,0 +1,32 @@
+#include "searchdialog.h"
+
+#include "classiclook.h"
+
+namespace korlan {
+
+SearchDialog::SearchDialog(PresentLapSource presentLap, Car car, const QString& title,
+                           QWidget* parent)
+    : QDialog(parent), presentLap_(std::move(presentLap)), car_(std::move(car)) {
+    setWindowTitle(title);
+    setPalette(toolkit::ClassicPalette());
+    setFont(toolkit::DefaultFont());
+}
+
+void SearchDialog::showProgressIn(QProgressBar* bar, QAbstractButton* cancelButton) {
+    task_.showProgressIn(bar, cancelButton);
+}
+
+PresentLap SearchDialog::chooseStrategy(const Strategy& strategy, int firstLapBox) {
+    emit strategyChosen(strategy, firstLapBox);
+    return presentLap();
+}
+
+void SearchDialog::reject() {
+    if (isRunning()) {
+        task_.forget();
+        runForgotten();
+    }
+    QDialog::reject();
+}
+
+} // namespace korlan

@@ -1,0 +1,135 @@
+#pragma once
+
+#include "car.h"
+#include "expected.h"
+#include "form.h"
+#include "frmintro.h"
+#include "frmsimulation.h"
+#include "lapfigures.h"
+#include "maincontrols.h"
+#include "modglobal.h"
+#include "presentlap.h"
+#include "strategy.h"
+#include "strategyorder.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <array>
+#include <filesystem>
+#include <optional>
+#include <vector>
+
+namespace korlan {
+
+// The strategy window: its load event runs the whole start-up (introduction, "First Lap",
+// circuit, first chart); its sliders re-simulate the lap and redraw. Unloading it ends the
+// program. The File menu, a dropped file or the command line open another circuit.
+class FrmMain : public toolkit::Form {
+    Q_OBJECT
+public:
+    // Headless: for a window that is never shown, the load event goes straight to the circuit
+    // and leaves the user's list of recent circuits alone.
+    enum class Start { Interactive, Headless };
+
+    // Starts with `startCircuit`, or with the default circuit when it is empty.
+    FrmMain(ModGlobal& state, std::filesystem::path defaultCircuit,
+            std::filesystem::path startCircuit = {}, Start start = Start::Interactive);
+
+    // Reads the circuit file at `path`. Accepted, it replaces the circuit and its tables and
+    // puts the window in the state of a fresh start with it ("First Lap" as the user left it);
+    // refused, nothing changes and a message names the file and the problem. Only while loaded.
+    bool openCircuit(const QString& path);
+    bool openDefaultCircuit();
+    // Shows the Import Track dialog over the window, with `trackFile` read when given; the
+    // circuit it saves is then opened as openCircuit does.
+    void importTrack(const QString& trackFile);
+
+    [[nodiscard]] const std::filesystem::path& circuitPath() const { return circuitPath_; }
+    [[nodiscard]] bool isDefaultCircuit() const;
+
+    // Why start-up was abandoned; the window then unloads itself before it is ever shown.
+    [[nodiscard]] const std::optional<Error>& startupError() const { return startupError_; }
+
+    [[nodiscard]] const MainControls& controls() const { return controls_; }
+    [[nodiscard]] ModGlobal& state() const { return state_; }
+
+    // The car every lap of the window is driven with; the default car until the user sets one.
+    [[nodiscard]] const Car& car() const { return car_; }
+    // A different car drives the present strategy's lap again, with the "First Lap" box as it
+    // stands, and redraws the chart; the sliders stay where they are.
+    void setCar(const Car& car);
+
+    // The zoom of every window of the program, in per cent (100 = as defined): applied at once
+    // to the open ones, and to the others when they open.
+    void setZoomPercent(int percent);
+    [[nodiscard]] int zoomPercent() const { return zoomPercent_; }
+
+    // What the strategy events did, for checking a cascade: the change events in the order they
+    // finished, the strategy each simulation ran with, and the chart drawings.
+    struct Trace {
+        QStringList events;
+        std::vector<Strategy> simulatedStrategies;
+        int drawings = 0;
+    };
+    [[nodiscard]] Trace& trace() { return trace_; }
+
+    // What the last simulation ran with: the lap the chart and the figures show. None before
+    // the first slider move on the circuit.
+    using LapInputs = korlan::LapInputs;
+    [[nodiscard]] const std::optional<LapInputs>& lastLap() const { return lastLap_; }
+
+    // The lap the window shows now, as its menus, exports and dialogs are handed it. While
+    // loaded only.
+    [[nodiscard]] PresentLap presentLap() const;
+    // Moves the window to `strategy` with the "First Lap" box at `firstLapBox`, through the
+    // sliders' change events, as the user would: the window simulates the lap once.
+    void applyStrategy(const Strategy& strategy, int firstLapBox);
+
+    // Shows the lap of `strategy` as a slider's change event does, without the cascade of
+    // events: the sliders and their captions take the strategy, "First Lap" the kind of lap,
+    // and the lap is simulated from the state as it stands and drawn. While loaded only.
+    void ShowLap(const Strategy& strategy, bool firstLap);
+
+signals:
+    // After a file was refused, with the message shown.
+    void circuitRefused(const QString& message);
+
+protected:
+    void createControls(toolkit::FormWindow& window) override;
+    void loadEvent() override;
+    void controlsDestroyed() override { controls_ = {}; }
+
+private:
+    void PaintGraph();
+    void Calculate();
+    void cmdSimulate_Click();
+    void hscrDeactivation1_Change();
+    void hscrActivation2_Change();
+    void hscrDeactivation2_Change();
+    // Sets a pushed slider, which runs that slider's change event.
+    [[nodiscard]] PushSlider pushSlider() const;
+    void finishChange(toolkit::Label* kilometres, int distance, const char* event);
+    bool openCircuitFile(const std::filesystem::path& path);
+    void FreshStart();
+    void ShowCircuitName();
+    void ShowMessage(const QString& text, bool problem);
+    [[nodiscard]] std::optional<QString> saveChart(const QString& path, int scale);
+
+    ModGlobal& state_;
+    std::filesystem::path defaultCircuit_;
+    std::filesystem::path circuitPath_;
+    Start start_;
+    Car car_;
+    int lapLimit_ = 0; // the circuit's, the range the chart gives the sliders
+    LapFigureValues figures_;
+    std::optional<LapInputs> lastLap_;
+    FrmIntro frmIntro_;
+    FrmSimulation frmSimulation_;
+    MainControls controls_;
+    std::optional<Error> startupError_;
+    Trace trace_;
+    int zoomPercent_ = 100;
+};
+
+} // namespace korlan

@@ -1,0 +1,95 @@
+#include "filemenu.h"
+
+#include "formwindow.h"
+#include "recentcircuits.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QKeySequence>
+#include <QMenu>
+
+#include <memory>
+#include <utility>
+
+namespace korlan {
+
+namespace {
+
+const QString CircuitFilter = QStringLiteral("Circuit files (*.cir *.CIR *.Cir);;All files (*)");
+
+void ChooseCircuit(QWidget* window, const std::function<bool(const QString&)>& open) {
+    auto* dialog =
+        new QFileDialog(window, QStringLiteral("Open Circuit"), LastCircuitFolder(), CircuitFilter);
+    dialog->setObjectName(QStringLiteral("dlgOpenCircuit"));
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setAcceptMode(QFileDialog::AcceptOpen);
+    dialog->setFileMode(QFileDialog::ExistingFile);
+    QObject::connect(dialog, &QFileDialog::fileSelected, window, [open](const QString& file) {
+        RememberCircuitFolder(QFileInfo(file).absolutePath());
+        open(file);
+    });
+    dialog->open();
+}
+
+// Lists the recent circuits afresh, "&1" for the latest.
+void FillRecent(QMenu* recent, const std::function<bool(const QString&)>& open) {
+    recent->clear();
+    const QStringList paths = RecentCircuits();
+    for (int i = 0; i < paths.size(); ++i) {
+        const QString& path = paths.at(i);
+        QAction* action = recent->addAction(
+            QStringLiteral("&%1 %2").arg(i + 1).arg(QDir::toNativeSeparators(path)));
+        action->setObjectName(QStringLiteral("mnuRecent%1").arg(i + 1));
+        QObject::connect(action, &QAction::triggered, recent, [open, path] {
+            // A file that can no longer be opened leaves the list.
+            if (!open(path)) {
+                ForgetRecentCircuit(path);
+            }
+        });
+    }
+    recent->menuAction()->setEnabled(!paths.isEmpty());
+}
+
+} // namespace
+
+QMenu* AddFileMenu(toolkit::FormWindow& window, FileMenuHandlers handlers) {
+    QMenu* file = window.addMenu(QStringLiteral("&File"));
+    if (file == nullptr) {
+        return nullptr;
+    }
+    file->setObjectName(QStringLiteral("mnuFile"));
+    const auto shared = std::make_shared<FileMenuHandlers>(std::move(handlers));
+
+    QAction* open = file->addAction(QStringLiteral("&Open Circuit..."));
+    open->setObjectName(QStringLiteral("mnuOpenCircuit"));
+    open->setShortcut(QKeySequence::Open);
+    QObject::connect(open, &QAction::triggered, file,
+                     [&window, shared] { ChooseCircuit(&window, shared->openCircuit); });
+
+    QAction* import = file->addAction(QStringLiteral("&Import Track..."));
+    import->setObjectName(QStringLiteral("mnuImportTrack"));
+    import->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_I));
+    QObject::connect(import, &QAction::triggered, file,
+                     [shared] { shared->importTrack(QString()); });
+
+    QMenu* recent = file->addMenu(QStringLiteral("Open &Recent"));
+    recent->setObjectName(QStringLiteral("mnuOpenRecent"));
+    FillRecent(recent, shared->openCircuit);
+    QObject::connect(file, &QMenu::aboutToShow, recent,
+                     [recent, shared] { FillRecent(recent, shared->openCircuit); });
+
+    QAction* standard = file->addAction(QStringLiteral("Open &Default Circuit"));
+    standard->setObjectName(QStringLiteral("mnuOpenDefaultCircuit"));
+    QObject::connect(standard, &QAction::triggered, file,
+                     [shared] { shared->openDefaultCircuit(); });
+
+    file->addSeparator();
+    QAction* exit = file->addAction(QStringLiteral("E&xit"));
+    exit->setObjectName(QStringLiteral("mnuExit"));
+    QObject::connect(exit, &QAction::triggered, file, [shared] { shared->exit(); });
+    return file;
+}
+
+} // namespace korlan

@@ -1,0 +1,36 @@
+#include "lapexports.h"
+
+#include "driversheet.h"
+#include "lapdatacsv.h"
+#include "lapreport.h"
+#include "laptrace.h"
+#include "savefile.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QIODevice>
+
+namespace korlan {
+
+std::optional<QString> ExportLapData(const PresentLap& lap, const QString& path) {
+    if (!lap.lastRun || lap.track == nullptr) {
+        return QStringLiteral("No lap has been simulated yet: move a slider to simulate one.");
+    }
+    const LapInputs& run = *lap.lastRun;
+    const std::string csv =
+        LapDataCsv(TraceLap(*lap.track, run.strategy, run.firstLapBox, run.lapLimit, lap.car));
+    return toolkit::SaveFileAtomically(path, [&csv](QIODevice& device, QString& /*problem*/) {
+        return device.write(csv.data(), static_cast<qint64>(csv.size())) ==
+               static_cast<qint64>(csv.size());
+    });
+}
+
+std::optional<QString> ExportDriverSheet(const PresentLap& lap, const QString& path) {
+    return SaveDriverSheetPdf(path, ReportOf(lap));
+}
+
+void CopyFigures(const PresentLap& lap) {
+    QGuiApplication::clipboard()->setText(FiguresText(ReportOf(lap)));
+}
+
+} // namespace korlan

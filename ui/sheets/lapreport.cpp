@@ -1,0 +1,55 @@
+#include "lapreport.h"
+
+#include <QFileInfo>
+
+namespace korlan {
+
+namespace {
+
+// A figure as its caption shows it, without the leading blank.
+QString Shown(const std::string& caption) {
+    return QString::fromStdString(caption).trimmed();
+}
+
+} // namespace
+
+LapReport ReportOf(const PresentLap& lap, QDate date) {
+    LapReport report;
+    report.circuit = QFileInfo(QString::fromStdString(lap.circuitFile.string())).fileName();
+    report.car = QString::fromStdString(lap.car.name);
+    report.date = date;
+    report.strategy = lap.strategy;
+    report.lapLimit = lap.lapLimit;
+    // The kind of lap the chart shows: the last one simulated, or the one the box selects.
+    report.firstLap = lap.lastRun ? lap.lastRun->firstLapBox == 1 : lap.firstLapBox == 1;
+    const LapFigureValues& f = lap.figures;
+    report.figures = {{
+        {QStringLiteral("Average Speed"), Shown(AverageSpeedCaption(f.averageSpeedKmh))},
+        {QStringLiteral("motor time"), Shown(MotorTimeCaption(f.motorTime))},
+        {QStringLiteral("Fuel"), Shown(FuelCaption(f.fuel))},
+        {QStringLiteral("total Kms"), Shown(TotalKmsCaption(f.totalKms))},
+    }};
+    report.track = lap.track;
+    return report;
+}
+
+QString LapKindText(bool firstLap) {
+    return firstLap ? QStringLiteral("First lap (standing start)") : QStringLiteral("Flying lap");
+}
+
+QString FiguresText(const LapReport& report) {
+    QString text = QStringLiteral("Circuit: %1, %2, %3\n")
+                       .arg(report.circuit, LapKindText(report.firstLap).toLower(), report.car);
+    text += QStringLiteral("First deactivation of the engine: %1 m\n")
+                .arg(report.strategy.deactivation1);
+    text +=
+        QStringLiteral("Second activation of the engine: %1 m\n").arg(report.strategy.activation2);
+    text += QStringLiteral("Second deactivation of the engine: %1 m\n")
+                .arg(report.strategy.deactivation2);
+    for (const auto& [heading, value] : report.figures) {
+        text += heading + QStringLiteral(": ") + value + QLatin1Char('\n');
+    }
+    return text;
+}
+
+} // namespace korlan
