@@ -146,23 +146,51 @@ std::optional<LapMix> LapMixer::Best(int laps, std::int64_t timeBudget,
     }
     mostMotorDistance = std::min(mostMotorDistance, *bound);
     const FrontPoint& a = front_[segment->a];
-    const FrontPoint& b = front_[segment->b];
-    const std::int64_t length = segment->length;
-    // length * (motor distance) = reduced costs + laps * onLine - drop * time, and time <= budget:
-    // a mix within mostMotorDistance keeps its reduced costs within `gap`.
-    const std::int64_t onLine = length * a.motorDistance + segment->drop * a.lapTime;
-    const std::int64_t gap =
-        length * mostMotorDistance - laps * onLine + segment->drop * timeBudget;
+    // length * (motor distance) = reduced costs + drop * unused seconds + floor, the floor being
+    // the line's bound: a mix within mostMotorDistance keeps the first two within `gap`.
+    const std::int64_t floor =
+        laps * (segment->length * a.motorDistance + segment->drop * a.lapTime) -
+        segment->drop * timeBudget;
+    const std::int64_t gap = segment->length * mostMotorDistance - floor;
     if (gap < 0) {
         return std::nullopt;
     }
-
-    // The other points that can take part, smallest strategy first (the order of ties).
-    std::vector<std::size_t> others;
-    for (std::size_t i = 0; i < front_.size(); ++i) {
-        if (i != segment->a && i != segment->b && segment->Reduced(front_[i], a) <= gap) {
-            others.push_back(i);
+    // The best mix is usually close to the line, and a narrow search is far quicker: the first
+    // of these widths that holds any mix holds the best one, as every mix outside it has more
+    // motor distance.
+    for (const int shift : {6, 3, 0}) {
+        if (std::optional<LapMix> best = Within(laps, timeBudget, *segment, floor, gap >> shift)) {
+            return best;
         }
+    }
+    return std::nullopt;
+}
+
+std::optional<LapMix> LapMixer::Within(int laps, std::int64_t timeBudget, const Segment& segment,
+                                       std::int64_t floor, std::int64_t gap) const {
+    const FrontPoint& a = front_[segment.a];
+    const FrontPoint& b = front_[segment.b];
+    const std::int64_t length = segment.length;
+
+    // The other points that can take part, smallest strategy first (the order of ties). A lone
+    // point on the edge between A and B joins at the end (below); several go through the
+    // programme like the rest.
+    std::vector<std::size_t> others;
+    std::vector<std::size_t> onEdge;
+    for (std::size_t i = 0; i < front_.size(); ++i) {
+        if (i == segment.a || i == segment.b) {
+            continue;
+        }
+        const std::int64_t reduced = segment.Reduced(front_[i], a);
+        (reduced == 0 ? onEdge : others).push_back(i);
+        if (reduced > gap) {
+            others.pop_back();
+        }
+    }
+    const std::optional<std::size_t> edge =
+        onEdge.size() == 1 ? std::optional<std::size_t>(onEdge.front()) : std::nullopt;
+    if (!edge) {
+        others.insert(others.end(), onEdge.begin(), onEdge.end());
     }
     std::sort(others.begin(), others.end(), [this](std::size_t x, std::size_t y) {
         return front_[x].strategy < front_[y].strategy;
@@ -173,7 +201,7 @@ std::optional<LapMix> LapMixer::Best(int laps, std::int64_t timeBudget,
     layers.reserve(others.size() + 1);
     for (const std::size_t index : others) {
         const FrontPoint& point = front_[index];
-        const std::int64_t reduced = segment->Reduced(point, a);
+        const std::int64_t reduced = segment.Reduced(point, a);
         const std::vector<State>& before = layers.back();
         std::vector<State> after;
         std::unordered_map<std::int64_t, std::size_t> at; // (laps, time) -> index in `after`
@@ -217,7 +245,12 @@ std::optional<LapMix> LapMixer::Best(int laps, std::int64_t timeBudget,
         layers.push_back(std::move(after));
     }
 
-    const auto groupsOf = [&](std::size_t state, int lapsA, int lapsB) {
+    struct Ends {
+        int edge = 0;
+        int a = 0;
+        int b = 0;
+    };
+    const auto groupsOf = [&](std::size_t state, const Ends& ends) {
         std::vector<std::pair<std::size_t, int>> counts;
         for (std::size_t layer = layers.size() - 1; layer > 0; --layer) {
             const State& s = layers[layer][state];
@@ -227,7 +260,8 @@ std::optional<LapMix> LapMixer::Best(int laps, std::int64_t timeBudget,
             state = static_cast<std::size_t>(s.parent);
         }
         for (const auto& [index, count] :
-             {std::pair(segment->a, lapsA), std::pair(segment->b, lapsB)}) {
+             {std::pair(segment.a, ends.a), std::pair(segment.b, ends.b),
+              std::pair(edge.value_or(0), ends.edge)}) {
             if (count > 0) {
                 counts.emplace_back(index, count);
             }
@@ -240,35 +274,67 @@ std::optional<LapMix> LapMixer::Best(int laps, std::int64_t timeBudget,
         return groups;
     };
 
-    // Each state's remaining laps at A and B: as many at B (the slower, lower one) as fit.
     std::optional<LapMix> best;
-    int bestGroups = 0;
-    for (std::size_t i = 0; i < layers.back().size(); ++i) {
-        const State& s = layers.back()[i];
-        const int remaining = laps - s.laps;
-        const std::int64_t spare = timeBudget - s.time - remaining * std::int64_t{a.lapTime};
-        if (spare < 0) {
-            continue;
-        }
-        const int lapsB = static_cast<int>(std::min<std::int64_t>(remaining, spare / length));
-        const int lapsA = remaining - lapsB;
+    std::size_t bestGroups = 0;
+    const auto consider = [&](std::size_t state, const Ends& ends) {
+        const State& s = layers.back()[state];
+        const FrontPoint& c = front_[edge.value_or(0)];
         LapMix mix;
-        mix.motorDistance =
-            s.motor + lapsA * std::int64_t{a.motorDistance} + lapsB * std::int64_t{b.motorDistance};
-        mix.time = s.time + lapsA * std::int64_t{a.lapTime} + lapsB * std::int64_t{b.lapTime};
-        const int groups = s.groups + (lapsA > 0 ? 1 : 0) + (lapsB > 0 ? 1 : 0);
-        if (mix.motorDistance > mostMotorDistance) {
-            continue;
+        mix.motorDistance = s.motor + ends.a * std::int64_t{a.motorDistance} +
+                            ends.b * std::int64_t{b.motorDistance} +
+                            ends.edge * std::int64_t{c.motorDistance};
+        mix.time = s.time + ends.a * std::int64_t{a.lapTime} + ends.b * std::int64_t{b.lapTime} +
+                   ends.edge * std::int64_t{c.lapTime};
+        const std::size_t groups = static_cast<std::size_t>(s.groups) + (ends.a > 0 ? 1 : 0) +
+                                   (ends.b > 0 ? 1 : 0) + (ends.edge > 0 ? 1 : 0);
+        if (length * mix.motorDistance - floor > gap) {
+            return;
         }
         const auto rank = std::tuple(mix.motorDistance, mix.time, groups);
         if (best && rank > std::tuple(best->motorDistance, best->time, bestGroups)) {
-            continue;
+            return;
         }
-        mix.groups = groupsOf(i, lapsA, lapsB);
+        mix.groups = groupsOf(state, ends);
         if (!best || rank < std::tuple(best->motorDistance, best->time, bestGroups) ||
             SmallerStrategies(mix.groups, best->groups)) {
             best = std::move(mix);
             bestGroups = groups;
+        }
+    };
+
+    // The lone edge point at `offset` seconds past A: `period` laps of it take as long and use
+    // as much engine as periodA laps at A and periodB at B. So it needs trying fewer than
+    // `period` times before A and B fill the rest; the equal mixes that trade A and B laps for
+    // more of it differ only in groups and strategies. No trade or all of them wins: the trades
+    // in between all have the same groups, no fewer than either end's, and among equal groups
+    // the order of strategies moves one way with the number of trades.
+    const std::int64_t offset = edge ? front_[*edge].lapTime - a.lapTime : 0;
+    const std::int64_t common = edge ? std::gcd(offset, length) : length;
+    const int period = static_cast<int>(length / common);
+    const int periodB = static_cast<int>(offset / common);
+    const int periodA = period - periodB;
+    for (std::size_t i = 0; i < layers.back().size(); ++i) {
+        const State& s = layers.back()[i];
+        for (int copies = 0; copies < period && s.laps + copies <= laps; ++copies) {
+            // The remaining laps at A and B: as many at B (the slower, lower one) as fit.
+            const int remaining = laps - s.laps - copies;
+            const std::int64_t spare = timeBudget - s.time - copies * (a.lapTime + offset) -
+                                       remaining * std::int64_t{a.lapTime};
+            if (spare < 0) {
+                break;
+            }
+            const int lapsB = static_cast<int>(std::min<std::int64_t>(remaining, spare / length));
+            const int lapsA = remaining - lapsB;
+            if (!edge) {
+                consider(i, {0, lapsA, lapsB});
+                continue;
+            }
+            const int trades = std::min(lapsA / periodA, lapsB / periodB);
+            consider(i, {copies, lapsA, lapsB});
+            if (trades > 0) {
+                consider(i, {copies + trades * period, lapsA - trades * periodA,
+                             lapsB - trades * periodB});
+            }
         }
     }
     return best;

@@ -36,8 +36,10 @@ bool SmallerStrategies(const std::vector<LapGroup>& a, const std::vector<LapGrou
 // reduced cost r >= 0, and a mix's motor distance is the line's bound plus the laps' reduced
 // costs plus the unused seconds times the line's slope. So a mix at least as good as a known one
 // keeps the sum of its laps' reduced costs within the known mix's gap to the bound: the search
-// tries every mix of the other points within that gap (a dynamic programme over laps and time),
-// and fills the remaining laps with A and B, whose best split is a formula.
+// tries every mix of the other points within that gap (a dynamic programme over laps and time,
+// keeping per laps and time the best by motor distance, groups and strategies), and fills the
+// remaining laps with A and B, whose best split is a formula. It tries narrow gaps first: the
+// first that holds a mix holds the best.
 class LapMixer {
 public:
     // Any points; only those of the front they make are ever chosen (a dominated point never
@@ -58,6 +60,10 @@ public:
 private:
     struct Segment; // the hull's supporting line for a budget
     [[nodiscard]] std::optional<Segment> SegmentFor(int laps, std::int64_t timeBudget) const;
+    // The best mix whose motor distance, times the segment's length, is within `gap` of `floor`.
+    [[nodiscard]] std::optional<LapMix> Within(int laps, std::int64_t timeBudget,
+                                               const Segment& segment, std::int64_t floor,
+                                               std::int64_t gap) const;
 
     std::vector<FrontPoint> front_; // by lap time ascending, motor distance strictly descending
     std::vector<std::size_t> hull_; // indices into front_ of the lower convex hull's corners

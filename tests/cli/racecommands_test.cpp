@@ -153,11 +153,20 @@ TEST_F(RaceCommands, FrontWithoutFinishingLapsIsEmptyWithStatusOne) {
 
 // ---- race ------------------------------------------------------------------------------------
 
-std::string LapText(const RaceLap& lap) {
-    return "{\"strategy\": " + StrategyText(lap.strategy) +
+std::string LapFields(const RaceLap& lap) {
+    return "\"strategy\": " + StrategyText(lap.strategy) +
            ", \"lap_time\": " + std::to_string(lap.lapTime) +
            ", \"motor_distance\": " + std::to_string(lap.motorDistance) +
-           ", \"fuel\": " + JsonNumber(lap.fuel) + "}";
+           ", \"fuel\": " + JsonNumber(lap.fuel);
+}
+
+std::string GroupsText(const std::vector<RaceLapGroup>& groups) {
+    std::string text = "[";
+    for (const RaceLapGroup& group : groups) {
+        text += (text.size() > 1 ? ", {\"count\": " : "{\"count\": ") +
+                std::to_string(group.count) + ", " + LapFields(group.lap) + "}";
+    }
+    return text + "]";
 }
 
 std::string RaceLine(const RacePlan& plan) {
@@ -166,12 +175,13 @@ std::string RaceLine(const RacePlan& plan) {
                        ", \"race_distance\": " + JsonNumber(plan.raceDistance) +
                        ", \"time_limit\": " + JsonNumber(plan.timeLimit);
     if (plan.feasible) {
-        line += ", \"first_lap\": " + LapText(plan.firstLap) +
-                ", \"flying_lap\": " + (plan.laps > 1 ? LapText(plan.flyingLap) : "null") +
+        line += ", \"first_lap\": {" + LapFields(plan.firstLap) +
+                "}, \"flying_laps\": " + GroupsText(plan.flyingLaps) +
                 ", \"race_time\": " + std::to_string(plan.raceTime) +
                 ", \"race_average_kmh\": " + JsonNumber(plan.raceAverageKmh) +
                 ", \"motor_distance\": " + std::to_string(plan.motorDistance) +
-                ", \"fuel\": " + JsonNumber(plan.fuel);
+                ", \"fuel\": " + JsonNumber(plan.fuel) +
+                ", \"fuel_per_km\": " + JsonNumber(plan.fuelPerKm);
     }
     return line + "}\n";
 }
