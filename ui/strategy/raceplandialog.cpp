@@ -71,13 +71,17 @@ toolkit::NumberField* SpeedField(double value, QWidget* parent) {
     return field;
 }
 
-// The lap of the race (1 the first) each group of flying laps starts at, and the group of a lap.
+// The group of flying laps that lap `lap` of the race (1 the first) belongs to, and the lap the
+// group starts at; no group for the first lap or a lap beyond the race.
 struct FlyingLap {
     const RaceLapGroup* group = nullptr;
     int firstLapOfGroup = 0;
 };
 
 FlyingLap FlyingLapOf(const RacePlan& plan, int lap) {
+    if (lap < 2) {
+        return {};
+    }
     int start = 2;
     for (const RaceLapGroup& group : plan.flyingLaps) {
         if (lap < start + group.count) {
