@@ -80,9 +80,9 @@ LapMixer::LapMixer(std::vector<FrontPoint> points) {
         return std::tie(a.lapTime, a.motorDistance, a.strategy) <
                std::tie(b.lapTime, b.motorDistance, b.strategy);
     });
-    for (FrontPoint& point : points) {
+    for (const FrontPoint& point : points) {
         if (front_.empty() || point.motorDistance < front_.back().motorDistance) {
-            front_.push_back(std::move(point));
+            front_.push_back(point);
         }
     }
     for (std::size_t i = 0; i < front_.size(); ++i) {
@@ -268,6 +268,7 @@ std::optional<LapMix> LapMixer::Within(int laps, std::int64_t timeBudget, const 
         }
         std::sort(counts.begin(), counts.end());
         std::vector<LapGroup> groups;
+        groups.reserve(counts.size());
         for (const auto& [index, count] : counts) {
             groups.push_back({count, front_[index]});
         }

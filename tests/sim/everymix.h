@@ -38,16 +38,28 @@ inline bool Before(const TriedMix& a, const TriedMix& b) {
            std::tie(b.motorDistance, b.time, groupsB, b.lapList);
 }
 
-inline void CountEveryWay(std::vector<int>& counts, std::size_t point, int left,
+// Calls `visit` with every way to share `laps` laps out among `points` points (counts >= 0).
+inline void CountEveryWay(std::size_t points, int laps,
                           const std::function<void(const std::vector<int>&)>& visit) {
-    if (point + 1 == counts.size()) {
-        counts[point] = left;
-        visit(counts);
-        return;
-    }
-    for (int count = 0; count <= left; ++count) {
-        counts[point] = count;
-        CountEveryWay(counts, point + 1, left - count, visit);
+    std::vector<int> way(points, 0);
+    int used = 0; // by all points but the last, which takes the rest
+    while (true) {
+        way.back() = laps - used;
+        visit(way);
+        // The next way, counting like an odometer over all points but the last.
+        std::size_t digit = 0;
+        for (; digit + 1 < points; ++digit) {
+            if (used < laps) {
+                ++way[digit];
+                ++used;
+                break;
+            }
+            used -= way[digit];
+            way[digit] = 0;
+        }
+        if (digit + 1 >= points) {
+            return;
+        }
     }
 }
 
@@ -61,8 +73,7 @@ inline std::vector<TriedMix> EveryMix(const std::vector<FrontPoint>& points, int
     if (points.empty()) {
         return mixes;
     }
-    std::vector<int> counts(points.size());
-    CountEveryWay(counts, 0, laps, [&](const std::vector<int>& way) {
+    CountEveryWay(points.size(), laps, [&](const std::vector<int>& way) {
         TriedMix mix;
         for (std::size_t i = 0; i < points.size(); ++i) {
             if (way[i] == 0) {

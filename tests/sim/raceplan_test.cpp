@@ -272,6 +272,7 @@ std::vector<FrontPoint> EveryPair(const ModGlobal& track, int firstLapBox, int l
             }
         });
     std::vector<FrontPoint> laps;
+    laps.reserve(pairs.size());
     for (const auto& [key, shown] : pairs) {
         laps.push_back(shown);
     }
