@@ -146,20 +146,27 @@ std::optional<LapMix> LapMixer::Best(int laps, std::int64_t timeBudget,
     }
     mostMotorDistance = std::min(mostMotorDistance, *bound);
     const FrontPoint& a = front_[segment->a];
-    // length * (motor distance) = reduced costs + drop * unused seconds + floor, the floor being
-    // the line's bound: a mix within mostMotorDistance keeps the first two within `gap`.
-    const std::int64_t floor =
+    // length * (motor distance) = reduced costs + drop * unused seconds + lineBound, the last
+    // being the line's bound for the budget: a mix within mostMotorDistance keeps the first two
+    // within `gap`.
+    const std::int64_t lineBound =
         laps * (segment->length * a.motorDistance + segment->drop * a.lapTime) -
         segment->drop * timeBudget;
-    const std::int64_t gap = segment->length * mostMotorDistance - floor;
+    const std::int64_t gap = segment->length * mostMotorDistance - lineBound;
     if (gap < 0) {
         return std::nullopt;
     }
     // The best mix is usually close to the line, and a narrow search is far quicker: the first
     // of these widths that holds any mix holds the best one, as every mix outside it has more
     // motor distance.
+    std::int64_t tried = -1;
     for (const int shift : {6, 3, 0}) {
-        if (std::optional<LapMix> best = Within(laps, timeBudget, *segment, floor, gap >> shift)) {
+        const std::int64_t width = gap >> shift;
+        if (width == tried) {
+            continue;
+        }
+        tried = width;
+        if (std::optional<LapMix> best = Within(laps, timeBudget, *segment, lineBound, width)) {
             return best;
         }
     }
@@ -167,7 +174,7 @@ std::optional<LapMix> LapMixer::Best(int laps, std::int64_t timeBudget,
 }
 
 std::optional<LapMix> LapMixer::Within(int laps, std::int64_t timeBudget, const Segment& segment,
-                                       std::int64_t floor, std::int64_t gap) const {
+                                       std::int64_t lineBound, std::int64_t gap) const {
     const FrontPoint& a = front_[segment.a];
     const FrontPoint& b = front_[segment.b];
     const std::int64_t length = segment.length;
@@ -288,7 +295,7 @@ std::optional<LapMix> LapMixer::Within(int laps, std::int64_t timeBudget, const 
                    ends.edge * std::int64_t{c.lapTime};
         const std::size_t groups = static_cast<std::size_t>(s.groups) + (ends.a > 0 ? 1 : 0) +
                                    (ends.b > 0 ? 1 : 0) + (ends.edge > 0 ? 1 : 0);
-        if (length * mix.motorDistance - floor > gap) {
+        if (length * mix.motorDistance - lineBound > gap) {
             return;
         }
         const auto rank = std::tuple(mix.motorDistance, mix.time, groups);

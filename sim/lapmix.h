@@ -60,9 +60,10 @@ public:
 private:
     struct Segment; // the hull's supporting line for a budget
     [[nodiscard]] std::optional<Segment> SegmentFor(int laps, std::int64_t timeBudget) const;
-    // The best mix whose motor distance, times the segment's length, is within `gap` of `floor`.
+    // The best mix whose motor distance, times the segment's length, is within `gap` of
+    // `lineBound`.
     [[nodiscard]] std::optional<LapMix> Within(int laps, std::int64_t timeBudget,
-                                               const Segment& segment, std::int64_t floor,
+                                               const Segment& segment, std::int64_t lineBound,
                                                std::int64_t gap) const;
 
     std::vector<FrontPoint> front_; // by lap time ascending, motor distance strictly descending
