@@ -210,6 +210,11 @@ TEST_P(RaceAnswers, TheLibrarysPlanOnOneLine) {
     EXPECT_EQ(outcome.status, c.status) << outcome.err;
     EXPECT_EQ(outcome.err, "");
     EXPECT_EQ(outcome.out, RaceLine(plan));
+    int flyingLaps = 0;
+    for (const RaceLapGroup& group : plan.flyingLaps) {
+        flyingLaps += group.count;
+    }
+    EXPECT_EQ(flyingLaps, plan.feasible ? c.request.laps - 1 : 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -218,6 +223,8 @@ INSTANTIATE_TEST_SUITE_P(
         // six laps at 25 km/h, 15 km/h once reached, unless told
         RaceCase{{}, {6, 25.0, 15.0, Car{}}}, RaceCase{{"--laps", "1"}, {1, 25.0, 15.0, Car{}}},
         RaceCase{{"--laps", "2", "--min-average", "29"}, {2, 29.0, 15.0, Car{}}},
+        // a limit that binds the flying laps, where a mix of strategies pays
+        RaceCase{{"--min-average", "31"}, {6, 31.0, 15.0, Car{}}},
         RaceCase{{"--min-average", "0", "--min-speed", "0"}, {6, 0.0, 0.0, Car{}}},
         RaceCase{{"--car", "CAR", "--laps", "3"}, {3, 25.0, 15.0, HeavyCar()}},
         // no plan keeps so high an average: the limits, and status 1

@@ -4,6 +4,7 @@
 #include "modglobal.h"
 #include "raceplan.h"
 #include "smallcircuits.h"
+#include "tracktables.h"
 #include "tradeoff.h"
 
 #include <gtest/gtest.h>
@@ -248,6 +249,22 @@ TEST(RacePlanFromFronts, CancelledFrontCancelsThePlan) {
     EXPECT_TRUE(PlanRace(first, cancelled, 100, {2, 0.0, 15.0, Car{}}).cancelled);
     EXPECT_TRUE(PlanRace(cancelled, first, 100, {2, 0.0, 15.0, Car{}}).cancelled);
     EXPECT_FALSE(PlanRace(first, cancelled, 100, {1, 0.0, 15.0, Car{}}).cancelled);
+}
+
+// The competition's race on the default circuit: six laps at 25 km/h, 15 km/h once reached. The
+// limit binds no flying lap, so all five take the least engine of any flying lap.
+TEST(RacePlanOfTheDefaultCircuit, IsTheCompetitionsRace) {
+    auto state = std::make_unique<ModGlobal>();
+    ASSERT_FALSE(LoadCircuit(KORLAN_SOURCE_DIR "/data/CASTEL99.CIR", *state));
+    const RacePlan plan = PlanRace(*state, SliderMaximum(*state), RaceRequest{});
+    ASSERT_TRUE(plan.feasible);
+    EXPECT_EQ(plan.firstLap.strategy, Strategy::Metres(83, 629, 1440));
+    ASSERT_EQ(plan.flyingLaps.size(), 1U);
+    EXPECT_EQ(plan.flyingLaps[0].count, 5);
+    EXPECT_EQ(plan.flyingLaps[0].lap.strategy, Strategy::Metres(79, 696, 1451));
+    EXPECT_EQ(plan.motorDistance, 5064);
+    EXPECT_EQ(plan.raceTime, 2270);
+    EXPECT_EQ(plan.fuelPerKm, plan.fuel / 19.728);
 }
 
 // ---- From the track, against every strategy of a small circuit ---------------------------------
