@@ -100,7 +100,7 @@ motor_distance (all laps), fuel (the race's total: the laps' fuel figures added 
 fuel_per_km (that total per km of the race).
 
 options:
-  --laps N            the number of laps (default 6)
+  --laps N            the number of laps (default 6, at most 1000)
   --min-average KMH   the race's minimum average speed (default 25; 0 = no time limit)
   --min-speed KMH     the minimum speed once reached (default 15; 0 = none)
   --car FILE          drive the car of a car file (JSON) instead of the default car
