@@ -44,8 +44,9 @@ std::int64_t Slowest(const std::vector<FrontPoint>& points) {
 }
 
 // Small random fronts, many of whose points line up (some wholly), sometimes with points off the
-// front and pairs shown twice: for every budget from too short to unbinding, and with bounds on the motor
-// distance at, just under and above the best, the mixer picks what trying every mix picks.
+// front and pairs shown twice: for every budget from too short to unbinding, and with bounds on
+// the motor distance at, just under and above the best, the mixer picks what trying every mix
+// picks.
 TEST(LapMixer, AgreesWithEveryMixOnRandomPoints) {
     std::mt19937 random(20261213);
     for (int trial = 0; trial < 160; ++trial) {
