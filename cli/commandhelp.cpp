@@ -92,12 +92,15 @@ constexpr const char* RaceHelp =
     R"(usage: korlan-lap race FILE [--laps N] [--min-average KMH] [--min-speed KMH] [--car FILE]
 
 Plans a race of N laps that must average at least the minimum average: lap 1 from a
-standing start, the others flying, all of them alike. Prints the first-lap and flying-lap
-strategies with the least total engine-on distance within the time limit, their lap times,
-the race time and average, and the totals, as one JSON object.
+standing start, the others flying, each flying lap with its own strategy if that saves
+engine-on distance. Prints, as one JSON object, the plan with the least total engine-on
+distance within the time limit: first_lap, flying_laps (groups of laps that share a
+strategy: count, strategy, lap_time, motor_distance, fuel), race_time, race_average_kmh,
+motor_distance (all laps), fuel (the race's total: the laps' fuel figures added up) and
+fuel_per_km (that total per km of the race).
 
 options:
-  --laps N            the number of laps (default 6)
+  --laps N            the number of laps (default 6, at most 1000)
   --min-average KMH   the race's minimum average speed (default 25; 0 = no time limit)
   --min-speed KMH     the minimum speed once reached (default 15; 0 = none)
   --car FILE          drive the car of a car file (JSON) instead of the default car

@@ -9,6 +9,7 @@
 #include "racerules.h"
 #include "usertext.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -57,10 +58,26 @@ Expected<RaceArgs> ParseRaceArgs(const std::vector<std::string>& args) {
 }
 
 // One lap of the plan as a nested object, written by hand to keep the line whole.
+void WriteLapFields(std::ostream& out, const RaceLap& lap) {
+    out << "\"strategy\": " << StrategyArray(lap.strategy) << ", \"lap_time\": " << lap.lapTime
+        << ", \"motor_distance\": " << lap.motorDistance << ", \"fuel\": " << JsonNumber(lap.fuel);
+}
+
 void WriteLap(std::ostream& out, const RaceLap& lap) {
-    out << "{\"strategy\": " << StrategyArray(lap.strategy) << ", \"lap_time\": " << lap.lapTime
-        << ", \"motor_distance\": " << lap.motorDistance << ", \"fuel\": " << JsonNumber(lap.fuel)
-        << '}';
+    out << '{';
+    WriteLapFields(out, lap);
+    out << '}';
+}
+
+// The flying laps as a list of groups, each with its count of laps.
+void WriteGroups(std::ostream& out, const std::vector<RaceLapGroup>& groups) {
+    out << '[';
+    for (std::size_t i = 0; i < groups.size(); ++i) {
+        out << (i > 0 ? ", " : "") << "{\"count\": " << groups[i].count << ", ";
+        WriteLapFields(out, groups[i].lap);
+        out << '}';
+    }
+    out << ']';
 }
 
 } // namespace
@@ -89,15 +106,12 @@ int RunRaceCommand(const std::vector<std::string>& args, Streams streams) {
         return ExitNothingFeasible;
     }
     WriteLap(json.key("first_lap"), plan.firstLap);
-    if (plan.laps > 1) {
-        WriteLap(json.key("flying_lap"), plan.flyingLap);
-    } else {
-        json.key("flying_lap") << "null";
-    }
+    WriteGroups(json.key("flying_laps"), plan.flyingLaps);
     json.key("race_time") << plan.raceTime;
     json.key("race_average_kmh") << JsonNumber(plan.raceAverageKmh);
     json.key("motor_distance") << plan.motorDistance;
     json.key("fuel") << JsonNumber(plan.fuel);
+    json.key("fuel_per_km") << JsonNumber(plan.fuelPerKm);
     return ExitOk;
 }
 

@@ -1,8 +1,15 @@
 #include "raceplan.h"
 
+#include "lapmix.h"
+
+#include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <limits>
+#include <optional>
 #include <tuple>
+#include <utility>
+#include <vector>
 
 namespace korlan {
 
@@ -18,16 +25,40 @@ double TimeLimit(double raceDistance, double minAverageKmh) {
     return minAverage > 0.0 ? raceDistance / minAverage : std::numeric_limits<double>::infinity();
 }
 
+// The race's time limit in whole seconds, as lap times add up in whole seconds; beyond
+// `longest` the limit binds nothing.
+std::int64_t TimeBudget(double timeLimit, std::int64_t longest) {
+    return static_cast<double>(longest) <= timeLimit
+               ? longest
+               : static_cast<std::int64_t>(std::floor(timeLimit));
+}
+
+int LongestLap(const TradeOffFront& front) {
+    int longest = 0;
+    for (const FrontPoint& point : front.points) {
+        longest = std::max(longest, point.lapTime);
+    }
+    return longest;
+}
+
 // A plan under consideration: what ranks it, least first.
 struct Choice {
     std::int64_t motorDistance = 0;
     std::int64_t raceTime = 0;
     const FrontPoint* first = nullptr;
-    const FrontPoint* flying = nullptr; // null for a race of one lap
+    LapMix flying;
 
-    [[nodiscard]] auto Rank() const {
-        return std::tuple(motorDistance, raceTime, first->strategy,
-                          flying != nullptr ? flying->strategy : Strategy{});
+    [[nodiscard]] bool Before(const Choice& other) const {
+        const auto rank = [](const Choice& c) {
+            return std::tuple(c.motorDistance, c.raceTime, c.flying.groups.size());
+        };
+        if (rank(*this) != rank(other)) {
+            return rank(*this) < rank(other);
+        }
+        if (first->strategy != other.first->strategy) {
+            return first->strategy < other.first->strategy;
+        }
+        return SmallerStrategies(flying.groups, other.flying.groups);
     }
 };
 
@@ -43,51 +74,54 @@ RacePlan PlanRace(const TradeOffFront& firstLap, const TradeOffFront& flyingLap,
     if (plan.cancelled || request.laps < 1) {
         return plan;
     }
-    const std::int64_t flyingLaps = request.laps - 1;
+    const int flyingLaps = request.laps - 1;
+    const LapMixer mixer(flyingLaps > 0 ? flyingLap.points : std::vector<FrontPoint>{});
+    const std::int64_t budget = TimeBudget(
+        plan.timeLimit, LongestLap(firstLap) + std::int64_t{flyingLaps} * LongestLap(flyingLap));
 
-    // Every plan whose laps are not front points is matched or beaten by one whose laps are,
-    // in total motor distance and in race time alike; the fronts are short, so try them all.
-    Choice best;
-    const auto consider = [&](const FrontPoint& first, const FrontPoint* flying) {
-        Choice choice;
-        choice.first = &first;
-        choice.flying = flying;
-        choice.raceTime = first.lapTime;
-        choice.motorDistance = first.motorDistance;
-        if (flying != nullptr) {
-            choice.raceTime += flyingLaps * flying->lapTime;
-            choice.motorDistance += flyingLaps * flying->motorDistance;
-        }
-        if (static_cast<double>(choice.raceTime) <= plan.timeLimit &&
-            (best.first == nullptr || choice.Rank() < best.Rank())) {
-            best = choice;
-        }
-    };
+    // Every plan whose laps are not front points is matched or beaten by one whose laps are.
+    // First laps in the order of a quick plan's motor distance, so that the best plan so far
+    // soon bounds the others' flying laps (ties kept: the bound is inclusive).
+    std::vector<std::pair<std::int64_t, const FrontPoint*>> firsts;
     for (const FrontPoint& first : firstLap.points) {
-        if (flyingLaps == 0) {
-            consider(first, nullptr);
-            continue;
-        }
-        for (const FrontPoint& flying : flyingLap.points) {
-            consider(first, &flying);
+        if (const std::optional<std::int64_t> quick =
+                mixer.Bound(flyingLaps, budget - first.lapTime)) {
+            firsts.emplace_back(first.motorDistance + *quick, &first);
         }
     }
-    if (best.first == nullptr) {
+    std::stable_sort(firsts.begin(), firsts.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::optional<Choice> best;
+    for (const auto& [quick, first] : firsts) {
+        const std::int64_t most =
+            (best ? best->motorDistance : firsts.front().first) - first->motorDistance;
+        std::optional<LapMix> flying = mixer.Best(flyingLaps, budget - first->lapTime, most);
+        if (!flying) {
+            continue;
+        }
+        Choice choice{first->motorDistance + flying->motorDistance, first->lapTime + flying->time,
+                      first, std::move(*flying)};
+        if (!best || choice.Before(*best)) {
+            best = std::move(choice);
+        }
+    }
+    if (!best) {
         return plan;
     }
 
     plan.feasible = true;
-    plan.firstLap = LapOf(*best.first);
+    plan.firstLap = LapOf(*best->first);
     plan.fuel = plan.firstLap.fuel;
-    if (best.flying != nullptr) {
-        plan.flyingLap = LapOf(*best.flying);
-        for (std::int64_t lap = 0; lap < flyingLaps; ++lap) {
-            plan.fuel += plan.flyingLap.fuel; // lap by lap, as the laps' figures add up
+    for (const LapGroup& group : best->flying.groups) {
+        plan.flyingLaps.push_back({group.count, LapOf(group.point)});
+        for (int lap = 0; lap < group.count; ++lap) {
+            plan.fuel += group.point.fuel; // lap by lap, as the laps' figures add up
         }
     }
-    plan.raceTime = best.raceTime;
-    plan.motorDistance = best.motorDistance;
+    plan.raceTime = best->raceTime;
+    plan.motorDistance = best->motorDistance;
     plan.raceAverageKmh = plan.raceDistance / static_cast<double>(plan.raceTime) * 3.6;
+    plan.fuelPerKm = plan.raceDistance > 0.0 ? plan.fuel / (plan.raceDistance / 1000.0) : 0.0;
     return plan;
 }
 

@@ -8,6 +8,7 @@
 #include "tradeoff.h"
 
 #include <cstdint>
+#include <vector>
 
 namespace korlan {
 
@@ -28,6 +29,13 @@ struct RaceLap {
     friend bool operator==(const RaceLap&, const RaceLap&) = default;
 };
 
+// Flying laps that all use one strategy.
+struct RaceLapGroup {
+    int count = 0;
+    RaceLap lap;
+    friend bool operator==(const RaceLapGroup&, const RaceLapGroup&) = default;
+};
+
 struct RacePlan {
     bool feasible = false;
     bool cancelled = false;
@@ -35,16 +43,20 @@ struct RacePlan {
     double raceDistance = 0.0; // laps * lap limit, metres
     double timeLimit = 0.0;    // seconds: race distance / (min average / 3.6)
     RaceLap firstLap;
-    RaceLap flyingLap;
-    std::int64_t raceTime = 0; // first lap time + (laps - 1) * flying lap time
+    // The laps after the first, by lap time ascending; the counts add up to laps - 1.
+    std::vector<RaceLapGroup> flyingLaps;
+    std::int64_t raceTime = 0; // the laps' times added up
     double raceAverageKmh = 0.0;
-    std::int64_t motorDistance = 0; // first + (laps - 1) * flying
-    double fuel = 0.0;              // the sum of the laps' fuel figures
+    std::int64_t motorDistance = 0; // the laps' motor distances added up
+    double fuel = 0.0;              // the race's total: the laps' fuel figures added up
+    double fuelPerKm = 0.0;         // fuel / race distance in km
 };
 
 // The plan with the least total motor distance whose race time meets the time limit, from the
-// two fronts (first lap and flying lap, computed with the request's minimum speed and car);
-// ties: the shorter race time, then the smaller first-lap strategy, then the smaller flying one.
+// two fronts (first lap and flying lap, computed with the request's minimum speed and car); each
+// flying lap may use its own point of the flying front. Ties: the shorter race time, then fewer
+// flying strategies, then the smaller first-lap strategy, then the smaller flying strategies (as
+// SmallerStrategies orders them).
 RacePlan PlanRace(const TradeOffFront& firstLap, const TradeOffFront& flyingLap, int lapLimit,
                   const RaceRequest& request);
 

@@ -153,11 +153,20 @@ TEST_F(RaceCommands, FrontWithoutFinishingLapsIsEmptyWithStatusOne) {
 
 // ---- race ------------------------------------------------------------------------------------
 
-std::string LapText(const RaceLap& lap) {
-    return "{\"strategy\": " + StrategyText(lap.strategy) +
+std::string LapFields(const RaceLap& lap) {
+    return "\"strategy\": " + StrategyText(lap.strategy) +
            ", \"lap_time\": " + std::to_string(lap.lapTime) +
            ", \"motor_distance\": " + std::to_string(lap.motorDistance) +
-           ", \"fuel\": " + JsonNumber(lap.fuel) + "}";
+           ", \"fuel\": " + JsonNumber(lap.fuel);
+}
+
+std::string GroupsText(const std::vector<RaceLapGroup>& groups) {
+    std::string text = "[";
+    for (const RaceLapGroup& group : groups) {
+        text += (text.size() > 1 ? ", {\"count\": " : "{\"count\": ") +
+                std::to_string(group.count) + ", " + LapFields(group.lap) + "}";
+    }
+    return text + "]";
 }
 
 std::string RaceLine(const RacePlan& plan) {
@@ -166,12 +175,13 @@ std::string RaceLine(const RacePlan& plan) {
                        ", \"race_distance\": " + JsonNumber(plan.raceDistance) +
                        ", \"time_limit\": " + JsonNumber(plan.timeLimit);
     if (plan.feasible) {
-        line += ", \"first_lap\": " + LapText(plan.firstLap) +
-                ", \"flying_lap\": " + (plan.laps > 1 ? LapText(plan.flyingLap) : "null") +
+        line += ", \"first_lap\": {" + LapFields(plan.firstLap) +
+                "}, \"flying_laps\": " + GroupsText(plan.flyingLaps) +
                 ", \"race_time\": " + std::to_string(plan.raceTime) +
                 ", \"race_average_kmh\": " + JsonNumber(plan.raceAverageKmh) +
                 ", \"motor_distance\": " + std::to_string(plan.motorDistance) +
-                ", \"fuel\": " + JsonNumber(plan.fuel);
+                ", \"fuel\": " + JsonNumber(plan.fuel) +
+                ", \"fuel_per_km\": " + JsonNumber(plan.fuelPerKm);
     }
     return line + "}\n";
 }
@@ -200,6 +210,11 @@ TEST_P(RaceAnswers, TheLibrarysPlanOnOneLine) {
     EXPECT_EQ(outcome.status, c.status) << outcome.err;
     EXPECT_EQ(outcome.err, "");
     EXPECT_EQ(outcome.out, RaceLine(plan));
+    int flyingLaps = 0;
+    for (const RaceLapGroup& group : plan.flyingLaps) {
+        flyingLaps += group.count;
+    }
+    EXPECT_EQ(flyingLaps, plan.feasible ? c.request.laps - 1 : 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -208,6 +223,8 @@ INSTANTIATE_TEST_SUITE_P(
         // six laps at 25 km/h, 15 km/h once reached, unless told
         RaceCase{{}, {6, 25.0, 15.0, Car{}}}, RaceCase{{"--laps", "1"}, {1, 25.0, 15.0, Car{}}},
         RaceCase{{"--laps", "2", "--min-average", "29"}, {2, 29.0, 15.0, Car{}}},
+        // a limit that binds the flying laps, where a mix of strategies pays
+        RaceCase{{"--min-average", "31"}, {6, 31.0, 15.0, Car{}}},
         RaceCase{{"--min-average", "0", "--min-speed", "0"}, {6, 0.0, 0.0, Car{}}},
         RaceCase{{"--car", "CAR", "--laps", "3"}, {3, 25.0, 15.0, HeavyCar()}},
         // no plan keeps so high an average: the limits, and status 1

@@ -1,8 +1,10 @@
+#include "everymix.h"
 #include "exhaustive.h"
 #include "lapfigures.h"
 #include "modglobal.h"
 #include "raceplan.h"
 #include "smallcircuits.h"
+#include "tracktables.h"
 #include "tradeoff.h"
 
 #include <gtest/gtest.h>
@@ -15,6 +17,7 @@
 #include <memory>
 #include <optional>
 #include <ostream>
+#include <random>
 #include <string>
 #include <tuple>
 #include <utility>
@@ -35,36 +38,56 @@ using test::Make;
 using test::SliderMaximum;
 using Circuit = test::SmallCircuit;
 
-// ---- The plan every pair of laps gives ----------------------------------------------------------
+// ---- The plan every mix of laps gives ----------------------------------------------------------
 
 struct Expected {
     bool feasible = false;
     RaceLap first;
-    RaceLap flying;
+    std::vector<RaceLapGroup> flying;
     std::int64_t raceTime = 0;
     std::int64_t motorDistance = 0;
 };
 
-// Tries every first lap with every flying lap: the least total motor distance within the time
-// limit, then the shortest race, then the smallest first-lap strategy, then the smallest
-// flying-lap strategy.
-Expected BestPair(const std::vector<RaceLap>& firstLaps, const std::vector<RaceLap>& flyingLaps,
-                  int laps, double timeLimit) {
+RaceLap LapOf(const FrontPoint& point) {
+    return {point.strategy, point.lapTime, point.motorDistance, point.fuel};
+}
+
+// Tries every first lap with every mix of flying laps: the least total motor distance within the
+// time limit, then the shortest race, then the fewest flying strategies, then the smallest
+// first-lap strategy, then the smallest list of the flying laps' strategies.
+Expected BestPlan(const std::vector<FrontPoint>& firstLaps,
+                  const std::vector<FrontPoint>& flyingLaps, int laps, double timeLimit) {
+    const std::vector<test::TriedMix> mixes = test::EveryMix(flyingLaps, laps - 1);
     Expected best;
-    const auto rank = [](const Expected& e) {
-        return std::tuple(e.motorDistance, e.raceTime, e.first.strategy, e.flying.strategy);
-    };
-    const std::vector<RaceLap> none{RaceLap{}};
-    for (const RaceLap& first : firstLaps) {
-        for (const RaceLap& flying : laps > 1 ? flyingLaps : none) {
-            Expected plan{true, first, laps > 1 ? flying : RaceLap{}, 0, 0};
-            plan.raceTime = first.lapTime + std::int64_t{laps - 1} * flying.lapTime;
-            plan.motorDistance =
-                first.motorDistance + std::int64_t{laps - 1} * flying.motorDistance;
-            if (static_cast<double>(plan.raceTime) <= timeLimit &&
-                (!best.feasible || rank(plan) < rank(best))) {
-                best = plan;
+    const test::TriedMix* bestMix = nullptr;
+    const FrontPoint* bestFirst = nullptr;
+    for (const FrontPoint& first : firstLaps) {
+        for (const test::TriedMix& mix : mixes) {
+            const std::int64_t raceTime = first.lapTime + mix.time;
+            const std::int64_t motor = first.motorDistance + mix.motorDistance;
+            if (static_cast<double>(raceTime) > timeLimit) {
+                continue;
             }
+            if (bestMix != nullptr) {
+                const std::size_t groups = mix.groups.size();
+                const std::size_t bestGroups = bestMix->groups.size();
+                if (std::tie(motor, raceTime, groups, first.strategy, mix.lapList) >=
+                    std::tie(best.motorDistance, best.raceTime, bestGroups, bestFirst->strategy,
+                             bestMix->lapList)) {
+                    continue;
+                }
+            }
+            best.feasible = true;
+            best.raceTime = raceTime;
+            best.motorDistance = motor;
+            bestMix = &mix;
+            bestFirst = &first;
+        }
+    }
+    if (best.feasible) {
+        best.first = LapOf(*bestFirst);
+        for (const LapGroup& group : bestMix->groups) {
+            best.flying.push_back({group.count, LapOf(group.point)});
         }
     }
     return best;
@@ -86,35 +109,31 @@ void ExpectPlan(const RacePlan& plan, const Expected& expected, const RaceReques
         return;
     }
     EXPECT_EQ(plan.firstLap, expected.first);
-    EXPECT_EQ(plan.flyingLap, expected.flying);
+    EXPECT_EQ(plan.flyingLaps, expected.flying);
     EXPECT_EQ(plan.raceTime, expected.raceTime);
     EXPECT_EQ(plan.motorDistance, expected.motorDistance);
     double fuel = expected.first.fuel;
-    for (int lap = 2; lap <= request.laps; ++lap) {
-        fuel += expected.flying.fuel;
+    for (const RaceLapGroup& group : expected.flying) {
+        for (int lap = 0; lap < group.count; ++lap) {
+            fuel += group.lap.fuel;
+        }
     }
     EXPECT_EQ(plan.fuel, fuel);
+    EXPECT_EQ(plan.fuelPerKm, fuel / (plan.raceDistance / 1000.0));
     EXPECT_EQ(plan.raceAverageKmh,
               plan.raceDistance / static_cast<double>(expected.raceTime) * 3.6);
-}
-
-std::vector<RaceLap> LapsOf(const TradeOffFront& front) {
-    std::vector<RaceLap> laps;
-    for (const FrontPoint& point : front.points) {
-        laps.push_back({point.strategy, point.lapTime, point.motorDistance, point.fuel});
-    }
-    return laps;
 }
 
 FrontPoint Point(int lapTime, std::int32_t motorDistance, Strategy strategy) {
     return {lapTime, motorDistance, strategy, 0.0, motorDistance / 1000.0};
 }
 
-// ---- From the fronts, against every pair of their points ---------------------------------------
+// ---- From the fronts, against every mix of their points ----------------------------------------
 
 // Hand-made fronts with ties everywhere: equal totals at different race times, equal totals
-// and race times from different strategies, a plan exactly on the time limit.
-TEST(RacePlanFromFronts, AgreesWithEveryPairOfPoints) {
+// and race times from different strategies and mixes (the flying front's first four points lie
+// on one line), a plan exactly on the time limit.
+TEST(RacePlanFromFronts, AgreesWithEveryMixOfPoints) {
     TradeOffFront first;
     first.points = {
         Point(10, 100, Strategy::Metres(50, 60, 110)), Point(11, 90, Strategy::Metres(40, 60, 110)),
@@ -131,9 +150,43 @@ TEST(RacePlanFromFronts, AgreesWithEveryPairOfPoints) {
             const RaceRequest request{laps, minAverageKmh, 15.0, Car{}};
             const RacePlan plan = PlanRace(first, flying, lapLimit, request);
             ExpectPlan(plan,
-                       BestPair(LapsOf(first), LapsOf(flying), laps,
+                       BestPlan(first.points, flying.points, laps,
                                 TimeLimit(laps, lapLimit, minAverageKmh)),
                        request, lapLimit);
+        }
+    }
+}
+
+// Small random fronts whose points often line up: every whole race time from one that nothing
+// meets to one that binds nothing, through the minimum averages that give them.
+TEST(RacePlanFromFronts, AgreesWithEveryMixOnRandomFronts) {
+    std::mt19937 random(7);
+    const int lapLimit = 100;
+    for (int trial = 0; trial < 60; ++trial) {
+        std::uniform_int_distribution<int> size(1, 5);
+        TradeOffFront first;
+        first.points = test::RandomFront(random, size(random), 8, 12, 30);
+        TradeOffFront flying;
+        flying.points = test::RandomFront(random, size(random), 5, 12, 30);
+        for (const int laps : {1, 2, 3, 5}) {
+            const int fastest =
+                first.points.front().lapTime + (laps - 1) * flying.points.front().lapTime;
+            const int slowest =
+                first.points.back().lapTime + (laps - 1) * flying.points.back().lapTime;
+            std::vector<double> minAverages{0.0};
+            for (int raceTime = fastest - 1; raceTime <= slowest + 1; ++raceTime) {
+                // Just above the whole second, so that rounding never loses it.
+                minAverages.push_back(laps * lapLimit / (raceTime + 1e-9) * 3.6);
+            }
+            for (const double minAverageKmh : minAverages) {
+                SCOPED_TRACE("trial " + std::to_string(trial) + ", " + std::to_string(laps) +
+                             " laps at " + std::to_string(minAverageKmh));
+                const RaceRequest request{laps, minAverageKmh, 15.0, Car{}};
+                ExpectPlan(PlanRace(first, flying, lapLimit, request),
+                           BestPlan(first.points, flying.points, laps,
+                                    TimeLimit(laps, lapLimit, minAverageKmh)),
+                           request, lapLimit);
+            }
         }
     }
 }
@@ -155,7 +208,9 @@ TEST(RacePlanFromFronts, EqualTotalsGoToTheShorterRaceThenTheSmallerStrategies) 
     EXPECT_EQ(plan.motorDistance, 150);
     EXPECT_EQ(plan.raceTime, 20);
     EXPECT_EQ(plan.firstLap.strategy, Strategy::Metres(90, 90, 90));
-    EXPECT_EQ(plan.flyingLap.strategy, Strategy::Metres(0, 20, 70));
+    ASSERT_EQ(plan.flyingLaps.size(), 1U);
+    EXPECT_EQ(plan.flyingLaps[0].count, 1);
+    EXPECT_EQ(plan.flyingLaps[0].lap.strategy, Strategy::Metres(0, 20, 70));
 
     first.points.insert(first.points.begin() + 1, Point(10, 90, Strategy::Metres(20, 20, 90)));
     plan = PlanRace(first, flying, 100, {2, 36.0, 15.0, Car{}});
@@ -163,7 +218,8 @@ TEST(RacePlanFromFronts, EqualTotalsGoToTheShorterRaceThenTheSmallerStrategies) 
     EXPECT_EQ(plan.motorDistance, 150);
     EXPECT_EQ(plan.raceTime, 20);
     EXPECT_EQ(plan.firstLap.strategy, Strategy::Metres(20, 20, 90));
-    EXPECT_EQ(plan.flyingLap.strategy, Strategy::Metres(0, 10, 70));
+    ASSERT_EQ(plan.flyingLaps.size(), 1U);
+    EXPECT_EQ(plan.flyingLaps[0].lap.strategy, Strategy::Metres(0, 10, 70));
 }
 
 TEST(RacePlanFromFronts, NoPlanWithinTheLimitIsInfeasible) {
@@ -195,17 +251,29 @@ TEST(RacePlanFromFronts, CancelledFrontCancelsThePlan) {
     EXPECT_FALSE(PlanRace(first, cancelled, 100, {1, 0.0, 15.0, Car{}}).cancelled);
 }
 
+// The competition's race on the default circuit: six laps at 25 km/h, 15 km/h once reached. The
+// limit binds no flying lap, so all five take the least engine of any flying lap.
+TEST(RacePlanOfTheDefaultCircuit, IsTheCompetitionsRace) {
+    auto state = std::make_unique<ModGlobal>();
+    ASSERT_FALSE(LoadCircuit(KORLAN_SOURCE_DIR "/data/CASTEL99.CIR", *state));
+    const RacePlan plan = PlanRace(*state, SliderMaximum(*state), RaceRequest{});
+    ASSERT_TRUE(plan.feasible);
+    EXPECT_EQ(plan.firstLap.strategy, Strategy::Metres(83, 629, 1440));
+    ASSERT_EQ(plan.flyingLaps.size(), 1U);
+    EXPECT_EQ(plan.flyingLaps[0].count, 5);
+    EXPECT_EQ(plan.flyingLaps[0].lap.strategy, Strategy::Metres(79, 696, 1451));
+    EXPECT_EQ(plan.motorDistance, 5064);
+    EXPECT_EQ(plan.raceTime, 2270);
+    EXPECT_EQ(plan.fuelPerKm, plan.fuel / 19.728);
+}
+
 // ---- From the track, against every strategy of a small circuit ---------------------------------
 
 // Per pair (lap time, motor distance) of a finishing lap the lap that shows it: the highest
 // average, then the smallest strategy. Every pair, not only the front's.
-std::vector<RaceLap> EveryPair(const ModGlobal& track, int firstLapBox, int lapLimit,
-                               double minSpeedKmh) {
-    struct Shown {
-        double average = 0.0;
-        RaceLap lap;
-    };
-    std::map<std::pair<int, std::int32_t>, Shown> pairs;
+std::vector<FrontPoint> EveryPair(const ModGlobal& track, int firstLapBox, int lapLimit,
+                                  double minSpeedKmh) {
+    std::map<std::pair<int, std::int32_t>, FrontPoint> pairs;
     auto state = std::make_unique<ModGlobal>(track);
     test::ForEveryStrategy(
         *state, firstLapBox, lapLimit, Car{}, [&](Strategy strategy, LapRun run) {
@@ -214,17 +282,30 @@ std::vector<RaceLap> EveryPair(const ModGlobal& track, int firstLapBox, int lapL
                 return;
             }
             const std::pair key(run.steps - 1, static_cast<std::int32_t>(state->MotorDistance));
+            const double average = state->AverageSpeed * 3.6;
             const auto known = pairs.find(key);
-            if (known == pairs.end() || state->AverageSpeed > known->second.average) {
-                pairs[key] = {state->AverageSpeed,
-                              RaceLap{strategy, key.first, key.second, LapFigures(*state).fuel}};
+            if (known == pairs.end() || average > known->second.averageSpeedKmh) {
+                pairs[key] = {key.first, key.second, strategy, average, LapFigures(*state).fuel};
             }
         });
-    std::vector<RaceLap> laps;
+    std::vector<FrontPoint> laps;
+    laps.reserve(pairs.size());
     for (const auto& [key, shown] : pairs) {
-        laps.push_back(shown.lap);
+        laps.push_back(shown);
     }
     return laps;
+}
+
+// The pairs no other pair matches or beats in both lap time and motor distance: a race never
+// gains by a lap that another lap beats (LapMixer's tests try such laps as well).
+std::vector<FrontPoint> Unbeaten(const std::vector<FrontPoint>& pairs) {
+    std::vector<FrontPoint> unbeaten;
+    for (const FrontPoint& pair : pairs) { // by lap time, then motor distance
+        if (unbeaten.empty() || pair.motorDistance < unbeaten.back().motorDistance) {
+            unbeaten.push_back(pair);
+        }
+    }
+    return unbeaten;
 }
 
 struct TrackCase {
@@ -240,25 +321,27 @@ void PrintTo(const TrackCase& c, std::ostream* out) {
     *out << c.name;
 }
 
-bool ByTime(const RaceLap& a, const RaceLap& b) {
+bool ByTime(const FrontPoint& a, const FrontPoint& b) {
     return a.lapTime < b.lapTime;
 }
 
 class RacePlanFromTrack : public ::testing::TestWithParam<TrackCase> {};
 
-TEST_P(RacePlanFromTrack, AgreesWithEveryPairOfStrategies) {
+TEST_P(RacePlanFromTrack, AgreesWithEveryMixOfStrategies) {
     const TrackCase& c = GetParam();
     const auto track = Make(c.circuit);
     const int lapLimit = SliderMaximum(*track);
-    const std::vector<RaceLap> firstLaps = EveryPair(*track, 1, lapLimit, c.minSpeedKmh);
-    const std::vector<RaceLap> flyingLaps = EveryPair(*track, 0, lapLimit, c.minSpeedKmh);
+    const std::vector<FrontPoint> firstLaps =
+        Unbeaten(EveryPair(*track, 1, lapLimit, c.minSpeedKmh));
+    const std::vector<FrontPoint> flyingLaps =
+        Unbeaten(EveryPair(*track, 0, lapLimit, c.minSpeedKmh));
     ASSERT_FALSE(firstLaps.empty());
     ASSERT_FALSE(flyingLaps.empty());
 
     for (const int laps : {1, 2, 6}) {
         // Race times from the fastest race's to that of the least motor distance without a
         // limit, and one second short of the fastest: limits that bind, one that nothing meets.
-        const Expected unlimited = BestPair(firstLaps, flyingLaps, laps, TimeLimit(laps, 1, 0.0));
+        const Expected unlimited = BestPlan(firstLaps, flyingLaps, laps, TimeLimit(laps, 1, 0.0));
         const std::int64_t fastest =
             std::min_element(firstLaps.begin(), firstLaps.end(), ByTime)->lapTime +
             std::int64_t{laps - 1} *
@@ -275,7 +358,7 @@ TEST_P(RacePlanFromTrack, AgreesWithEveryPairOfStrategies) {
             const RaceRequest request{laps, minAverageKmh, c.minSpeedKmh, Car{}};
             ExpectPlan(
                 PlanRace(*track, lapLimit, request),
-                BestPair(firstLaps, flyingLaps, laps, TimeLimit(laps, lapLimit, minAverageKmh)),
+                BestPlan(firstLaps, flyingLaps, laps, TimeLimit(laps, lapLimit, minAverageKmh)),
                 request, lapLimit);
         }
     }

@@ -38,6 +38,7 @@ namespace {
 
 const Strategy FirstLapStrategy{1100, 1700, 2700};
 const Strategy FlyingLapStrategy{600, 1500, 2200};
+const Strategy FasterFlyingLapStrategy{700, 1400, 2300};
 
 RaceLap Lap(Strategy strategy, int lapTime, double fuel) {
     RaceLap lap;
@@ -56,12 +57,28 @@ RacePlan PlanFor(const RaceRequest& request) {
     plan.raceDistance = 3289.0 * request.laps;
     plan.timeLimit = plan.raceDistance / (request.minAverageKmh / 3.6);
     plan.firstLap = Lap(FirstLapStrategy, 460, 5.25);
-    plan.flyingLap = Lap(FlyingLapStrategy, 470, 3.5);
+    if (request.laps > 1) {
+        plan.flyingLaps = {{request.laps - 1, Lap(FlyingLapStrategy, 470, 3.5)}};
+    }
     plan.raceTime = 460 + (request.laps - 1) * 470;
     plan.raceAverageKmh = plan.raceDistance / static_cast<double>(plan.raceTime) * 3.6;
     plan.motorDistance = FirstLapStrategy.MotorDistance() +
                          std::int64_t{request.laps - 1} * FlyingLapStrategy.MotorDistance();
     plan.fuel = 5.25 + (request.laps - 1) * 3.5;
+    plan.fuelPerKm = plan.fuel / (plan.raceDistance / 1000.0);
+    return plan;
+}
+
+// Six laps whose flying laps mix two strategies: laps 2 and 3 faster, 4 to 6 as PlanFor's.
+RacePlan MixedPlan(const RaceRequest& request) {
+    RacePlan plan = PlanFor(request);
+    plan.flyingLaps = {{2, Lap(FasterFlyingLapStrategy, 450, 4.0)},
+                       {3, Lap(FlyingLapStrategy, 470, 3.5)}};
+    plan.raceTime = 460 + 2 * 450 + 3 * 470;
+    plan.raceAverageKmh = plan.raceDistance / static_cast<double>(plan.raceTime) * 3.6;
+    plan.motorDistance = 2100 + 2 * 1600 + 3 * 1300;
+    plan.fuel = 5.25 + 2 * 4.0 + 3 * 3.5;
+    plan.fuelPerKm = plan.fuel / (plan.raceDistance / 1000.0);
     return plan;
 }
 
@@ -69,11 +86,12 @@ struct RecordingPlanner {
     std::shared_ptr<std::optional<RaceRequest>> asked =
         std::make_shared<std::optional<RaceRequest>>();
     bool feasible = true;
+    bool mixed = false;
 
     [[nodiscard]] RacePlanDialog::Search search() const {
         return [*this](const ModGlobal&, int, const RaceRequest& request, const SearchControl&) {
             *asked = request;
-            RacePlan plan = PlanFor(request);
+            RacePlan plan = mixed ? MixedPlan(request) : PlanFor(request);
             plan.feasible = feasible;
             return plan;
         };
@@ -130,18 +148,21 @@ private slots:
 
         QTableWidget* table = p.table;
         QCOMPARE(table->rowCount(), 7);
-        QCOMPARE(Row(table, 0),
-                 QStringList({"1", "standing", "1100 / 1700 / 2700 m", "460 s", "5.250"}));
+        QCOMPARE(Row(table, 0), QStringList({"1", "standing", "1100 / 1700 / 2700 m", "460 s",
+                                             "2100 m", "5.250"}));
         for (int row = 1; row < 6; ++row) {
-            QCOMPARE(Row(table, row), QStringList({QString::number(row + 1), "flying",
-                                                   "600 / 1500 / 2200 m", "470 s", "3.500"}));
+            QCOMPARE(Row(table, row),
+                     QStringList({QString::number(row + 1), "flying", "600 / 1500 / 2200 m",
+                                  "470 s", "1300 m", "3.500"}));
         }
-        QCOMPARE(Row(table, 6), QStringList({"Total", "", "engine on 8600 m", "2810 s", "22.750"}));
-        // 6 laps of 3289 m at 25 km/h: 2841.696 s allowed, 31.696 to spare.
+        QCOMPARE(Row(table, 6), QStringList({"Race total", "", "", "2810 s", "8600 m", "22.750"}));
+        // 6 laps of 3289 m at 25 km/h: 2841.696 s allowed, 31.696 to spare; 22.75 over
+        // 19.734 km.
         QCOMPARE(p.totals->text(),
                  QStringLiteral("Race: 6 laps, 19.734 km in 2810 s (46 min 50 s); average "
                                 "25.28 km/h.\nTime limit 2841.7 s at the minimum average: "
-                                "31.7 s to spare."));
+                                "31.7 s to spare.\nFuel figure for the race: 22.750 in all, "
+                                "1.153 per km."));
         QVERIFY(p.applyFirstLap->isEnabled() && p.applyFlyingLap->isEnabled());
 
         // New limits forget the plan.
@@ -247,6 +268,50 @@ private slots:
         QCOMPARE(w.state->StepSpeed(1), LightCar().StartSpeed(lap));
         QCOMPARE(Captions(c), Captions(expected));
         QVERIFY(dialog.isVisible());
+    }
+
+    // Flying laps of two strategies: each row shows its lap's, and "Apply flying lap" applies
+    // the selected row's, or the first flying lap's when the selection is no flying lap.
+    void listsAndAppliesAMix_data() {
+        QTest::addColumn<int>("selectedRow"); // -1: none
+        QTest::addColumn<Strategy>("applied");
+        QTest::addColumn<QString>("laps");
+        QTest::newRow("nothing selected") << -1 << FasterFlyingLapStrategy << "flying laps 2 to 3";
+        QTest::newRow("lap 1 selected") << 0 << FasterFlyingLapStrategy << "flying laps 2 to 3";
+        QTest::newRow("lap 3") << 2 << FasterFlyingLapStrategy << "flying laps 2 to 3";
+        QTest::newRow("lap 4") << 3 << FlyingLapStrategy << "flying laps 4 to 6";
+        QTest::newRow("lap 6") << 5 << FlyingLapStrategy << "flying laps 4 to 6";
+        QTest::newRow("the totals") << 6 << FasterFlyingLapStrategy << "flying laps 2 to 3";
+    }
+    void listsAndAppliesAMix() {
+        QFETCH(int, selectedRow);
+        QFETCH(Strategy, applied);
+        QFETCH(QString, laps);
+        const StartedWindow w(level_);
+        const korlan::MainControls& c = w.c();
+        RecordingPlanner planner;
+        planner.mixed = true;
+        RacePlanDialog dialog(*w.state, c, w.frmMain->car(), w.frmMain->window(), planner.search());
+        QVERIFY(PlanAndWait(dialog));
+        QTableWidget* table = dialog.parts().table;
+        QCOMPARE(table->rowCount(), 7);
+        for (int row = 1; row < 6; ++row) {
+            const bool faster = row < 3;
+            QCOMPARE(Row(table, row),
+                     QStringList({QString::number(row + 1), "flying",
+                                  faster ? "700 / 1400 / 2300 m" : "600 / 1500 / 2200 m",
+                                  faster ? "450 s" : "470 s", faster ? "1600 m" : "1300 m",
+                                  faster ? "4.000" : "3.500"}));
+        }
+        QCOMPARE(Row(table, 6), QStringList({"Race total", "", "", "2770 s", "9200 m", "23.750"}));
+        if (selectedRow >= 0) {
+            table->selectRow(selectedRow);
+        }
+        dialog.parts().applyFlyingLap->click();
+        QCOMPARE(c.chkFirstLap->value(), 0);
+        QCOMPARE(SliderValues(c), applied);
+        QVERIFY(dialog.parts().message->text().startsWith(
+            QStringLiteral("The window now runs the ") + laps));
     }
 
     void cancel_data() {

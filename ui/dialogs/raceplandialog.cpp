@@ -45,6 +45,10 @@ QString Fuel(double fuel) {
     return QString::number(fuel, 'f', 3);
 }
 
+QString Metres(std::int64_t metres) {
+    return QStringLiteral("%1 m").arg(metres);
+}
+
 // A race time also as minutes and seconds.
 QString RaceTime(std::int64_t seconds) {
     return QStringLiteral("%1 s (%2 min %3 s)").arg(seconds).arg(seconds / 60).arg(seconds % 60);
@@ -62,6 +66,27 @@ toolkit::NumberField* SpeedField(double value, QWidget* parent) {
     field->setValue(value);
     field->setMaximumWidth(80);
     return field;
+}
+
+// The group of flying laps that lap `lap` of the race (1 the first) belongs to, and the lap the
+// group starts at; no group for the first lap or a lap beyond the race.
+struct FlyingLap {
+    const RaceLapGroup* group = nullptr;
+    int firstLapOfGroup = 0;
+};
+
+FlyingLap FlyingLapOf(const RacePlan& plan, int lap) {
+    if (lap < 2) {
+        return {};
+    }
+    int start = 2;
+    for (const RaceLapGroup& group : plan.flyingLaps) {
+        if (lap < start + group.count) {
+            return {&group, start};
+        }
+        start += group.count;
+    }
+    return {};
 }
 
 } // namespace
@@ -128,10 +153,10 @@ void RacePlanDialog::buildParts() {
     progressRow->addWidget(p.progress, 1);
     progressRow->addWidget(p.cancel);
 
-    p.table = new QTableWidget(0, 5, this);
+    p.table = new QTableWidget(0, 6, this);
     p.table->setHorizontalHeaderLabels(
         {QStringLiteral("Lap"), QStringLiteral("Start"), QStringLiteral("Strategy (D1 / A2 / D2)"),
-         QStringLiteral("Lap time"), QStringLiteral("Fuel (ml/km)")});
+         QStringLiteral("Lap time"), QStringLiteral("Engine on"), QStringLiteral("Fuel figure")});
     p.table->verticalHeader()->hide();
     p.table->setSelectionBehavior(QAbstractItemView::SelectRows);
     p.table->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -232,7 +257,8 @@ void RacePlanDialog::showPlan(const RacePlan& plan) {
     QTableWidget* table = parts_.table;
     table->setRowCount(plan.laps + 1);
     for (int lap = 1; lap <= plan.laps; ++lap) {
-        const RaceLap& run = lap == 1 ? plan.firstLap : plan.flyingLap;
+        const FlyingLap flying = FlyingLapOf(plan, lap);
+        const RaceLap& run = flying.group != nullptr ? flying.group->lap : plan.firstLap;
         const int row = lap - 1;
         table->setItem(row, 0, Cell(QString::number(lap)));
         table->setItem(
@@ -240,16 +266,18 @@ void RacePlanDialog::showPlan(const RacePlan& plan) {
             Cell(lap == 1 ? QStringLiteral("standing") : QStringLiteral("flying"), Qt::AlignLeft));
         table->setItem(row, 2, Cell(StrategyText(run.strategy)));
         table->setItem(row, 3, Cell(Seconds(run.lapTime)));
-        table->setItem(row, 4, Cell(Fuel(run.fuel)));
+        table->setItem(row, 4, Cell(Metres(run.motorDistance)));
+        table->setItem(row, 5, Cell(Fuel(run.fuel)));
     }
     QFont bold = table->font();
     bold.setBold(true);
     const int total = plan.laps;
-    table->setItem(total, 0, Cell(QStringLiteral("Total"), Qt::AlignLeft));
+    table->setItem(total, 0, Cell(QStringLiteral("Race total"), Qt::AlignLeft));
     table->setItem(total, 1, Cell({}));
-    table->setItem(total, 2, Cell(QStringLiteral("engine on %1 m").arg(plan.motorDistance)));
+    table->setItem(total, 2, Cell({}));
     table->setItem(total, 3, Cell(Seconds(plan.raceTime)));
-    table->setItem(total, 4, Cell(Fuel(plan.fuel)));
+    table->setItem(total, 4, Cell(Metres(plan.motorDistance)));
+    table->setItem(total, 5, Cell(Fuel(plan.fuel)));
     for (int column = 0; column < table->columnCount(); ++column) {
         table->item(total, column)->setFont(bold);
     }
@@ -257,16 +285,20 @@ void RacePlanDialog::showPlan(const RacePlan& plan) {
     const double margin = plan.timeLimit - static_cast<double>(plan.raceTime);
     parts_.totals->setText(
         QStringLiteral("Race: %1 laps, %2 km in %3; average %4 km/h.\nTime limit %5 s at the "
-                       "minimum average: %6 s to spare.")
+                       "minimum average: %6 s to spare.\nFuel figure for the race: %7 in all, "
+                       "%8 per km.")
             .arg(plan.laps)
             .arg(plan.raceDistance / 1000.0, 0, 'f', 3)
             .arg(RaceTime(plan.raceTime))
             .arg(plan.raceAverageKmh, 0, 'f', 2)
             .arg(plan.timeLimit, 0, 'f', 1)
-            .arg(margin, 0, 'f', 1));
+            .arg(margin, 0, 'f', 1)
+            .arg(Fuel(plan.fuel), Fuel(plan.fuelPerKm)));
     const PresentLap lap = presentLap();
-    const bool fits =
-        FitsTheSliders(lap, plan.firstLap.strategy) && FitsTheSliders(lap, plan.flyingLap.strategy);
+    bool fits = FitsTheSliders(lap, plan.firstLap.strategy);
+    for (const RaceLapGroup& group : plan.flyingLaps) {
+        fits = fits && FitsTheSliders(lap, group.lap.strategy);
+    }
     parts_.applyFirstLap->setEnabled(fits);
     parts_.applyFlyingLap->setEnabled(fits && plan.laps > 1);
     parts_.applyFirstLap->setDefault(fits);
@@ -292,19 +324,33 @@ void RacePlanDialog::applyFlyingLap() {
 }
 
 void RacePlanDialog::apply(int firstLapBox) {
-    if (!plan_) {
+    if (!plan_ || (firstLapBox != 1 && plan_->flyingLaps.empty())) {
         return;
     }
+    // The flying lap of the selected row, else the first flying lap.
+    FlyingLap flying = FlyingLapOf(*plan_, parts_.table->currentRow() + 1);
+    if (flying.group == nullptr) {
+        flying = {&plan_->flyingLaps.front(), 2};
+    }
     const Strategy& target =
-        firstLapBox == 1 ? plan_->firstLap.strategy : plan_->flyingLap.strategy;
+        firstLapBox == 1 ? plan_->firstLap.strategy : flying.group->lap.strategy;
     if (!FitsTheSliders(presentLap(), target)) {
         return;
+    }
+    QString lapName = QStringLiteral("first lap");
+    if (firstLapBox != 1) {
+        const int last = flying.firstLapOfGroup + flying.group->count - 1;
+        lapName =
+            plan_->flyingLaps.size() == 1 ? QStringLiteral("flying laps")
+            : last == flying.firstLapOfGroup
+                ? QStringLiteral("flying lap %1").arg(last)
+                : QStringLiteral("flying laps %1 to %2").arg(flying.firstLapOfGroup).arg(last);
     }
     const LapFigureValues shown = chooseStrategy(target, firstLapBox).figures;
     parts_.message->setText(
         QStringLiteral("The window now runs the %1 (\"First Lap\" %2): average speed%3, "
                        "fuel%4.")
-            .arg(firstLapBox == 1 ? QStringLiteral("first lap") : QStringLiteral("flying laps"),
+            .arg(lapName,
                  firstLapBox == 1 ? QStringLiteral("ticked") : QStringLiteral("not ticked"),
                  QString::fromStdString(AverageSpeedCaption(shown.averageSpeedKmh)),
                  QString::fromStdString(FuelCaption(shown.fuel))));

@@ -21,10 +21,10 @@ class NumberField;
 }
 
 // Plans a race of several laps: the first from a standing start, the others flying, for the
-// least fuel within the race's time limit. Shows the plan lap by lap with its totals and the time
-// to spare, and sets the strategy window to the first lap's strategy ("First Lap" ticked) or the
-// flying laps' one (unticked). The plan is worked out in the background over a copy of the track
-// tables.
+// least fuel within the race's time limit, each flying lap with its own strategy if that saves
+// fuel. Shows the plan lap by lap with its totals and the time to spare, and sets the strategy
+// window to the first lap's strategy ("First Lap" ticked) or a flying lap's (unticked). The plan is
+// worked out in the background over a copy of the track tables.
 class RacePlanDialog : public SearchDialog {
     Q_OBJECT
 public:
@@ -49,9 +49,10 @@ public:
         QPushButton* plan = nullptr;
         QProgressBar* progress = nullptr;
         QPushButton* cancel = nullptr;
-        // Lap, start, strategy, lap time, fuel figure; then the totals.
+        // Lap, start, strategy, lap time, engine-on metres, fuel figure; then the race's totals.
         QTableWidget* table = nullptr;
-        QLabel* totals = nullptr; // race time against the time limit, average, fuel
+        // Race time against the time limit, average, the race's fuel in all and per km.
+        QLabel* totals = nullptr;
         QLabel* message = nullptr;
         QPushButton* applyFirstLap = nullptr;
         QPushButton* applyFlyingLap = nullptr;
@@ -64,8 +65,9 @@ public:
     [[nodiscard]] const std::optional<RacePlan>& plan() const { return plan_; }
 
     void startPlanning();
-    // Hands the window the first lap's strategy with "First Lap" ticked, or the flying lap's
-    // with it unticked; the window moves its sliders there through their change events.
+    // Hands the window the first lap's strategy with "First Lap" ticked, or a flying lap's with
+    // it unticked (the selected row's, else the first flying lap's); the window moves its sliders
+    // there through their change events.
     void applyFirstLap();
     void applyFlyingLap();
 
