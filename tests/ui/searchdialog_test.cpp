@@ -123,7 +123,10 @@ std::map<QString, Kind> Kinds() {
                                                         plan.feasible = true;
                                                         plan.laps = request.laps;
                                                         plan.firstLap.strategy = OptimiseAnswer;
-                                                        plan.flyingLap.strategy = FlyingLapAnswer;
+                                                        korlan::RaceLapGroup flying;
+                                                        flying.count = request.laps - 1;
+                                                        flying.lap.strategy = FlyingLapAnswer;
+                                                        plan.flyingLaps = {flying};
                                                         return plan;
                                                     });
         },
