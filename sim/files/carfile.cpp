@@ -1,6 +1,7 @@
 #include "carfile.h"
 
 #include "atomicfile.h"
+#include "carsteprules.h"
 #include "descriptorbuffer.h"
 #include "regularfile.h"
 #include "usertext.h"
@@ -42,7 +43,7 @@ struct NumberField {
 };
 
 // The car file's numbers, in the order a written file lists them. Each name carries its unit.
-constexpr std::array<NumberField, 10> NumberFields{{
+constexpr std::array<NumberField, 11> NumberFields{{
     {"mass_kg", &Car::massKg, Rule::Positive},
     {"gravity_m_per_s2", &Car::gravity, Rule::Positive},
     {"engine_power_w", &Car::enginePowerW, Rule::Positive},
@@ -166,7 +167,7 @@ std::optional<Error> CheckCar(const Car& car) {
                          ", not " + NumberText(value)};
         }
     }
-    return std::nullopt;
+    return CheckCarStep(car);
 }
 
 Expected<Car> ParseCarJson(std::string_view text, std::string_view source) {

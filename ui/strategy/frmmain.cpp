@@ -11,6 +11,7 @@
 #include "importtrackdialog.h"
 #include "label.h"
 #include "lapfigures.h"
+#include "lapnote.h"
 #include "lapsimulation.h"
 #include "mainlayout.h"
 #include "paintgraph.h"
@@ -58,6 +59,7 @@ FrmMain::FrmMain(ModGlobal& state, std::filesystem::path defaultCircuit,
 
 void FrmMain::createControls(toolkit::FormWindow& window) {
     controls_ = CreateMainControls(window);
+    lblLapNote_ = AddLapNote(window);
     QMenu* file = AddFileMenu(
         window, {.openCircuit = [this](const QString& path) { return openCircuit(path); },
                  .openDefaultCircuit = [this] { openDefaultCircuit(); },
@@ -153,6 +155,8 @@ bool FrmMain::openCircuitFile(const std::filesystem::path& path) {
 // drawing sets the lap's), "Label6" under each, the pen as the window starts with it.
 void FrmMain::FreshStart() {
     lastLap_.reset();
+    lapJudgement_.reset();
+    ShowLapNote(*lblLapNote_, lapJudgement_, car_);
     const MainControls& c = controls_;
     for (toolkit::Slider* slider : {c.hscrDeactivation1, c.hscrActivation2, c.hscrDeactivation2}) {
         const QSignalBlocker quiet(slider);
@@ -224,7 +228,10 @@ void FrmMain::Calculate() {
     lastLap_ = LapInputs{StrategyOf(state_), controls_.chkFirstLap->value(),
                          controls_.hscrDeactivation2->max()};
     SimulateLap(state_, lastLap_->firstLapBox, lastLap_->lapLimit, car_);
+    lapJudgement_ = JudgeLap(state_, lastLap_->strategy, lastLap_->firstLapBox,
+                             lastLap_->lapLimit, car_);
     PaintGraph();
+    ShowLapNote(*lblLapNote_, lapJudgement_, car_);
 }
 
 void FrmMain::ShowLap(const Strategy& strategy, bool firstLap) {

@@ -5,6 +5,7 @@
 #include "form.h"
 #include "frmintro.h"
 #include "frmsimulation.h"
+#include "lapjudgement.h"
 #include "maincontrols.h"
 #include "modglobal.h"
 #include "strategy.h"
@@ -80,6 +81,10 @@ public:
         int lapLimit = 0;
     };
     [[nodiscard]] const std::optional<LapInputs>& lastLap() const { return lastLap_; }
+    // What that lap makes of the rules a real car keeps, and where it stops; none before the
+    // first simulation on the circuit. The note beside the chart says it (while loaded).
+    [[nodiscard]] const std::optional<LapJudgement>& lapJudgement() const { return lapJudgement_; }
+    [[nodiscard]] toolkit::Label* lapNote() const { return lblLapNote_; }
 
     // Shows the lap of `strategy` as a slider's change event does, without the cascade of
     // events: the sliders and their captions take the strategy, "First Lap" the kind of lap,
@@ -93,7 +98,10 @@ signals:
 protected:
     void createControls(toolkit::FormWindow& window) override;
     void loadEvent() override;
-    void controlsDestroyed() override { controls_ = {}; }
+    void controlsDestroyed() override {
+        controls_ = {};
+        lblLapNote_ = nullptr;
+    }
 
 private:
     void PaintGraph();
@@ -116,6 +124,8 @@ private:
     Start start_;
     Car car_;
     std::optional<LapInputs> lastLap_;
+    std::optional<LapJudgement> lapJudgement_;
+    toolkit::Label* lblLapNote_ = nullptr;
     FrmIntro frmIntro_;
     FrmSimulation frmSimulation_;
     MainControls controls_;

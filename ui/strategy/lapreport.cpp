@@ -3,6 +3,7 @@
 #include "checkbox.h"
 #include "frmmain.h"
 #include "label.h"
+#include "lapjudgement.h"
 #include "slider.h"
 
 #include <QFileInfo>
@@ -35,6 +36,14 @@ LapReport ReportOf(const FrmMain& frmMain, QDate date) {
         {QStringLiteral("total Kms"), Shown(c.Label18)},
     }};
     report.track = &frmMain.state();
+    if (const std::optional<LapJudgement>& judged = frmMain.lapJudgement()) {
+        report.stop = QString::fromStdString(LapStopText(*judged));
+        report.note = QString::fromStdString(LapNoteText(*judged, frmMain.car()));
+        if (!judged->finishes) {
+            report.stopDistance = judged->stopDistance;
+            report.figures[0].second = QString::fromStdString(LapStoppedText(*judged));
+        }
+    }
     return report;
 }
 
@@ -53,6 +62,11 @@ QString FiguresText(const LapReport& report) {
                 .arg(report.strategy.deactivation2);
     for (const auto& [heading, value] : report.figures) {
         text += heading + QStringLiteral(": ") + value + QLatin1Char('\n');
+    }
+    for (const QString& line : {report.stop, report.note}) {
+        if (!line.isEmpty()) {
+            text += line + QLatin1Char('\n');
+        }
     }
     return text;
 }

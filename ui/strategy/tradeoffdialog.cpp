@@ -4,6 +4,7 @@
 #include "checkbox.h"
 #include "classiclook.h"
 #include "lapfigures.h"
+#include "lapjudgement.h"
 #include "numberfield.h"
 #include "racerules.h"
 #include "searchtask.h"
@@ -39,6 +40,7 @@ constexpr qreal CurrentSize = 15.0;
 const QColor FirstLapColour(0, 128, 0);
 const QColor FlyingLapColour(0, 0, 192);
 const QColor CurrentColour(192, 0, 0);
+const QString PresentLapName = QStringLiteral("Present lap of the window");
 
 QString StrategyText(const Strategy& s) {
     return QStringLiteral("engine off at %1 m, on at %2 m, off at %3 m")
@@ -137,7 +139,7 @@ void TradeOffDialog::buildChart() {
     p.firstLap = Series(QStringLiteral("First lap"), FirstLapColour, PointSize, chart);
     p.flyingLap = Series(QStringLiteral("Flying lap"), FlyingLapColour, PointSize, chart);
     p.current =
-        Series(QStringLiteral("Present lap of the window"), CurrentColour, CurrentSize, chart);
+        Series(PresentLapName, CurrentColour, CurrentSize, chart);
     p.current->setMarkerShape(QScatterSeries::MarkerShapeStar);
     p.averageAxis = new QValueAxis(chart);
     p.averageAxis->setTitleText(QStringLiteral("Average speed (km/h)"));
@@ -235,10 +237,20 @@ void TradeOffDialog::computed(const TradeOffFronts& fronts) {
 }
 
 // The window's lap as the window shows it: its average speed and its fuel figure, once a lap has
-// been driven.
+// been driven. A lap that does not finish has no average speed to plot: the legend says where
+// it stops instead.
 void TradeOffDialog::showCurrentLap() {
     parts_.current->clear();
+    parts_.current->setName(PresentLapName);
     if (state_.AverageSpeed > 0.0) {
+        const LapJudgement judged =
+            JudgeLap(state_, StrategyOf(state_), controls_.chkFirstLap->value(),
+                     controls_.hscrDeactivation2->max(), car_);
+        if (!judged.finishes) {
+            parts_.current->setName(PresentLapName + QStringLiteral(": ") +
+                                    QString::fromStdString(LapStoppedText(judged)));
+            return;
+        }
         ModGlobal lap = state_; // the figures store MotorTime: the window's state stays as it is
         const LapFigureValues figures = LapFigures(lap, car_);
         parts_.current->append(figures.averageSpeedKmh, figures.fuel);
