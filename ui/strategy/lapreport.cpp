@@ -63,10 +63,8 @@ QString FiguresText(const LapReport& report) {
     for (const auto& [heading, value] : report.figures) {
         text += heading + QStringLiteral(": ") + value + QLatin1Char('\n');
     }
-    for (const QString& line : {report.stop, report.note}) {
-        if (!line.isEmpty()) {
-            text += line + QLatin1Char('\n');
-        }
+    if (!report.stop.isEmpty()) {
+        text += report.stop + QLatin1Char('\n');
     }
     return text;
 }

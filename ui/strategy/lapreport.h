@@ -39,7 +39,8 @@ LapReport ReportOf(const FrmMain& frmMain, QDate date = QDate::currentDate());
 // "First lap (standing start)" or "Flying lap".
 QString LapKindText(bool firstLap);
 
-// The strategy and the four figures as plain text, one line each, for the clipboard.
+// The strategy and the four figures as plain text, one line each, for the clipboard; for a lap
+// that does not finish, where the car stops on a last line.
 QString FiguresText(const LapReport& report);
 
 } // namespace korlan
