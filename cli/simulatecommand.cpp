@@ -141,11 +141,11 @@ private:
     [[nodiscard]] int FirstLapBox() const { return firstLap_ ? 1 : 0; }
 
     [[nodiscard]] Error Backwards(const Strategy& strategy) const {
-        return Error{"lap " + std::to_string(runs_) + " (" +
-                     std::to_string(strategy.deactivation1) + "," +
-                     std::to_string(strategy.activation2) + "," +
-                     std::to_string(strategy.deactivation2) + "): the one-second step turns car " + QuotedText(car_.name) +
-                     " backwards on this circuit, so the lap has no average speed"};
+        return Error{
+            "lap " + std::to_string(runs_) + " (" + std::to_string(strategy.deactivation1) + "," +
+            std::to_string(strategy.activation2) + "," + std::to_string(strategy.deactivation2) +
+            "): the one-second step turns car " + QuotedText(car_.name) +
+            " backwards on this circuit, so the lap has no average speed"};
     }
 
     ModGlobal& state_;

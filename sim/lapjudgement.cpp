@@ -79,8 +79,8 @@ bool FindSlowStart(const std::vector<LapTraceStep>& steps, const Car& car,
     return false;
 }
 
-bool FindShortStretch(const std::vector<LapTraceStep>& steps,
-                      const std::vector<Stretch>& stretches, LapJudgement& judgement) {
+bool FindShortStretch(const std::vector<LapTraceStep>& steps, const std::vector<Stretch>& stretches,
+                      LapJudgement& judgement) {
     for (const Stretch& stretch : stretches) {
         const std::optional<std::size_t> first = FirstStepIn(steps, stretch);
         if (first && stretch.length() < StepLength(steps, *first)) {

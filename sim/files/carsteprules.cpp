@@ -125,20 +125,18 @@ std::optional<Error> CheckCarStep(const Car& car) {
                      Value(car.enginePowerW) + " W goes from the standing start (" +
                      Figure(standing) + " m/s) to " + Figure(reached) +
                      " m/s in one step, past its top speed of " + Figure(*top) +
-                     " m/s; the one-second step needs at least " +
-                     Figure(leastMass, Towards::Up) + " kg for " + Value(car.enginePowerW) +
-                     " W"};
+                     " m/s; the one-second step needs at least " + Figure(leastMass, Towards::Up) +
+                     " kg for " + Value(car.enginePowerW) + " W"};
     }
 
     // 2. Coasting at the slowest and at the fastest speed the lap runs at.
-    if (std::optional<Error> problem = CheckCoast(car, std::min(standing, flying),
-                                                  standing <= flying ? "the standing start"
-                                                                     : "the flying start")) {
+    if (std::optional<Error> problem =
+            CheckCoast(car, std::min(standing, flying),
+                       standing <= flying ? "the standing start" : "the flying start")) {
         return problem;
     }
     const double fastest = top ? std::max(*top, flying) : flying;
-    return CheckCoast(car, fastest,
-                      top && *top >= flying ? "its top speed" : "the flying start");
+    return CheckCoast(car, fastest, top && *top >= flying ? "its top speed" : "the flying start");
 }
 
 } // namespace korlan

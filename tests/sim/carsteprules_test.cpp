@@ -152,8 +152,8 @@ TEST(CarStepRules, AcceptedCarsNeverRunBackwards) {
                         continue;
                     }
                     ++accepted;
-                    EXPECT_GE(LeastAverage(car), 0.0) << mass << " kg, " << power << " W, "
-                                                      << rolling << " N, " << drag;
+                    EXPECT_GE(LeastAverage(car), 0.0)
+                        << mass << " kg, " << power << " W, " << rolling << " N, " << drag;
                 }
             }
         }
@@ -166,8 +166,8 @@ TEST(CarStepRules, TopSpeedMeetsThePush) {
     const std::optional<double> top = TopSpeed(Car{});
     ASSERT_TRUE(top.has_value());
     const Car car;
-    EXPECT_NEAR(car.enginePowerW / *top,
-                car.rollingResistanceN + car.airDragFactor * *top * *top, 1e-9);
+    EXPECT_NEAR(car.enginePowerW / *top, car.rollingResistanceN + car.airDragFactor * *top * *top,
+                1e-9);
     EXPECT_FALSE(TopSpeed(With(80.0, 200.0, 0.0, 0.0)).has_value());
 }
 

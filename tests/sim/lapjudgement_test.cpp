@@ -111,9 +111,9 @@ TEST(LapJudgement, StretchShorterThanItsStep) {
     ASSERT_EQ(lap.judgement.fault, LapFault::StretchShorterThanStep);
     EXPECT_EQ(lap.judgement.where, from);
     EXPECT_EQ(lap.judgement.stepMetres, coasting.trace.steps[2].speed);
-    EXPECT_EQ(LapNoteText(lap.judgement, Car{}),
-              "The engine runs 1 m at " + std::to_string(from) + " m within a 9 m step; the "
-              "model counts 1 m for a whole second");
+    EXPECT_EQ(LapNoteText(lap.judgement, Car{}), "The engine runs 1 m at " + std::to_string(from) +
+                                                     " m within a 9 m step; the "
+                                                     "model counts 1 m for a whole second");
     // Ten metres hold the step.
     const Strategy longer = Strategy::Metres(0, from, from + 10);
     EXPECT_EQ(Judge(*track, longer, 0).judgement.fault, LapFault::None);

@@ -27,7 +27,8 @@ Q_DECLARE_METATYPE(Strategy)
 namespace {
 
 const QString DefaultCircuit = QStringLiteral(KORLAN_SOURCE_DIR "/data/CASTEL99.CIR");
-const QString Stop = QStringLiteral("The car stops at 995 m: this strategy does not finish the lap");
+const QString Stop =
+    QStringLiteral("The car stops at 995 m: this strategy does not finish the lap");
 const QString Creep = QStringLiteral(
     "The engine starts at 0.5 km/h here; the model overstates its push below 12 km/h");
 

@@ -183,8 +183,8 @@ double SwitchTable(QPainter& painter, const LapReport& report, const SwitchPlan&
 
 // The one-line note of a lap that breaks a rule of a drivable plan; returns the y below it.
 double Note(QPainter& painter, const LapReport& report, double y) {
-    Text(painter, QRectF(Left, y, ContentWidth, 70), Qt::AlignLeft | Qt::AlignVCenter,
-         report.note, Fitted(report.note, 13, true, ContentWidth), Warning);
+    Text(painter, QRectF(Left, y, ContentWidth, 70), Qt::AlignLeft | Qt::AlignVCenter, report.note,
+         Fitted(report.note, 13, true, ContentWidth), Warning);
     return y + 90;
 }
 

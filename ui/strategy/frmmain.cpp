@@ -228,8 +228,8 @@ void FrmMain::Calculate() {
     lastLap_ = LapInputs{StrategyOf(state_), controls_.chkFirstLap->value(),
                          controls_.hscrDeactivation2->max()};
     SimulateLap(state_, lastLap_->firstLapBox, lastLap_->lapLimit, car_);
-    lapJudgement_ = JudgeLap(state_, lastLap_->strategy, lastLap_->firstLapBox,
-                             lastLap_->lapLimit, car_);
+    lapJudgement_ =
+        JudgeLap(state_, lastLap_->strategy, lastLap_->firstLapBox, lastLap_->lapLimit, car_);
     PaintGraph();
     ShowLapNote(*lblLapNote_, lapJudgement_, car_);
 }

@@ -138,8 +138,7 @@ void TradeOffDialog::buildChart() {
     chart->legend()->setAlignment(Qt::AlignBottom);
     p.firstLap = Series(QStringLiteral("First lap"), FirstLapColour, PointSize, chart);
     p.flyingLap = Series(QStringLiteral("Flying lap"), FlyingLapColour, PointSize, chart);
-    p.current =
-        Series(PresentLapName, CurrentColour, CurrentSize, chart);
+    p.current = Series(PresentLapName, CurrentColour, CurrentSize, chart);
     p.current->setMarkerShape(QScatterSeries::MarkerShapeStar);
     p.averageAxis = new QValueAxis(chart);
     p.averageAxis->setTitleText(QStringLiteral("Average speed (km/h)"));
