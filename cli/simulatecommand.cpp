@@ -108,17 +108,30 @@ public:
         }
     }
 
-    void Simulate(const Strategy& strategy) {
+    // Writes the lap; a lap whose average speed comes out below 0 is refused instead (the step
+    // turned the car backwards, as on a cliff of a circuit), with the problem.
+    std::optional<Error> Simulate(const Strategy& strategy) {
         ++runs_;
         if (format_ == LapFormat::Csv) {
-            WriteLapDataRows(buffer_, TraceLap(state_, strategy, FirstLapBox(), lapLimit_, car_),
-                             runs_);
-            return;
+            const LapTrace trace = TraceLap(state_, strategy, FirstLapBox(), lapLimit_, car_);
+            double sum = 0.0;
+            for (const LapTraceStep& step : trace.steps) {
+                sum += step.speed;
+            }
+            if (sum < 0.0) {
+                return Backwards(strategy);
+            }
+            WriteLapDataRows(buffer_, trace, runs_);
+            return std::nullopt;
         }
         StoreStrategy(state_, strategy);
         const LapRun run = SimulateLap(state_, FirstLapBox(), lapLimit_, car_);
+        if (state_.AverageSpeed < 0.0) {
+            return Backwards(strategy);
+        }
         WriteLapLine(buffer_, state_, {strategy, firstLap_, lapLimit_, run, car_},
                      format_ == LapFormat::Json);
+        return std::nullopt;
     }
 
     // Hands the laps written so far on, for a reader that waits for them.
@@ -126,6 +139,14 @@ public:
 
 private:
     [[nodiscard]] int FirstLapBox() const { return firstLap_ ? 1 : 0; }
+
+    [[nodiscard]] Error Backwards(const Strategy& strategy) const {
+        return Error{
+            "lap " + std::to_string(runs_) + " (" + std::to_string(strategy.deactivation1) + "," +
+            std::to_string(strategy.activation2) + "," + std::to_string(strategy.deactivation2) +
+            "): the one-second step turns car " + QuotedText(car_.name) +
+            " backwards on this circuit, so the lap has no average speed"};
+    }
 
     ModGlobal& state_;
     LapFormat format_;
@@ -175,7 +196,10 @@ int RunSimulateCommand(const std::vector<std::string>& args, Streams streams) {
         }
         LapWriter laps(*state, options, lapLimit, car, streams.out);
         for (const Strategy& strategy : strategies) {
-            laps.Simulate(strategy);
+            if (const std::optional<Error> problem = laps.Simulate(strategy)) {
+                laps.Flush();
+                return Fail(streams, problem->message);
+            }
         }
         return ExitOk;
     }
@@ -211,7 +235,10 @@ int RunSimulateCommand(const std::vector<std::string>& args, Streams streams) {
         if (!strategy) {
             return Fail(streams, where + strategy.error().message);
         }
-        laps.Simulate(*strategy);
+        if (const std::optional<Error> problem = laps.Simulate(*strategy)) {
+            laps.Flush();
+            return Fail(streams, where + problem->message);
+        }
     }
 }
 

@@ -1,6 +1,7 @@
 #include "carfile.h"
 
 #include "atomicfile.h"
+#include "carsteprules.h"
 #include "descriptorbuffer.h"
 #include "regularfile.h"
 #include "usertext.h"
@@ -166,7 +167,7 @@ std::optional<Error> CheckCar(const Car& car) {
                          ", not " + NumberText(value)};
         }
     }
-    return std::nullopt;
+    return CheckCarStep(car);
 }
 
 Expected<Car> ParseCarJson(std::string_view text, std::string_view source) {

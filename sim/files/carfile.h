@@ -16,7 +16,8 @@ namespace korlan {
 Expected<Car> ParseCarJson(std::string_view text, std::string_view source);
 Expected<Car> ReadCarFile(const std::string& path);
 
-// The first rule the car breaks (finite; positive where it must be; start speeds above 0).
+// The first rule the car breaks (finite; positive where it must be; start speeds above 0; then
+// the rules of the one-second step, CheckCarStep).
 std::optional<Error> CheckCar(const Car& car);
 
 // The car as a car file's text, every value written so that it reads back to the same double.

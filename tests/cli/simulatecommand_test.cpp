@@ -325,6 +325,34 @@ INSTANTIATE_TEST_SUITE_P(
                     "simulate: --format needs json, csv or summary"}),
     [](const auto& info) { return info.param.name; });
 
+// A car the car rules accept can still be turned backwards within a step by a circuit: a wall
+// 1 m high, 0.3 m after the start line. Such a lap has no average speed to print.
+TEST_F(SimulateCommand, LapTurnedBackwardsIsRefusedNotAveraged) {
+    const fs::path cliff = circuit().parent_path() / "cliff.cir";
+    {
+        std::ofstream file(cliff);
+        file << std::fixed << std::setprecision(2);
+        for (int k = 0; k < PointCount; ++k) {
+            const double y = k == 0 ? 0.0 : 0.3 + (k - 1) * 33.0;
+            file << std::setw(10) << 100.0 << std::setw(10) << y << std::setw(10)
+                 << (k == 0 ? 0 : 10) << "\r\n";
+        }
+    }
+    const std::string backwards = "the one-second step turns car 'Default car' backwards on "
+                                  "this circuit, so the lap has no average speed\n";
+    for (const char* format : {"summary", "csv"}) {
+        const Outcome outcome = Run({cliff.string(), "--format", format, "0,0,0"});
+        EXPECT_EQ(outcome.status, 2) << format;
+        EXPECT_EQ(outcome.err, "korlan-lap: lap 1 (0,0,0): " + backwards) << format;
+        EXPECT_EQ(outcome.out.find("0,0,0"), std::string::npos) << format;
+    }
+    const Outcome stdinLap = Run({cliff.string()}, "10,10,10\n");
+    EXPECT_EQ(stdinLap.status, 2);
+    EXPECT_EQ(stdinLap.err, "korlan-lap: stdin line 1: lap 1 (10,10,10): " + backwards);
+    // The level circuit of the other tests drives the same car forwards.
+    EXPECT_EQ(Run({circuit().string(), "0,0,0"}).status, 0);
+}
+
 // Standard input that cannot be read is a failure, never an empty success.
 TEST_F(SimulateCommand, UnreadableStdinIsAnError) {
     const fs::path folder = test::TestFolder("korlan-stdin-folder-");

@@ -54,7 +54,7 @@ TEST(CarFile, ShippedExampleIsTheDefaultCar) {
 TEST(CarFile, AwkwardValuesRoundTripExactly) {
     Car car;
     car.name = "Équipe \"Vent\" \\ n°7 — 漢字";
-    car.massKg = 0.1;
+    car.massKg = 1e9;       // the most allowed, so the strongest engine is no step too strong
     car.gravity = 1e-6;     // the least allowed
     car.enginePowerW = 1e9; // the most allowed
     car.rollingResistanceN = 0.0;
@@ -62,7 +62,7 @@ TEST(CarFile, AwkwardValuesRoundTripExactly) {
     car.engineEfficiency = 1.0;
     car.fuelEnergy = 34200000.000000004;
     car.motorTimeSpeedKmh = 123456789.123456789;
-    car.firstLapStartSpeed = 0.000001000000000000001;
+    car.firstLapStartSpeed = 0.1 + 0.2;
     car.flyingLapStartSpeed = 9.160000000000002;
     const Expected<Car> read = ParseCarJson(CarJson(car), "car.json");
     ASSERT_TRUE(read.ok()) << read.error().message;

@@ -160,6 +160,29 @@ private slots:
         }
     }
 
+    // A car the one-second step cannot drive is refused as the car file refuses it: the value
+    // is marked, the message names the fields and OK waits.
+    void carTheStepCannotDrive_data() {
+        QTest::addColumn<QString>("mass");
+        QTest::addColumn<bool>("accepted");
+        QTest::newRow("1 kg") << "1" << false;
+        QTest::newRow("2 kg") << "2" << false;
+        QTest::newRow("40 kg") << "40" << true;
+    }
+    void carTheStepCannotDrive() {
+        QFETCH(QString, mass);
+        QFETCH(bool, accepted);
+        CarDialog dialog(Car{});
+        const CarDialog::Parts& p = dialog.parts();
+        p.values[Mass]->clear();
+        QTest::keyClicks(p.values[Mass], mass);
+        QCOMPARE(dialog.car().has_value(), accepted);
+        QCOMPARE(p.ok->isEnabled(), accepted);
+        QCOMPARE(
+            p.message->text().startsWith(QStringLiteral("fields mass_kg and engine_power_w: ")),
+            !accepted);
+    }
+
     // A file that cannot be used says so, naming the file, and leaves every field as it was.
     void badFileChangesNothing_data() {
         QTest::addColumn<QByteArray>("content"); // empty: no file at all

@@ -233,12 +233,14 @@ private slots:
                                                    "1.440 km",
                                                    "1848 m to go"}
                                     << QStringList{"Engine OFF from the start"};
+        // Laps that finish: a lap that stalls has no switch table (its sheet says where the car
+        // stops).
         QTest::newRow("no first phase")
-            << Strategy::Metres(0, 700, 1500)
-            << QStringList{"Engine OFF from the start", "ON at 700 m", "OFF at 1500 m"}
+            << Strategy::Metres(0, 2, 1500)
+            << QStringList{"Engine OFF from the start", "ON at 2 m", "OFF at 1500 m"}
             << QStringList{"OFF at 0 m", "Engine ON"};
-        QTest::newRow("no second phase") << Strategy::Metres(900, 2000, 2000)
-                                         << QStringList{"Engine ON from the start", "OFF at 900 m"}
+        QTest::newRow("no second phase") << Strategy::Metres(1500, 2000, 2000)
+                                         << QStringList{"Engine ON from the start", "OFF at 1500 m"}
                                          << QStringList{"ON at 2000 m", "OFF at 2000 m"};
     }
     void driverSheetHoldsTheSwitchPoints() {

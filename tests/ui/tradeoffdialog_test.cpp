@@ -194,14 +194,16 @@ private slots:
         QTest::addColumn<int>("front");
         QTest::addColumn<int>("index");
         QTest::addColumn<int>("events");
-        QTest::newRow("first-lap point from start-up") << Strategy{0, 0, 0} << 1 << 1 << 1 << 3;
+        QTest::addColumn<bool>("stops"); // the point's lap stalls on this circuit
+        QTest::newRow("first-lap point from start-up")
+            << Strategy{0, 0, 0} << 1 << 1 << 1 << 3 << false;
         QTest::newRow("flying point ticks the box off")
-            << Strategy{1000, 1600, 2500} << 1 << 0 << 3 << 3;
+            << Strategy{1000, 1600, 2500} << 1 << 0 << 3 << 3 << true;
         QTest::newRow("first-lap point ticks the box on")
-            << Strategy{100, 200, 300} << 0 << 1 << 0 << 3;
+            << Strategy{100, 200, 300} << 0 << 1 << 0 << 3 << false;
         // Same strategy, other start: the window runs it again with the new box.
         QTest::newRow("same strategy, other front")
-            << Strategy{1000, 1600, 2500} << 0 << 1 << 1 << 2;
+            << Strategy{1000, 1600, 2500} << 0 << 1 << 1 << 2 << false;
     }
     void choosingAPointApplies() {
         QFETCH(Strategy, start);
@@ -209,6 +211,7 @@ private slots:
         QFETCH(int, front);
         QFETCH(int, index);
         QFETCH(int, events);
+        QFETCH(bool, stops);
         const StartedWindow w(level_);
         const korlan::MainControls& c = w.c();
         fixture::UserMovesTo(c, start);
@@ -237,7 +240,12 @@ private slots:
         QCOMPARE(w.state->StepSpeed(1), Car{}.StartSpeed(front));
         QCOMPARE(Captions(c), Captions(expected));
         QVERIFY(dialog.isVisible()); // open for the next choice
-        // The mark follows the window.
+        // The mark follows the window; a lap that stalls has no average speed to stand at.
+        if (stops) {
+            QCOMPARE(dialog.parts().current->count(), 0);
+            QVERIFY(dialog.parts().current->name().contains(QStringLiteral(": stopped at ")));
+            return;
+        }
         QCOMPARE(dialog.parts().current->count(), 1);
         QCOMPARE(dialog.parts().current->at(0).x(), w.state->AverageSpeed * 3.6);
     }

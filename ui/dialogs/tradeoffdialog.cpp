@@ -2,6 +2,7 @@
 
 #include "classiclook.h"
 #include "lapfigures.h"
+#include "lapjudgement.h"
 #include "numberfield.h"
 #include "racerules.h"
 #include "searchtask.h"
@@ -36,6 +37,7 @@ constexpr qreal CurrentSize = 15.0;
 const QColor FirstLapColour(0, 128, 0);
 const QColor FlyingLapColour(0, 0, 192);
 const QColor CurrentColour(192, 0, 0);
+const QString PresentLapName = QStringLiteral("Present lap of the window");
 
 QString StrategyText(const Strategy& s) {
     return QStringLiteral("engine off at %1 m, on at %2 m, off at %3 m")
@@ -129,8 +131,7 @@ void TradeOffDialog::buildChart() {
     chart->legend()->setAlignment(Qt::AlignBottom);
     p.firstLap = Series(QStringLiteral("First lap"), FirstLapColour, PointSize, chart);
     p.flyingLap = Series(QStringLiteral("Flying lap"), FlyingLapColour, PointSize, chart);
-    p.current =
-        Series(QStringLiteral("Present lap of the window"), CurrentColour, CurrentSize, chart);
+    p.current = Series(PresentLapName, CurrentColour, CurrentSize, chart);
     p.current->setMarkerShape(QScatterSeries::MarkerShapeStar);
     p.averageAxis = new QValueAxis(chart);
     p.averageAxis->setTitleText(QStringLiteral("Average speed (km/h)"));
@@ -228,11 +229,18 @@ void TradeOffDialog::computed(const TradeOffFronts& fronts) {
 }
 
 // The window's lap as the window shows it: its average speed and its fuel figure, once a lap has
-// been driven.
+// been driven. A lap that does not finish has no average speed to plot: the legend says where
+// it stops instead.
 void TradeOffDialog::showCurrentLap() {
     parts_.current->clear();
+    parts_.current->setName(PresentLapName);
     const PresentLap present = presentLap();
     if (present.track->AverageSpeed > 0.0) {
+        if (present.judgement && !present.judgement->finishes) {
+            parts_.current->setName(PresentLapName + QStringLiteral(": ") +
+                                    QString::fromStdString(LapStoppedText(*present.judgement)));
+            return;
+        }
         // The figures store MotorTime: the window's state stays as it is.
         ModGlobal lap = *present.track;
         const LapFigureValues figures = LapFigures(lap, car());

@@ -27,6 +27,7 @@ PresentLap FreshLap(ModGlobal& track, std::filesystem::path circuitFile, const C
     lap.lapLimit = lapLimit;
     lap.lastRun = LapInputs{strategy, firstLapBox, lapLimit};
     lap.figures = LapFigures(track, car);
+    lap.judgement = JudgeLap(track, strategy, firstLapBox, lapLimit, car);
     return lap;
 }
 

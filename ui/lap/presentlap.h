@@ -2,6 +2,7 @@
 
 #include "car.h"
 #include "lapfigures.h"
+#include "lapjudgement.h"
 #include "modglobal.h"
 #include "strategy.h"
 
@@ -29,6 +30,8 @@ struct PresentLap {
     // What the chart and the figures show; none before the first run on the circuit.
     std::optional<LapInputs> lastRun;
     LapFigureValues figures; // the four figures the window shows
+    // What the last run makes of the rules a real car keeps, and where it stops.
+    std::optional<LapJudgement> judgement;
 };
 
 // Asks the window for its present lap, as it is at the moment of asking.

@@ -4,6 +4,7 @@
 #include "applystrategy.h"
 #include "checkbox.h"
 #include "lapfigures.h"
+#include "lapjudgement.h"
 #include "maincontrols.h"
 #include "optimisedialog.h"
 #include "presentlap.h"
@@ -26,6 +27,7 @@ PresentLapSource WindowLap(const ModGlobal& state, const MainControls& controls,
         lap.lapLimit = LapLimitOf(state);
         ModGlobal shown = state; // the figures store MotorTime: the window's state stays as it is
         lap.figures = LapFigures(shown, car);
+        lap.judgement = JudgeLap(state, lap.strategy, lap.firstLapBox, lap.lapLimit, car);
         return lap;
     };
 }

@@ -13,6 +13,7 @@
 #include "importtrackdialog.h"
 #include "label.h"
 #include "lapfigures.h"
+#include "lapnote.h"
 #include "lapsimulation.h"
 #include "mainlayout.h"
 #include "paintgraph.h"
@@ -60,6 +61,7 @@ FrmMain::FrmMain(ModGlobal& state, std::filesystem::path defaultCircuit,
 
 void FrmMain::createControls(toolkit::FormWindow& window) {
     controls_ = CreateMainControls(window);
+    lblLapNote_ = AddLapNote(window);
     QMenu* file = AddFileMenu(
         window, {.openCircuit = [this](const QString& path) { return openCircuit(path); },
                  .openDefaultCircuit = [this] { openDefaultCircuit(); },
@@ -165,6 +167,8 @@ bool FrmMain::openCircuitFile(const std::filesystem::path& path) {
 // drawing sets the lap's), "Label6" under each, the pen as the window starts with it.
 void FrmMain::FreshStart() {
     lastLap_.reset();
+    lapJudgement_.reset();
+    ShowLapNote(*lblLapNote_, lapJudgement_, car_);
     const MainControls& c = controls_;
     for (toolkit::Slider* slider : {c.hscrDeactivation1, c.hscrActivation2, c.hscrDeactivation2}) {
         const QSignalBlocker quiet(slider);
@@ -235,7 +239,10 @@ void FrmMain::Calculate() {
     trace_.simulatedStrategies.push_back(StrategyOf(state_));
     lastLap_ = LapInputs{StrategyOf(state_), controls_.chkFirstLap->value(), lapLimit_};
     SimulateLap(state_, lastLap_->firstLapBox, lastLap_->lapLimit, car_);
+    lapJudgement_ =
+        JudgeLap(state_, lastLap_->strategy, lastLap_->firstLapBox, lastLap_->lapLimit, car_);
     PaintGraph();
+    ShowLapNote(*lblLapNote_, lapJudgement_, car_);
 }
 
 void FrmMain::ShowLap(const Strategy& strategy, bool firstLap) {
@@ -265,6 +272,7 @@ PresentLap FrmMain::presentLap() const {
     lap.lapLimit = lapLimit_;
     lap.lastRun = lastLap_;
     lap.figures = figures_;
+    lap.judgement = lapJudgement_;
     return lap;
 }
 

@@ -6,6 +6,7 @@
 #include "frmintro.h"
 #include "frmsimulation.h"
 #include "lapfigures.h"
+#include "lapjudgement.h"
 #include "maincontrols.h"
 #include "modglobal.h"
 #include "presentlap.h"
@@ -78,6 +79,10 @@ public:
     // the first slider move on the circuit.
     using LapInputs = korlan::LapInputs;
     [[nodiscard]] const std::optional<LapInputs>& lastLap() const { return lastLap_; }
+    // What that lap makes of the rules a real car keeps, and where it stops; none before the
+    // first simulation on the circuit. The note beside the chart says it (while loaded).
+    [[nodiscard]] const std::optional<LapJudgement>& lapJudgement() const { return lapJudgement_; }
+    [[nodiscard]] toolkit::Label* lapNote() const { return lblLapNote_; }
 
     // The lap the window shows now, as its menus, exports and dialogs are handed it. While
     // loaded only.
@@ -98,7 +103,10 @@ signals:
 protected:
     void createControls(toolkit::FormWindow& window) override;
     void loadEvent() override;
-    void controlsDestroyed() override { controls_ = {}; }
+    void controlsDestroyed() override {
+        controls_ = {};
+        lblLapNote_ = nullptr;
+    }
 
 private:
     void PaintGraph();
@@ -124,6 +132,8 @@ private:
     int lapLimit_ = 0; // the circuit's, the range the chart gives the sliders
     LapFigureValues figures_;
     std::optional<LapInputs> lastLap_;
+    std::optional<LapJudgement> lapJudgement_;
+    toolkit::Label* lblLapNote_ = nullptr;
     FrmIntro frmIntro_;
     FrmSimulation frmSimulation_;
     MainControls controls_;

@@ -34,6 +34,7 @@ const QColor Quiet(90, 90, 90);
 const QColor Rule(170, 170, 170);
 const QColor EngineOnShade(224, 224, 224); // the chart's engine-on colour
 const QColor TrackOff(185, 185, 185);
+const QColor Warning(160, 0, 0); // a stop, a rule the lap breaks
 const QString SheetFamily = QStringLiteral("DejaVu Sans");
 
 // A font of `points` points in sheet units.
@@ -180,6 +181,26 @@ double SwitchTable(QPainter& painter, const LapReport& report, const SwitchPlan&
     return y + 50;
 }
 
+// The one-line note of a lap that breaks a rule of a drivable plan; returns the y below it.
+double Note(QPainter& painter, const LapReport& report, double y) {
+    Text(painter, QRectF(Left, y, ContentWidth, 70), Qt::AlignLeft | Qt::AlignVCenter, report.note,
+         Fitted(report.note, 13, true, ContentWidth), Warning);
+    return y + 90;
+}
+
+// In place of the switch table for a lap that does not finish: where the car stops, in large
+// type; returns the y below it.
+double StopStatement(QPainter& painter, const LapReport& report, double y) {
+    constexpr double Height = 340.0;
+    Text(painter, QRectF(Left, y, ContentWidth, Height),
+         Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap, report.stop, SheetFont(28, true),
+         Warning);
+    y += Height;
+    painter.setPen(QPen(Rule, 4));
+    painter.drawLine(QPointF(Left, y), QPointF(Right, y));
+    return y + 50;
+}
+
 // Maps the circuit's plane (metres, y up) into a box of the sheet.
 class PlanMapping {
 public:
@@ -224,6 +245,13 @@ QPolygonF Stretch(const ModGlobal& track, const PlanMapping& map, double from, d
     }
     line << map(RoadAt(track, to));
     return line;
+}
+
+// Where the car stops: a cross in the warning colour.
+void StopMark(QPainter& painter, QPointF at, double size) {
+    painter.setPen(QPen(Warning, 14, Qt::SolidLine, Qt::RoundCap));
+    painter.drawLine(at + QPointF(-size, -size), at + QPointF(size, size));
+    painter.drawLine(at + QPointF(-size, size), at + QPointF(size, -size));
 }
 
 QPointF Unit(QPointF v) {
@@ -279,10 +307,14 @@ void Plan(QPainter& painter, const LapReport& report, const SwitchPlan& plan, co
                                   head - direction * 20 - side * 30});
     painter.setBrush(Qt::NoBrush);
 
-    int number = 0;
-    for (const EngineSwitch& change : plan.switches) {
-        Badge(painter, map(RoadAt(track, change.distance)), 80, ++number,
-              MarkerColour(change.boundary), 14);
+    if (report.stop.isEmpty()) {
+        int number = 0;
+        for (const EngineSwitch& change : plan.switches) {
+            Badge(painter, map(RoadAt(track, change.distance)), 80, ++number,
+                  MarkerColour(change.boundary), 14);
+        }
+    } else {
+        StopMark(painter, map(RoadAt(track, report.stopDistance)), 50);
     }
 
     // Key below the plan.
@@ -360,13 +392,20 @@ void Profile(QPainter& painter, const LapReport& report, const SwitchPlan& plan,
     painter.setPen(QPen(Ink, 8, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
     painter.drawPolyline(curve);
 
-    int number = 0;
-    for (const EngineSwitch& change : plan.switches) {
-        const QColor colour = MarkerColour(change.boundary);
-        painter.setPen(QPen(colour, 8));
-        painter.drawLine(QPointF(x(change.distance), area.top()),
-                         QPointF(x(change.distance), area.bottom()));
-        Badge(painter, QPointF(x(change.distance), area.top()), 70, ++number, colour, 12);
+    if (report.stop.isEmpty()) {
+        int number = 0;
+        for (const EngineSwitch& change : plan.switches) {
+            const QColor colour = MarkerColour(change.boundary);
+            painter.setPen(QPen(colour, 8));
+            painter.drawLine(QPointF(x(change.distance), area.top()),
+                             QPointF(x(change.distance), area.bottom()));
+            Badge(painter, QPointF(x(change.distance), area.top()), 70, ++number, colour, 12);
+        }
+    } else {
+        const double at = x(std::min(report.stopDistance, lap));
+        painter.setPen(QPen(Warning, 8));
+        painter.drawLine(QPointF(at, area.top()), QPointF(at, area.bottom()));
+        StopMark(painter, QPointF(at, y(HeightAt(track, report.stopDistance))), 35);
     }
     painter.setRenderHint(QPainter::Antialiasing, false);
 }
@@ -394,7 +433,11 @@ void PaintDriverSheet(QPainter& painter, const QRectF& page, double dotsPerInch,
 
     const SwitchPlan plan = PlanSwitches(report.strategy, report.lapLimit);
     double y = Header(painter, report);
-    y = SwitchTable(painter, report, plan, y);
+    if (!report.note.isEmpty()) {
+        y = Note(painter, report, y);
+    }
+    y = report.stop.isEmpty() ? SwitchTable(painter, report, plan, y)
+                              : StopStatement(painter, report, y);
     const double profileTop = 2030.0;
     const double planBottom = profileTop - 60;
     const double planHeight = std::max(400.0, planBottom - y);

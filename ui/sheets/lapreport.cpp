@@ -1,5 +1,7 @@
 #include "lapreport.h"
 
+#include "lapjudgement.h"
+
 #include <QFileInfo>
 
 namespace korlan {
@@ -30,6 +32,14 @@ LapReport ReportOf(const PresentLap& lap, QDate date) {
         {QStringLiteral("total Kms"), Shown(TotalKmsCaption(f.totalKms))},
     }};
     report.track = lap.track;
+    if (lap.judgement) {
+        report.stop = QString::fromStdString(LapStopText(*lap.judgement));
+        report.note = QString::fromStdString(LapNoteText(*lap.judgement, lap.car));
+        if (!lap.judgement->finishes) {
+            report.stopDistance = lap.judgement->stopDistance;
+            report.figures[0].second = QString::fromStdString(LapStoppedText(*lap.judgement));
+        }
+    }
     return report;
 }
 
@@ -48,6 +58,9 @@ QString FiguresText(const LapReport& report) {
                 .arg(report.strategy.deactivation2);
     for (const auto& [heading, value] : report.figures) {
         text += heading + QStringLiteral(": ") + value + QLatin1Char('\n');
+    }
+    if (!report.stop.isEmpty()) {
+        text += report.stop + QLatin1Char('\n');
     }
     return text;
 }

@@ -23,6 +23,13 @@ struct LapReport {
     // heading the window gives it: average speed, motor time, fuel, total kms.
     std::array<std::pair<QString, QString>, 4> figures;
     const ModGlobal* track = nullptr; // the circuit and its tables
+    // For a lap that does not finish, where the car stops ("The car stops at 995 m: this
+    // strategy does not finish the lap"); the average speed figure then reads "stopped at
+    // 995 m". Empty for a lap that finishes.
+    QString stop;
+    double stopDistance = 0.0; // metres, with `stop`
+    // The first rule of a drivable plan that the lap breaks, one line; empty when none.
+    QString note;
 };
 
 // The report of what the window shows of `lap`, dated `date`.
@@ -31,7 +38,8 @@ LapReport ReportOf(const PresentLap& lap, QDate date = QDate::currentDate());
 // "First lap (standing start)" or "Flying lap".
 QString LapKindText(bool firstLap);
 
-// The strategy and the four figures as plain text, one line each, for the clipboard.
+// The strategy and the four figures as plain text, one line each, for the clipboard; for a lap
+// that does not finish, where the car stops on a last line.
 QString FiguresText(const LapReport& report);
 
 } // namespace korlan
