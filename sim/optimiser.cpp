@@ -2,6 +2,7 @@
 
 #include "incumbent.h"
 #include "lapstepper.h"
+#include "planrules.h"
 #include "tailbounds.h"
 #include "trajectorysearch.h"
 
@@ -65,7 +66,8 @@ OptimiseResult Optimise(const ModGlobal& track, int lapLimit, const OptimiseRequ
                              {request.minAverageKmh, request.minSpeedKmh}, request.car);
     const int threads = ThreadCount(control.threads);
     const TailBounds bounds(stepper, threads);
-    const std::vector<FirstCutOff> cutOffs = FirstCutOffs(stepper);
+    const PlanRules rules = PlanRules::For(request.firstLapBox, request.car, request.minSpeedKmh);
+    const std::vector<FirstCutOff> cutOffs = FirstCutOffs(stepper, rules);
     Incumbent incumbent;
     std::atomic<std::uint64_t> steps{0};
 
@@ -84,7 +86,7 @@ OptimiseResult Optimise(const ModGlobal& track, int lapLimit, const OptimiseRequ
     };
 
     std::atomic<bool> stopped{false};
-    TrajectorySearch seed(stepper, bounds, incumbent, control.cancel);
+    TrajectorySearch seed(stepper, rules, bounds, incumbent, control.cancel);
     for (const FirstCutOff& cutOff : cutOffs) {
         if (!seed.Run(cutOff, false)) {
             stopped = true; // the single bursts are not all judged: nothing is proven
@@ -93,7 +95,7 @@ OptimiseResult Optimise(const ModGlobal& track, int lapLimit, const OptimiseRequ
     }
     std::vector<std::int64_t> least(cutOffs.size());
     ForEach(cutOffs.size(), threads, [&](std::size_t i, bool /*reports*/) {
-        TrajectorySearch search(stepper, bounds, incumbent, control.cancel);
+        TrajectorySearch search(stepper, rules, bounds, incumbent, control.cancel);
         least[i] = search.LeastMotorDistance(cutOffs[i]);
         steps += search.steps();
         return true;
@@ -115,7 +117,7 @@ OptimiseResult Optimise(const ModGlobal& track, int lapLimit, const OptimiseRequ
             least[order[i]] > incumbent.MotorDistanceBound()) {
             return false; // so is every later cut-off's
         }
-        TrajectorySearch search(stepper, bounds, incumbent, control.cancel);
+        TrajectorySearch search(stepper, rules, bounds, incumbent, control.cancel);
         const bool judged = search.Run(cutOff, true);
         steps += search.steps();
         if (!judged) {

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstddef>
 #include <limits>
+#include <optional>
 
 namespace korlan {
 
@@ -16,9 +17,9 @@ constexpr int CoastCheckInterval = 8;
 
 } // namespace
 
-FrontSearch::FrontSearch(const LapStepper& stepper, const CoastBound& bound, FrontBest& best,
-                         const std::atomic<bool>* cancel)
-    : stepper_(stepper), bound_(bound), best_(best), cancel_(cancel) {}
+FrontSearch::FrontSearch(const LapStepper& stepper, const PlanRules& rules, const CoastBound& bound,
+                         FrontBest& best, const std::atomic<bool>* cancel)
+    : stepper_(stepper), rules_(rules), bound_(bound), best_(best), cancel_(cancel) {}
 
 bool FrontSearch::Cancelled() const {
     return cancel_ != nullptr && cancel_->load(std::memory_order_relaxed);
@@ -30,14 +31,8 @@ bool FrontSearch::Cancelled() const {
 bool FrontSearch::Run(const FirstCutOff& cutOff, bool secondBursts) {
     const int deactivation1 = cutOff.deactivation1;
     FrontCandidate single;
-    if (cutOff.widestEarlier) {
-        const BoundaryWindow gap = *cutOff.widestEarlier;
-        single.strategy = Strategy::Metres(gap.lo, gap.hi, deactivation1);
-        single.motorDistance = deactivation1 - (gap.hi - gap.lo);
-    } else {
-        single.strategy = Strategy::Metres(deactivation1, deactivation1, deactivation1);
-        single.motorDistance = deactivation1;
-    }
+    single.strategy = cutOff.SingleBurst();
+    single.motorDistance = cutOff.SingleBurstMotorDistance();
 
     CarState car = cutOff.car;
     for (;;) {
@@ -58,18 +53,20 @@ bool FrontSearch::Run(const FirstCutOff& cutOff, bool secondBursts) {
             continue;
         }
         const BoundaryWindow restart = stepper_.NextWindow(car);
-        if (!restart.empty() && car.d + car.speed < stepper_.lapLimit() &&
-            !SecondBurst(car, deactivation1, restart.hi)) {
+        if (!restart.empty() && car.d + car.speed < stepper_.lapLimit() && rules_.MayStart(car) &&
+            !SecondBurst(car, deactivation1, restart)) {
             return false;
         }
     }
 }
 
-// The engine runs again from the next step (the latest Activation2 of its window: the least
-// motor distance for this run). At each later step the second burst may end (the least
-// Deactivation2 of the step's window); the motor distance of doing so only grows from step to
-// step, and the least lap time of all later ends is known once the burst has been run.
-bool FrontSearch::SecondBurst(const CarState& coasting, int deactivation1, int activation2) {
+// The engine runs again from the next step. At each later step the second burst may end (the
+// shortest stretch that the windows and the rules allow: the least motor distance for this
+// run); the motor distance of doing so only grows from step to step, and the least lap time of
+// all later ends is known once the burst has been run.
+bool FrontSearch::SecondBurst(const CarState& coasting, int deactivation1,
+                              const BoundaryWindow& restart) {
+    const std::int64_t least = LeastStretch(coasting.speed);
     CarState car = coasting;
     if (Step(car, true) != StepOutcome::Going) {
         return true;
@@ -77,8 +74,9 @@ bool FrontSearch::SecondBurst(const CarState& coasting, int deactivation1, int a
     stops_.clear();
     for (;;) {
         const BoundaryWindow stop = stepper_.NextWindow(car);
-        if (!stop.empty()) {
-            stops_.push_back({car, stop.lo, bound_.LeastLapTime(car)});
+        if (const std::optional<SecondStretch> stretch =
+                ShortestSecondStretch(restart, stop, least)) {
+            stops_.push_back({car, *stretch, bound_.LeastLapTime(car)});
         }
         if (car.d + car.speed >= stepper_.lapLimit() || Step(car, true) != StepOutcome::Going) {
             break;
@@ -90,16 +88,16 @@ bool FrontSearch::SecondBurst(const CarState& coasting, int deactivation1, int a
         stops_[i].leastLapTime = laterLeast;
     }
     for (const Stop& stop : stops_) {
-        const std::int64_t motorDistance =
-            static_cast<std::int64_t>(deactivation1) + (stop.deactivation2 - activation2);
+        const std::int64_t motorDistance = deactivation1 + stop.stretch.length();
         if (best_.Beaten(stop.leastLapTime, motorDistance)) {
             return true; // neither this end nor any later one
         }
         if (best_.Beaten(bound_.LeastLapTime(stop.car), motorDistance)) {
             continue;
         }
-        if (!FinalCoast(stop.car, Strategy::Metres(deactivation1, activation2, stop.deactivation2),
-                        motorDistance)) {
+        const Strategy strategy = Strategy::Metres(deactivation1, stop.stretch.activation2,
+                                                   stop.stretch.deactivation2);
+        if (!FinalCoast(stop.car, strategy, motorDistance)) {
             return false;
         }
     }

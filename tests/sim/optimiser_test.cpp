@@ -5,6 +5,7 @@
 #include "lapstepper.h"
 #include "modglobal.h"
 #include "optimiser.h"
+#include "planrules.h"
 #include "smallcircuits.h"
 #include "tailbounds.h"
 #include "tracktables.h"
@@ -41,16 +42,15 @@ struct Answer {
     double averageSpeed = 0.0; // m/s: what ranks equal motor distances
 };
 
-// Every integer strategy, each run by SimulateLap, judged for every request at once. Strategies
-// come in increasing (D1, A2, D2) order and only a strictly better one replaces the answer, so
-// ties keep the smallest strategy.
+// Every integer strategy, each run by SimulateLap, judged for every request at once (all with
+// the same car). Strategies come in increasing (D1, A2, D2) order and only a strictly better
+// one replaces the answer, so ties keep the smallest strategy.
 std::vector<Answer> ExhaustiveAnswers(ModGlobal& state, int firstLapBox, int lapLimit,
                                       const std::vector<OptimiseRequest>& requests) {
     std::vector<Answer> answers(requests.size());
-    test::ForEveryStrategy(state, firstLapBox, lapLimit, Car{}, [&](Strategy strategy, LapRun run) {
-        if (!test::ReachedLimit(state, run, lapLimit)) {
-            return;
-        }
+    const Car car = requests.empty() ? Car{} : requests.front().car;
+    test::ForEveryAdmissibleStrategy(state, firstLapBox, lapLimit, car, [&](Strategy strategy,
+                                                                           LapRun run) {
         const double average = state.AverageSpeed;
         const std::int32_t motorDistance = state.MotorDistance;
         for (std::size_t i = 0; i < requests.size(); ++i) {
@@ -77,8 +77,9 @@ Answer PlainSearch(const ModGlobal& track, int lapLimit, const OptimiseRequest& 
                              {request.minAverageKmh, request.minSpeedKmh}, request.car);
     const TailBounds none;
     Incumbent incumbent;
-    TrajectorySearch search(stepper, none, incumbent, nullptr);
-    const std::vector<FirstCutOff> cutOffs = FirstCutOffs(stepper);
+    const PlanRules rules = PlanRules::For(request.firstLapBox, request.car, request.minSpeedKmh);
+    TrajectorySearch search(stepper, rules, none, incumbent, nullptr);
+    const std::vector<FirstCutOff> cutOffs = FirstCutOffs(stepper, rules);
     for (const FirstCutOff& cutOff : cutOffs) {
         search.Run(cutOff, false);
     }
@@ -102,7 +103,8 @@ struct SearchCase {
     std::string name;
     Circuit circuit;
     int firstLapBox;
-    int lapLimit; // -1: the slider maximum of the circuit
+    int lapLimit;                      // -1: the slider maximum of the circuit
+    double engineStartSpeedKmh = 12.0; // the car's
 };
 
 std::string CaseName(const ::testing::TestParamInfo<SearchCase>& info) {
@@ -120,15 +122,17 @@ const double FlyingStartKmh = 9.16 * 3.6;
 // above a first lap's start speed, one between the flying start's speed and the speed after a
 // first step without the engine (32.98 and 32.73 km/h), and the flying start's speed itself;
 // and both conditions at once.
-std::vector<OptimiseRequest> Requests(int firstLapBox) {
+std::vector<OptimiseRequest> Requests(int firstLapBox, double engineStartSpeedKmh) {
+    Car car;
+    car.engineStartSpeedKmh = engineStartSpeedKmh;
     std::vector<OptimiseRequest> requests;
     for (const double average : {0.0, 30.0, 32.5, 38.0, 45.0}) {
-        requests.push_back({firstLapBox, average, 0.0, Car{}});
+        requests.push_back({firstLapBox, average, 0.0, car});
     }
     for (const double speed : {1.0, 20.0, 32.9, FlyingStartKmh}) {
-        requests.push_back({firstLapBox, 0.0, speed, Car{}});
+        requests.push_back({firstLapBox, 0.0, speed, car});
     }
-    requests.push_back({firstLapBox, 30.0, 20.0, Car{}});
+    requests.push_back({firstLapBox, 30.0, 20.0, car});
     return requests;
 }
 
@@ -138,7 +142,7 @@ TEST_P(OptimiserAgreesTest, WithTheExhaustiveSearch) {
     const SearchCase& c = GetParam();
     const auto state = Make(c.circuit);
     const int lapLimit = c.lapLimit >= 0 ? c.lapLimit : SliderMaximum(*state);
-    const std::vector<OptimiseRequest> requests = Requests(c.firstLapBox);
+    const std::vector<OptimiseRequest> requests = Requests(c.firstLapBox, c.engineStartSpeedKmh);
     ModGlobal scratch = *state;
     const std::vector<Answer> expected =
         ExhaustiveAnswers(scratch, c.firstLapBox, lapLimit, requests);
@@ -187,7 +191,12 @@ INSTANTIATE_TEST_SUITE_P(
                       SearchCase{"CrawlToTheLastStep", Circuit::CrawlToTheLastStep, 1, -1},
                       // lap limits short of the lap: none at all, and within the first step
                       SearchCase{"LapLimitZero", Circuit::Climb, 0, 0},
-                      SearchCase{"LapLimitInFirstStep", Circuit::Climb, 0, 7}),
+                      SearchCase{"LapLimitInFirstStep", Circuit::Climb, 0, 7},
+                      // engine starts at any speed, and only well above the default's 12 km/h
+                      SearchCase{"StartAtAnySpeedFirstLap", Circuit::RollingClimb, 1, -1, 0.0},
+                      SearchCase{"StartAtAnySpeedFlyingLap", Circuit::Valley, 0, -1, 0.0},
+                      SearchCase{"StartAt25FirstLap", Circuit::Climb, 1, -1, 25.0},
+                      SearchCase{"StartAt25FlyingLap", Circuit::LongClimb, 0, -1, 25.0}),
     CaseName);
 
 // ---- Longer circuits: the optimiser against the plain search ----------------------------------

@@ -1,6 +1,7 @@
 #include "exhaustive.h"
 #include "lapfigures.h"
 #include "lapsimulation.h"
+#include "laptrace.h"
 #include "modglobal.h"
 #include "optimiser.h"
 #include "smallcircuits.h"
@@ -45,10 +46,8 @@ std::vector<std::vector<FrontPoint>> ExhaustiveFronts(const ModGlobal& track, in
                                                       const std::vector<double>& minSpeeds) {
     std::vector<std::map<int, FrontPoint>> best(minSpeeds.size());
     auto state = std::make_unique<ModGlobal>(track);
-    test::ForEveryStrategy(*state, firstLapBox, lapLimit, car, [&](Strategy strategy, LapRun run) {
-        if (!test::ReachedLimit(*state, run, lapLimit)) {
-            return;
-        }
+    test::ForEveryAdmissibleStrategy(*state, firstLapBox, lapLimit, car, [&](Strategy strategy,
+                                                                            LapRun run) {
         const int lapTime = run.steps - 1;
         const std::int32_t motorDistance = state->MotorDistance;
         const double averageKmh = state->AverageSpeed * 3.6;
@@ -90,6 +89,7 @@ Car OtherCar() {
     car.motorTimeSpeedKmh = 30.0;
     car.firstLapStartSpeed = 0.8;
     car.flyingLapStartSpeed = 8.0;
+    car.engineStartSpeedKmh = 17.0;
     return car;
 }
 
@@ -203,6 +203,8 @@ TEST_P(DefaultCircuitFront, PointsAreTheirLapsAndTheSlowestIsTheOptimisersAnswer
         const LapRun run = SimulateLap(*state, firstLapBox, lapLimit);
         EXPECT_TRUE(test::ReachedLimit(*state, run, lapLimit));
         EXPECT_TRUE(test::KeepsMinSpeed(*state, run.steps, 15.0));
+        EXPECT_TRUE(test::KeepsPlanRules(TraceLap(*state, point.strategy, firstLapBox, lapLimit),
+                                         point.strategy, firstLapBox, Car{}));
         EXPECT_EQ(run.steps - 1, point.lapTime);
         EXPECT_EQ(state->MotorDistance, point.motorDistance);
         EXPECT_EQ(state->AverageSpeed * 3.6, point.averageSpeedKmh);
