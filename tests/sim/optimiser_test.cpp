@@ -103,8 +103,8 @@ struct SearchCase {
     std::string name;
     Circuit circuit;
     int firstLapBox;
-    int lapLimit;                      // -1: the slider maximum of the circuit
-    double engineStartSpeedKmh = 12.0; // the car's
+    int lapLimit; // -1: the slider maximum of the circuit
+    Car car = Car{};
 };
 
 std::string CaseName(const ::testing::TestParamInfo<SearchCase>& info) {
@@ -112,6 +112,13 @@ std::string CaseName(const ::testing::TestParamInfo<SearchCase>& info) {
 }
 void PrintTo(const SearchCase& c, std::ostream* out) {
     *out << c.name;
+}
+
+// The default car with another engine start speed.
+Car CarStartingAt(double engineStartSpeedKmh) {
+    Car car;
+    car.engineStartSpeedKmh = engineStartSpeedKmh;
+    return car;
 }
 
 // A minimum speed equal to the flying start's speed: the start itself reaches it.
@@ -122,9 +129,7 @@ const double FlyingStartKmh = 9.16 * 3.6;
 // above a first lap's start speed, one between the flying start's speed and the speed after a
 // first step without the engine (32.98 and 32.73 km/h), and the flying start's speed itself;
 // and both conditions at once.
-std::vector<OptimiseRequest> Requests(int firstLapBox, double engineStartSpeedKmh) {
-    Car car;
-    car.engineStartSpeedKmh = engineStartSpeedKmh;
+std::vector<OptimiseRequest> Requests(int firstLapBox, const Car& car) {
     std::vector<OptimiseRequest> requests;
     for (const double average : {0.0, 30.0, 32.5, 38.0, 45.0}) {
         requests.push_back({firstLapBox, average, 0.0, car});
@@ -142,7 +147,7 @@ TEST_P(OptimiserAgreesTest, WithTheExhaustiveSearch) {
     const SearchCase& c = GetParam();
     const auto state = Make(c.circuit);
     const int lapLimit = c.lapLimit >= 0 ? c.lapLimit : SliderMaximum(*state);
-    const std::vector<OptimiseRequest> requests = Requests(c.firstLapBox, c.engineStartSpeedKmh);
+    const std::vector<OptimiseRequest> requests = Requests(c.firstLapBox, c.car);
     ModGlobal scratch = *state;
     const std::vector<Answer> expected =
         ExhaustiveAnswers(scratch, c.firstLapBox, lapLimit, requests);
@@ -186,17 +191,24 @@ INSTANTIATE_TEST_SUITE_P(
                       SearchCase{"ValleyFlyingLap", Circuit::Valley, 0, -1},
                       SearchCase{"SteepRampFirstLap", Circuit::SteepRamp, 1, -1},
                       SearchCase{"DownhillFinishFlyingLap", Circuit::DownhillFinish, 0, -1},
-                      // without the engine: past the step table by one step, and just in it
-                      SearchCase{"CrawlToTheTableEnd", Circuit::CrawlToTheTableEnd, 1, -1},
-                      SearchCase{"CrawlToTheLastStep", Circuit::CrawlToTheLastStep, 1, -1},
+                      // without the engine: past the step table by one step, and just in it;
+                      // a standing start must leave under power
+                      SearchCase{"CrawlToTheTableEnd", Circuit::CrawlToTheTableEnd, 0, -1,
+                                 test::CrawlingCar()},
+                      SearchCase{"CrawlToTheLastStep", Circuit::CrawlToTheLastStep, 0, -1,
+                                 test::CrawlingCar()},
+                      SearchCase{"CrawlFirstLap", Circuit::CrawlToTheLastStep, 1, -1},
                       // lap limits short of the lap: none at all, and within the first step
                       SearchCase{"LapLimitZero", Circuit::Climb, 0, 0},
                       SearchCase{"LapLimitInFirstStep", Circuit::Climb, 0, 7},
                       // engine starts at any speed, and only well above the default's 12 km/h
-                      SearchCase{"StartAtAnySpeedFirstLap", Circuit::RollingClimb, 1, -1, 0.0},
-                      SearchCase{"StartAtAnySpeedFlyingLap", Circuit::Valley, 0, -1, 0.0},
-                      SearchCase{"StartAt25FirstLap", Circuit::Climb, 1, -1, 25.0},
-                      SearchCase{"StartAt25FlyingLap", Circuit::LongClimb, 0, -1, 25.0}),
+                      SearchCase{"StartAtAnySpeedFirstLap", Circuit::RollingClimb, 1, -1,
+                                 CarStartingAt(0.0)},
+                      SearchCase{"StartAtAnySpeedFlyingLap", Circuit::Valley, 0, -1,
+                                 CarStartingAt(0.0)},
+                      SearchCase{"StartAt25FirstLap", Circuit::Climb, 1, -1, CarStartingAt(25.0)},
+                      SearchCase{"StartAt25FlyingLap", Circuit::LongClimb, 0, -1,
+                                 CarStartingAt(25.0)}),
     CaseName);
 
 // ---- Longer circuits: the optimiser against the plain search ----------------------------------

@@ -100,7 +100,7 @@ struct FrontCase {
     Circuit circuit;
     int firstLapBox;
     int lapLimit = -1; // -1: the slider maximum of the circuit
-    bool otherCar = false;
+    Car car = Car{};
 };
 
 std::string CaseName(const ::testing::TestParamInfo<FrontCase>& info) {
@@ -124,7 +124,7 @@ TEST_P(FrontAgreesTest, WithTheExhaustiveSearch) {
     const FrontCase& c = GetParam();
     const auto state = Make(c.circuit);
     const int lapLimit = c.lapLimit >= 0 ? c.lapLimit : SliderMaximum(*state);
-    const Car car = c.otherCar ? OtherCar() : Car{};
+    const Car& car = c.car;
     const std::vector<std::vector<FrontPoint>> expected =
         ExhaustiveFronts(*state, c.firstLapBox, lapLimit, car, MinSpeeds);
 
@@ -151,28 +151,35 @@ INSTANTIATE_TEST_SUITE_P(
                       FrontCase{"RollingClimbFirstLap", Circuit::RollingClimb, 1},
                       FrontCase{"RollingClimbFlyingLap", Circuit::RollingClimb, 0},
                       FrontCase{"LongClimbFlyingLap", Circuit::LongClimb, 0},
-                      FrontCase{"OtherCarFirstLap", Circuit::RollingClimb, 1, -1, true},
-                      FrontCase{"OtherCarFlyingLap", Circuit::Climb, 0, -1, true},
-                      // without the engine: past the step table by one step, and just in it
-                      FrontCase{"CrawlToTheTableEnd", Circuit::CrawlToTheTableEnd, 1},
-                      FrontCase{"CrawlToTheLastStep", Circuit::CrawlToTheLastStep, 1},
+                      FrontCase{"OtherCarFirstLap", Circuit::RollingClimb, 1, -1, OtherCar()},
+                      FrontCase{"OtherCarFlyingLap", Circuit::Climb, 0, -1, OtherCar()},
+                      // without the engine: past the step table by one step, and just in it;
+                      // a standing start must leave under power
+                      FrontCase{"CrawlToTheTableEnd", Circuit::CrawlToTheTableEnd, 0, -1,
+                                test::CrawlingCar()},
+                      FrontCase{"CrawlToTheLastStep", Circuit::CrawlToTheLastStep, 0, -1,
+                                test::CrawlingCar()},
+                      FrontCase{"CrawlFirstLap", Circuit::CrawlToTheLastStep, 1},
                       // lap limits short of the lap: none at all, and within the first step
                       FrontCase{"LapLimitZero", Circuit::Climb, 0, 0},
                       FrontCase{"LapLimitInFirstStep", Circuit::Climb, 0, 7}),
     CaseName);
 
 // The crawl that ends near the table's last step has its slowest lap there; the other one cannot
-// coast home at all.
+// coast home at all. Flying laps at the standing start's speed: a standing start must leave
+// under power.
 TEST(FrontTest, TheStepTableEndDecidesTheSlowestLap) {
     const auto lastStep = Make(Circuit::CrawlToTheLastStep);
-    const TradeOffFront just = ComputeFront(*lastStep, SliderMaximum(*lastStep), {1, 0.0, Car{}});
+    const TradeOffFront just =
+        ComputeFront(*lastStep, SliderMaximum(*lastStep), {0, 0.0, test::CrawlingCar()});
     ASSERT_FALSE(just.points.empty());
     EXPECT_GT(just.points.back().lapTime, StepCount - 1000);
     EXPECT_LE(just.points.back().lapTime, StepCount - 1);
     EXPECT_EQ(just.points.back().motorDistance, 0);
 
     const auto tableEnd = Make(Circuit::CrawlToTheTableEnd);
-    const TradeOffFront past = ComputeFront(*tableEnd, SliderMaximum(*tableEnd), {1, 0.0, Car{}});
+    const TradeOffFront past =
+        ComputeFront(*tableEnd, SliderMaximum(*tableEnd), {0, 0.0, test::CrawlingCar()});
     ASSERT_FALSE(past.points.empty());
     EXPECT_LT(past.points.back().lapTime, StepCount - 1000);
     EXPECT_GT(past.points.back().motorDistance, 0);
