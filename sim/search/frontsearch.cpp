@@ -95,8 +95,8 @@ bool FrontSearch::SecondBurst(const CarState& coasting, int deactivation1,
         if (best_.Beaten(bound_.LeastLapTime(stop.car), motorDistance)) {
             continue;
         }
-        const Strategy strategy = Strategy::Metres(deactivation1, stop.stretch.activation2,
-                                                   stop.stretch.deactivation2);
+        const Strategy strategy =
+            Strategy::Metres(deactivation1, stop.stretch.activation2, stop.stretch.deactivation2);
         if (!FinalCoast(stop.car, strategy, motorDistance)) {
             return false;
         }

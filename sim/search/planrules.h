@@ -57,9 +57,8 @@ struct SecondStretch {
                                                                  std::int64_t least);
 
 // A length that no second burst from `restart` to `stop` goes below, admissible or not.
-[[nodiscard]] inline std::int64_t LeastSecondStretch(const BoundaryWindow& restart,
-                                                     const BoundaryWindow& stop,
-                                                     std::int64_t least) {
+[[nodiscard]] inline std::int64_t
+LeastSecondStretch(const BoundaryWindow& restart, const BoundaryWindow& stop, std::int64_t least) {
     const std::int64_t span = static_cast<std::int64_t>(stop.lo) - restart.hi;
     return span > least ? span : least;
 }

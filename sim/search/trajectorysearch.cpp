@@ -64,8 +64,7 @@ bool TrajectorySearch::Run(const FirstCutOff& cutOff, bool secondBursts) {
             continue;
         }
         const BoundaryWindow restart = stepper_.NextWindow(car);
-        if (restart.empty() || car.d + car.speed >= stepper_.lapLimit() ||
-            !rules_.MayStart(car)) {
+        if (restart.empty() || car.d + car.speed >= stepper_.lapLimit() || !rules_.MayStart(car)) {
             continue;
         }
         const std::int64_t least = LeastStretch(car.speed);
@@ -101,8 +100,8 @@ std::int64_t TrajectorySearch::LeastMotorDistance(const FirstCutOff& cutOff) {
             }
         }
         if (*stop != TailBounds::NoStop) {
-            least = std::min(least, cutOff.deactivation1 + std::max(*stop - restart.hi,
-                                                                    LeastStretch(car.speed)));
+            least = std::min(least, cutOff.deactivation1 +
+                                        std::max(*stop - restart.hi, LeastStretch(car.speed)));
         }
     }
     return least;
@@ -116,11 +115,9 @@ void TrajectorySearch::SecondBurst(CarState car, int deactivation1, const Bounda
     for (int step = 0;; ++step) {
         const BoundaryWindow stop = stepper_.NextWindow(car);
         const std::int64_t bound = incumbent_.MotorDistanceBound();
-        const std::int64_t motorDistance =
-            deactivation1 + LeastSecondStretch(restart, stop, least);
-        if (motorDistance > bound ||
-            (step % BurstCheckInterval == 0 &&
-             BurstCannotBeat(car, deactivation1, restart, least, bound))) {
+        const std::int64_t motorDistance = deactivation1 + LeastSecondStretch(restart, stop, least);
+        if (motorDistance > bound || (step % BurstCheckInterval == 0 &&
+                                      BurstCannotBeat(car, deactivation1, restart, least, bound))) {
             return;
         }
         if (const std::optional<SecondStretch> stretch =

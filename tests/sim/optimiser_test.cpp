@@ -49,24 +49,24 @@ std::vector<Answer> ExhaustiveAnswers(ModGlobal& state, int firstLapBox, int lap
                                       const std::vector<OptimiseRequest>& requests) {
     std::vector<Answer> answers(requests.size());
     const Car car = requests.empty() ? Car{} : requests.front().car;
-    test::ForEveryAdmissibleStrategy(state, firstLapBox, lapLimit, car, [&](Strategy strategy,
-                                                                           LapRun run) {
-        const double average = state.AverageSpeed;
-        const std::int32_t motorDistance = state.MotorDistance;
-        for (std::size_t i = 0; i < requests.size(); ++i) {
-            const OptimiseRequest& request = requests[i];
-            if (average * 3.6 < request.minAverageKmh ||
-                (request.minSpeedKmh > 0 &&
-                 !test::KeepsMinSpeed(state, run.steps, request.minSpeedKmh))) {
-                continue;
+    test::ForEveryAdmissibleStrategy(
+        state, firstLapBox, lapLimit, car, [&](Strategy strategy, LapRun run) {
+            const double average = state.AverageSpeed;
+            const std::int32_t motorDistance = state.MotorDistance;
+            for (std::size_t i = 0; i < requests.size(); ++i) {
+                const OptimiseRequest& request = requests[i];
+                if (average * 3.6 < request.minAverageKmh ||
+                    (request.minSpeedKmh > 0 &&
+                     !test::KeepsMinSpeed(state, run.steps, request.minSpeedKmh))) {
+                    continue;
+                }
+                Answer& best = answers[i];
+                if (!best.feasible || motorDistance < best.motorDistance ||
+                    (motorDistance == best.motorDistance && average > best.averageSpeed)) {
+                    best = {true, strategy, motorDistance, average};
+                }
             }
-            Answer& best = answers[i];
-            if (!best.feasible || motorDistance < best.motorDistance ||
-                (motorDistance == best.motorDistance && average > best.averageSpeed)) {
-                best = {true, strategy, motorDistance, average};
-            }
-        }
-    });
+        });
     return answers;
 }
 
@@ -182,33 +182,29 @@ TEST_P(OptimiserAgreesTest, WithTheExhaustiveSearch) {
 
 INSTANTIATE_TEST_SUITE_P(
     SmallCircuits, OptimiserAgreesTest,
-    ::testing::Values(SearchCase{"LevelFlyingLap", Circuit::Level, 0, -1},
-                      SearchCase{"ClimbFirstLap", Circuit::Climb, 1, -1},
-                      SearchCase{"ClimbFlyingLap", Circuit::Climb, 0, -1},
-                      SearchCase{"RollingClimbFirstLap", Circuit::RollingClimb, 1, -1},
-                      SearchCase{"RollingClimbFlyingLap", Circuit::RollingClimb, 0, -1},
-                      SearchCase{"ValleyFirstLap", Circuit::Valley, 1, -1},
-                      SearchCase{"ValleyFlyingLap", Circuit::Valley, 0, -1},
-                      SearchCase{"SteepRampFirstLap", Circuit::SteepRamp, 1, -1},
-                      SearchCase{"DownhillFinishFlyingLap", Circuit::DownhillFinish, 0, -1},
-                      // without the engine: past the step table by one step, and just in it;
-                      // a standing start must leave under power
-                      SearchCase{"CrawlToTheTableEnd", Circuit::CrawlToTheTableEnd, 0, -1,
-                                 test::CrawlingCar()},
-                      SearchCase{"CrawlToTheLastStep", Circuit::CrawlToTheLastStep, 0, -1,
-                                 test::CrawlingCar()},
-                      SearchCase{"CrawlFirstLap", Circuit::CrawlToTheLastStep, 1, -1},
-                      // lap limits short of the lap: none at all, and within the first step
-                      SearchCase{"LapLimitZero", Circuit::Climb, 0, 0},
-                      SearchCase{"LapLimitInFirstStep", Circuit::Climb, 0, 7},
-                      // engine starts at any speed, and only well above the default's 12 km/h
-                      SearchCase{"StartAtAnySpeedFirstLap", Circuit::RollingClimb, 1, -1,
-                                 CarStartingAt(0.0)},
-                      SearchCase{"StartAtAnySpeedFlyingLap", Circuit::Valley, 0, -1,
-                                 CarStartingAt(0.0)},
-                      SearchCase{"StartAt25FirstLap", Circuit::Climb, 1, -1, CarStartingAt(25.0)},
-                      SearchCase{"StartAt25FlyingLap", Circuit::LongClimb, 0, -1,
-                                 CarStartingAt(25.0)}),
+    ::testing::Values(
+        SearchCase{"LevelFlyingLap", Circuit::Level, 0, -1},
+        SearchCase{"ClimbFirstLap", Circuit::Climb, 1, -1},
+        SearchCase{"ClimbFlyingLap", Circuit::Climb, 0, -1},
+        SearchCase{"RollingClimbFirstLap", Circuit::RollingClimb, 1, -1},
+        SearchCase{"RollingClimbFlyingLap", Circuit::RollingClimb, 0, -1},
+        SearchCase{"ValleyFirstLap", Circuit::Valley, 1, -1},
+        SearchCase{"ValleyFlyingLap", Circuit::Valley, 0, -1},
+        SearchCase{"SteepRampFirstLap", Circuit::SteepRamp, 1, -1},
+        SearchCase{"DownhillFinishFlyingLap", Circuit::DownhillFinish, 0, -1},
+        // without the engine: past the step table by one step, and just in it;
+        // a standing start must leave under power
+        SearchCase{"CrawlToTheTableEnd", Circuit::CrawlToTheTableEnd, 0, -1, test::CrawlingCar()},
+        SearchCase{"CrawlToTheLastStep", Circuit::CrawlToTheLastStep, 0, -1, test::CrawlingCar()},
+        SearchCase{"CrawlFirstLap", Circuit::CrawlToTheLastStep, 1, -1},
+        // lap limits short of the lap: none at all, and within the first step
+        SearchCase{"LapLimitZero", Circuit::Climb, 0, 0},
+        SearchCase{"LapLimitInFirstStep", Circuit::Climb, 0, 7},
+        // engine starts at any speed, and only well above the default's 12 km/h
+        SearchCase{"StartAtAnySpeedFirstLap", Circuit::RollingClimb, 1, -1, CarStartingAt(0.0)},
+        SearchCase{"StartAtAnySpeedFlyingLap", Circuit::Valley, 0, -1, CarStartingAt(0.0)},
+        SearchCase{"StartAt25FirstLap", Circuit::Climb, 1, -1, CarStartingAt(25.0)},
+        SearchCase{"StartAt25FlyingLap", Circuit::LongClimb, 0, -1, CarStartingAt(25.0)}),
     CaseName);
 
 // ---- Longer circuits: the optimiser against the plain search ----------------------------------

@@ -197,8 +197,8 @@ TEST(RacePlanFromFronts, CancelledFrontCancelsThePlan) {
 
 // ---- From the track, against every strategy of a small circuit ---------------------------------
 
-// Per pair (lap time, motor distance) of a finishing lap that keeps the plan rules, the lap that shows it: the highest
-// average, then the smallest strategy. Every pair, not only the front's.
+// Per pair (lap time, motor distance) of a finishing lap that keeps the plan rules, the lap that
+// shows it: the highest average, then the smallest strategy. Every pair, not only the front's.
 std::vector<RaceLap> EveryPair(const ModGlobal& track, int firstLapBox, int lapLimit,
                                double minSpeedKmh) {
     struct Shown {

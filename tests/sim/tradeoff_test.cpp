@@ -46,24 +46,24 @@ std::vector<std::vector<FrontPoint>> ExhaustiveFronts(const ModGlobal& track, in
                                                       const std::vector<double>& minSpeeds) {
     std::vector<std::map<int, FrontPoint>> best(minSpeeds.size());
     auto state = std::make_unique<ModGlobal>(track);
-    test::ForEveryAdmissibleStrategy(*state, firstLapBox, lapLimit, car, [&](Strategy strategy,
-                                                                            LapRun run) {
-        const int lapTime = run.steps - 1;
-        const std::int32_t motorDistance = state->MotorDistance;
-        const double averageKmh = state->AverageSpeed * 3.6;
-        for (std::size_t i = 0; i < minSpeeds.size(); ++i) {
-            if (minSpeeds[i] > 0 && !test::KeepsMinSpeed(*state, run.steps, minSpeeds[i])) {
-                continue;
+    test::ForEveryAdmissibleStrategy(
+        *state, firstLapBox, lapLimit, car, [&](Strategy strategy, LapRun run) {
+            const int lapTime = run.steps - 1;
+            const std::int32_t motorDistance = state->MotorDistance;
+            const double averageKmh = state->AverageSpeed * 3.6;
+            for (std::size_t i = 0; i < minSpeeds.size(); ++i) {
+                if (minSpeeds[i] > 0 && !test::KeepsMinSpeed(*state, run.steps, minSpeeds[i])) {
+                    continue;
+                }
+                const auto known = best[i].find(lapTime);
+                if (known == best[i].end() || motorDistance < known->second.motorDistance ||
+                    (motorDistance == known->second.motorDistance &&
+                     averageKmh > known->second.averageSpeedKmh)) {
+                    best[i][lapTime] = {lapTime, motorDistance, strategy, averageKmh,
+                                        LapFigures(*state, car).fuel};
+                }
             }
-            const auto known = best[i].find(lapTime);
-            if (known == best[i].end() || motorDistance < known->second.motorDistance ||
-                (motorDistance == known->second.motorDistance &&
-                 averageKmh > known->second.averageSpeedKmh)) {
-                best[i][lapTime] = {lapTime, motorDistance, strategy, averageKmh,
-                                    LapFigures(*state, car).fuel};
-            }
-        }
-    });
+        });
     std::vector<std::vector<FrontPoint>> fronts(minSpeeds.size());
     for (std::size_t i = 0; i < minSpeeds.size(); ++i) {
         for (const auto& [lapTime, point] : best[i]) {
@@ -144,25 +144,24 @@ TEST_P(FrontAgreesTest, WithTheExhaustiveSearch) {
 
 INSTANTIATE_TEST_SUITE_P(
     SmallCircuits, FrontAgreesTest,
-    ::testing::Values(FrontCase{"LevelFirstLap", Circuit::Level, 1},
-                      FrontCase{"LevelFlyingLap", Circuit::Level, 0},
-                      FrontCase{"ClimbFirstLap", Circuit::Climb, 1},
-                      FrontCase{"ClimbFlyingLap", Circuit::Climb, 0},
-                      FrontCase{"RollingClimbFirstLap", Circuit::RollingClimb, 1},
-                      FrontCase{"RollingClimbFlyingLap", Circuit::RollingClimb, 0},
-                      FrontCase{"LongClimbFlyingLap", Circuit::LongClimb, 0},
-                      FrontCase{"OtherCarFirstLap", Circuit::RollingClimb, 1, -1, OtherCar()},
-                      FrontCase{"OtherCarFlyingLap", Circuit::Climb, 0, -1, OtherCar()},
-                      // without the engine: past the step table by one step, and just in it;
-                      // a standing start must leave under power
-                      FrontCase{"CrawlToTheTableEnd", Circuit::CrawlToTheTableEnd, 0, -1,
-                                test::CrawlingCar()},
-                      FrontCase{"CrawlToTheLastStep", Circuit::CrawlToTheLastStep, 0, -1,
-                                test::CrawlingCar()},
-                      FrontCase{"CrawlFirstLap", Circuit::CrawlToTheLastStep, 1},
-                      // lap limits short of the lap: none at all, and within the first step
-                      FrontCase{"LapLimitZero", Circuit::Climb, 0, 0},
-                      FrontCase{"LapLimitInFirstStep", Circuit::Climb, 0, 7}),
+    ::testing::Values(
+        FrontCase{"LevelFirstLap", Circuit::Level, 1},
+        FrontCase{"LevelFlyingLap", Circuit::Level, 0},
+        FrontCase{"ClimbFirstLap", Circuit::Climb, 1},
+        FrontCase{"ClimbFlyingLap", Circuit::Climb, 0},
+        FrontCase{"RollingClimbFirstLap", Circuit::RollingClimb, 1},
+        FrontCase{"RollingClimbFlyingLap", Circuit::RollingClimb, 0},
+        FrontCase{"LongClimbFlyingLap", Circuit::LongClimb, 0},
+        FrontCase{"OtherCarFirstLap", Circuit::RollingClimb, 1, -1, OtherCar()},
+        FrontCase{"OtherCarFlyingLap", Circuit::Climb, 0, -1, OtherCar()},
+        // without the engine: past the step table by one step, and just in it;
+        // a standing start must leave under power
+        FrontCase{"CrawlToTheTableEnd", Circuit::CrawlToTheTableEnd, 0, -1, test::CrawlingCar()},
+        FrontCase{"CrawlToTheLastStep", Circuit::CrawlToTheLastStep, 0, -1, test::CrawlingCar()},
+        FrontCase{"CrawlFirstLap", Circuit::CrawlToTheLastStep, 1},
+        // lap limits short of the lap: none at all, and within the first step
+        FrontCase{"LapLimitZero", Circuit::Climb, 0, 0},
+        FrontCase{"LapLimitInFirstStep", Circuit::Climb, 0, 7}),
     CaseName);
 
 // The crawl that ends near the table's last step has its slowest lap there; the other one cannot
