@@ -6,6 +6,7 @@
 #include "lapsimulation.h"
 #include "lapstepper.h"
 #include "planrules.h"
+#include "tailbounds.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -50,13 +51,15 @@ TradeOffFront ComputeFront(const ModGlobal& track, int lapLimit, const FrontRequ
     }
     const LapStepper stepper(track, request.firstLapBox, lapLimit, {0.0, request.minSpeedKmh},
                              request.car);
+    const int threads = ThreadCount(control.threads);
+    const TailBounds tails(stepper, threads);
     const CoastBound bound(track, request.car, lapLimit);
     const PlanRules rules = PlanRules::For(request.firstLapBox, request.car, request.minSpeedKmh);
     const std::vector<FirstCutOff> cutOffs = FirstCutOffs(stepper, rules);
     FrontBest best(StepCount - 1);
 
     // Single bursts first: a few thousand steps that give the full search its first pairs.
-    FrontSearch seed(stepper, rules, bound, best, control.cancel);
+    FrontSearch seed(stepper, rules, tails, bound, best, control.cancel);
     for (const FirstCutOff& cutOff : cutOffs) {
         seed.Run(cutOff, false);
     }
@@ -66,7 +69,7 @@ TradeOffFront ComputeFront(const ModGlobal& track, int lapLimit, const FrontRequ
     std::atomic<bool> stopped{false};
     std::atomic<std::uint64_t> steps{seed.steps()};
     const auto work = [&](bool reports) {
-        FrontSearch search(stepper, rules, bound, best, control.cancel);
+        FrontSearch search(stepper, rules, tails, bound, best, control.cancel);
         for (std::size_t i = next++; i < cutOffs.size(); i = next++) {
             if (!search.Run(cutOffs[i], true)) {
                 stopped = true;
@@ -82,7 +85,7 @@ TradeOffFront ComputeFront(const ModGlobal& track, int lapLimit, const FrontRequ
     };
     {
         std::vector<std::jthread> helpers;
-        for (int i = 1; i < ThreadCount(control.threads); ++i) {
+        for (int i = 1; i < threads; ++i) {
             helpers.emplace_back(work, false);
         }
         work(true);

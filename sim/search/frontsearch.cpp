@@ -12,14 +12,16 @@ namespace korlan {
 
 namespace {
 
-// How often a final coast looks at its bound again, in steps.
+// How often a final coast looks at its bound again, and a burst at its tail bound, in steps.
 constexpr int CoastCheckInterval = 8;
+constexpr int BurstCheckInterval = 8;
 
 } // namespace
 
-FrontSearch::FrontSearch(const LapStepper& stepper, const PlanRules& rules, const CoastBound& bound,
-                         FrontBest& best, const std::atomic<bool>* cancel)
-    : stepper_(stepper), rules_(rules), bound_(bound), best_(best), cancel_(cancel) {}
+FrontSearch::FrontSearch(const LapStepper& stepper, const PlanRules& rules, const TailBounds& tails,
+                         const CoastBound& bound, FrontBest& best, const std::atomic<bool>* cancel)
+    : stepper_(stepper), rules_(rules), tails_(tails), bound_(bound), best_(best), cancel_(cancel) {
+}
 
 bool FrontSearch::Cancelled() const {
     return cancel_ != nullptr && cancel_->load(std::memory_order_relaxed);
@@ -49,12 +51,30 @@ bool FrontSearch::Run(const FirstCutOff& cutOff, bool secondBursts) {
         if (Cancelled()) {
             return false;
         }
+        // Every run from here takes another step at least, and a second burst adds to D1.
+        if (best_.Beaten(car.n, single.motorDistance)) {
+            return true;
+        }
         if (!secondBursts) {
+            if (tails_.CoastFails(car)) {
+                return true;
+            }
             continue;
         }
         const BoundaryWindow restart = stepper_.NextWindow(car);
-        if (!restart.empty() && car.d + car.speed < stepper_.lapLimit() && rules_.MayStart(car) &&
-            !SecondBurst(car, deactivation1, restart)) {
+        if (restart.empty() || car.d + car.speed >= stepper_.lapLimit() || !rules_.MayStart(car)) {
+            continue;
+        }
+        // The burst's first stop whose coast may finish, and what stopping there at least costs.
+        const std::optional<std::int64_t> firstStop = tails_.LeastStop(car);
+        if (firstStop && *firstStop == TailBounds::NoStop) {
+            continue;
+        }
+        const std::int64_t least = LeastStretch(car.speed);
+        const std::int64_t leastMotorDistance =
+            deactivation1 + (firstStop ? std::max(*firstStop - restart.hi, least) : least);
+        if (!best_.Beaten(car.n + 1, leastMotorDistance) &&
+            !SecondBurst(car, deactivation1, restart, firstStop.value_or(0))) {
             return false;
         }
     }
@@ -65,18 +85,30 @@ bool FrontSearch::Run(const FirstCutOff& cutOff, bool secondBursts) {
 // run); the motor distance of doing so only grows from step to step, and the least lap time of
 // all later ends is known once the burst has been run.
 bool FrontSearch::SecondBurst(const CarState& coasting, int deactivation1,
-                              const BoundaryWindow& restart) {
+                              const BoundaryWindow& restart, std::int64_t firstStop) {
     const std::int64_t least = LeastStretch(coasting.speed);
     CarState car = coasting;
     if (Step(car, true) != StepOutcome::Going) {
         return true;
     }
     stops_.clear();
-    for (;;) {
+    for (int step = 0;; ++step) {
         const BoundaryWindow stop = stepper_.NextWindow(car);
-        if (const std::optional<SecondStretch> stretch =
-                ShortestSecondStretch(restart, stop, least)) {
-            stops_.push_back({car, *stretch, bound_.LeastLapTime(car)});
+        // Stopping here or later costs no less, and the lap takes another step at least.
+        if (best_.Beaten(car.n, deactivation1 + LeastSecondStretch(restart, stop, least))) {
+            break;
+        }
+        if (stop.hi >= firstStop) {
+            if (const std::optional<SecondStretch> stretch =
+                    ShortestSecondStretch(restart, stop, least)) {
+                stops_.push_back({car, *stretch, bound_.LeastLapTime(car)});
+            }
+        }
+        if (step % BurstCheckInterval == 0) {
+            const std::optional<std::int64_t> later = tails_.LeastStop(car);
+            if (later && *later == TailBounds::NoStop) {
+                break;
+            }
         }
         if (car.d + car.speed >= stepper_.lapLimit() || Step(car, true) != StepOutcome::Going) {
             break;
@@ -115,6 +147,9 @@ bool FrontSearch::FinalCoast(CarState car, const Strategy& strategy, std::int64_
             return true;
         }
         if (step % CoastCheckInterval == 0) {
+            if (tails_.CoastFails(car)) {
+                return true;
+            }
             if (Cancelled()) {
                 return false;
             }

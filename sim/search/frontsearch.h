@@ -5,6 +5,7 @@
 #include "frontbest.h"
 #include "lapstepper.h"
 #include "planrules.h"
+#include "tailbounds.h"
 
 #include <atomic>
 #include <cstdint>
@@ -15,12 +16,12 @@ namespace korlan {
 // Every run whose engine first stops at one step, as pairs (lap time, motor distance) offered
 // to the table: the single burst, and each second burst, from each step where the engine may
 // restart to each step where it may stop again. A run is followed only while it may still
-// reach a pair that the table's pairs do not match or beat. Only runs that keep the plan rules
-// count.
+// reach a pair that the table's pairs do not match or beat, and a coast only while the tail
+// bounds do not show that it fails. Only runs that keep the plan rules count.
 class FrontSearch {
 public:
-    FrontSearch(const LapStepper& stepper, const PlanRules& rules, const CoastBound& bound,
-                FrontBest& best, const std::atomic<bool>* cancel);
+    FrontSearch(const LapStepper& stepper, const PlanRules& rules, const TailBounds& tails,
+                const CoastBound& bound, FrontBest& best, const std::atomic<bool>* cancel);
 
     // `secondBursts` false judges only the single burst (quick first pairs). False when the
     // search was cancelled before it had judged every run of the cut-off.
@@ -36,7 +37,9 @@ private:
         int leastLapTime = 0;  // coasting from there
     };
 
-    bool SecondBurst(const CarState& coasting, int deactivation1, const BoundaryWindow& restart);
+    // `firstStop`: no stop before this Deactivation2 has a coast that may finish.
+    bool SecondBurst(const CarState& coasting, int deactivation1, const BoundaryWindow& restart,
+                     std::int64_t firstStop);
     bool FinalCoast(CarState car, const Strategy& strategy, std::int64_t motorDistance);
     [[nodiscard]] bool Cancelled() const;
 
@@ -49,6 +52,7 @@ private:
 
     const LapStepper& stepper_;
     PlanRules rules_;
+    const TailBounds& tails_;
     const CoastBound& bound_;
     FrontBest& best_;
     const std::atomic<bool>* cancel_;
