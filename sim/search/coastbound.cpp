@@ -29,7 +29,7 @@ constexpr double DistanceSlack = 1e-6;
 
 // Each segment is cut into stretches of equal length, at most this long (but at least this
 // many): the virtual car starts at most a stretch ahead of the real one.
-constexpr double StretchMetres = 2.0;
+constexpr double StretchMetres = 4.0;
 constexpr int FewestStretches = 4;
 constexpr int MostStretches = 1 << 12;
 

@@ -73,7 +73,7 @@ bool FrontSearch::Run(const FirstCutOff& cutOff, bool secondBursts) {
         const std::int64_t least = LeastStretch(car.speed);
         const std::int64_t leastMotorDistance =
             deactivation1 + (firstStop ? std::max(*firstStop - restart.hi, least) : least);
-        if (!best_.Beaten(car.n + 1, leastMotorDistance) &&
+        if (!best_.Beaten(std::max(car.n + 1, tails_.LeastLapTime(car)), leastMotorDistance) &&
             !SecondBurst(car, deactivation1, restart, firstStop.value_or(0))) {
             return false;
         }
@@ -94,8 +94,10 @@ bool FrontSearch::SecondBurst(const CarState& coasting, int deactivation1,
     stops_.clear();
     for (int step = 0;; ++step) {
         const BoundaryWindow stop = stepper_.NextWindow(car);
-        // Stopping here or later costs no less, and the lap takes another step at least.
-        if (best_.Beaten(car.n, deactivation1 + LeastSecondStretch(restart, stop, least))) {
+        // Stopping here or later costs no less, and the lap takes another step at least; every
+        // few steps the tail bounds say more.
+        const std::int64_t motorDistance = deactivation1 + LeastSecondStretch(restart, stop, least);
+        if (best_.Beaten(car.n, motorDistance)) {
             break;
         }
         if (stop.hi >= firstStop) {
@@ -106,7 +108,8 @@ bool FrontSearch::SecondBurst(const CarState& coasting, int deactivation1,
         }
         if (step % BurstCheckInterval == 0) {
             const std::optional<std::int64_t> later = tails_.LeastStop(car);
-            if (later && *later == TailBounds::NoStop) {
+            if ((later && *later == TailBounds::NoStop) ||
+                best_.Beaten(tails_.LeastLapTime(car), motorDistance)) {
                 break;
             }
         }
