@@ -5,25 +5,19 @@
 #include "lapfigures.h"
 #include "lapsimulation.h"
 #include "lapstepper.h"
+#include "parallelloop.h"
 #include "planrules.h"
 #include "tailbounds.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstddef>
 #include <limits>
 #include <memory>
-#include <thread>
 
 namespace korlan {
 
 namespace {
-
-int ThreadCount(int requested) {
-    if (requested > 0) {
-        return requested;
-    }
-    return static_cast<int>(std::max(1U, std::thread::hardware_concurrency()));
-}
 
 // The point as the window shows it: the strategy's lap run again, with its figures.
 FrontPoint PointOf(const FrontCandidate& candidate, const ModGlobal& track, int lapLimit,
@@ -51,7 +45,7 @@ TradeOffFront ComputeFront(const ModGlobal& track, int lapLimit, const FrontRequ
     }
     const LapStepper stepper(track, request.firstLapBox, lapLimit, {0.0, request.minSpeedKmh},
                              request.car);
-    const int threads = ThreadCount(control.threads);
+    const int threads = SearchThreads(control.threads);
     const TailBounds tails(stepper, threads);
     const CoastBound bound(track, request.car, lapLimit);
     const PlanRules rules = PlanRules::For(request.firstLapBox, request.car, request.minSpeedKmh);
@@ -64,32 +58,23 @@ TradeOffFront ComputeFront(const ModGlobal& track, int lapLimit, const FrontRequ
         seed.Run(cutOff, false);
     }
 
-    std::atomic<std::size_t> next{0};
     std::atomic<std::size_t> done{0};
     std::atomic<bool> stopped{false};
     std::atomic<std::uint64_t> steps{seed.steps()};
-    const auto work = [&](bool reports) {
+    ForEachIndex(cutOffs.size(), threads, [&](std::size_t i, bool reports) {
         FrontSearch search(stepper, rules, tails, bound, best, control.cancel);
-        for (std::size_t i = next++; i < cutOffs.size(); i = next++) {
-            if (!search.Run(cutOffs[i], true)) {
-                stopped = true;
-                break;
-            }
-            const std::size_t finished = ++done;
-            if (reports && control.progress) {
-                control.progress(static_cast<double>(finished) /
-                                 static_cast<double>(cutOffs.size()));
-            }
-        }
+        const bool judged = search.Run(cutOffs[i], true);
         steps += search.steps();
-    };
-    {
-        std::vector<std::jthread> helpers;
-        for (int i = 1; i < threads; ++i) {
-            helpers.emplace_back(work, false);
+        if (!judged) {
+            stopped = true;
+            return false;
         }
-        work(true);
-    }
+        const std::size_t finished = ++done;
+        if (reports && control.progress) {
+            control.progress(static_cast<double>(finished) / static_cast<double>(cutOffs.size()));
+        }
+        return true;
+    });
     if (control.progress && !stopped) {
         control.progress(1.0);
     }
