@@ -150,9 +150,6 @@ bool FrontSearch::FinalCoast(CarState car, const Strategy& strategy, std::int64_
             return true;
         }
         if (step % CoastCheckInterval == 0) {
-            if (tails_.CoastFails(car)) {
-                return true;
-            }
             if (Cancelled()) {
                 return false;
             }

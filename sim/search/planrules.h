@@ -3,6 +3,7 @@
 #include "car.h"
 #include "lapstepper.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 
@@ -48,19 +49,28 @@ struct SecondStretch {
     [[nodiscard]] std::int64_t length() const { return deactivation2 - activation2; }
 };
 
-// Of the strategies whose second burst starts in the step of `restart` and ends in the step of
-// `stop`, the one with the shortest stretch of at least `least` metres, then the smallest
-// Activation2; nothing when the windows allow no stretch that long. The windows give the same
-// run for every choice within them.
-[[nodiscard]] std::optional<SecondStretch> ShortestSecondStretch(const BoundaryWindow& restart,
-                                                                 const BoundaryWindow& stop,
-                                                                 std::int64_t least);
-
 // A length that no second burst from `restart` to `stop` goes below, admissible or not.
 [[nodiscard]] inline std::int64_t
 LeastSecondStretch(const BoundaryWindow& restart, const BoundaryWindow& stop, std::int64_t least) {
     const std::int64_t span = static_cast<std::int64_t>(stop.lo) - restart.hi;
     return span > least ? span : least;
+}
+
+// Of the strategies whose second burst starts in the step of `restart` and ends in the step of
+// `stop`, the one with the shortest stretch of at least `least` metres, then the smallest
+// Activation2; nothing when the windows allow no stretch that long. The windows give the same
+// run for every choice within them.
+[[nodiscard]] inline std::optional<SecondStretch>
+ShortestSecondStretch(const BoundaryWindow& restart, const BoundaryWindow& stop,
+                      std::int64_t least) {
+    const std::int64_t length = LeastSecondStretch(restart, stop, least);
+    if (restart.empty() || stop.empty() ||
+        static_cast<std::int64_t>(stop.hi) - restart.lo < length) {
+        return std::nullopt;
+    }
+    const std::int64_t activation2 =
+        std::max<std::int64_t>(restart.lo, static_cast<std::int64_t>(stop.lo) - length);
+    return SecondStretch{static_cast<int>(activation2), static_cast<int>(activation2 + length)};
 }
 
 } // namespace korlan
