@@ -63,7 +63,9 @@ TradeOffFront ComputeFront(const ModGlobal& track, int lapLimit, const FrontRequ
     std::atomic<std::uint64_t> steps{seed.steps()};
     ForEachIndex(cutOffs.size(), threads, [&](std::size_t i, bool reports) {
         FrontSearch search(stepper, rules, tails, bound, best, control.cancel);
-        const bool judged = search.Run(cutOffs[i], true);
+        // Late cut-offs first: their runs are short, and their pairs cut the long runs of the
+        // early ones.
+        const bool judged = search.Run(cutOffs[cutOffs.size() - 1 - i], true);
         steps += search.steps();
         if (!judged) {
             stopped = true;
