@@ -111,8 +111,8 @@ void BM_HillyFront(benchmark::State& bench) {
     if (!lap.track) {
         return;
     }
-    const double minSpeedKmh = static_cast<double>(bench.range(1));
-    const int firstLapBox = static_cast<int>(bench.range(2));
+    const auto minSpeedKmh = static_cast<double>(bench.range(1));
+    const auto firstLapBox = static_cast<int>(bench.range(2));
     TradeOffFront front;
     for (auto _ : bench) { // NOLINT(clang-analyzer-deadcode.DeadStores): the loop idiom
         front = ComputeFront(*lap.track, lap.lapLimit, {firstLapBox, minSpeedKmh, Car{}});
