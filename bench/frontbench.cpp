@@ -1,3 +1,4 @@
+#include "longlap.h"
 #include "modglobal.h"
 #include "raceplan.h"
 #include "tracktables.h"
@@ -80,6 +81,74 @@ BENCHMARK(BM_RacePlan)
     ->ArgName("threads")
     ->Arg(1)
     ->Arg(0)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
+
+// Hilly laps: the default circuit scaled to 10 km and to 32.7 km, its slopes kept. Both fronts
+// (first lap and flying lap) and the race plan of 6 laps at 25 km/h, as `front` and
+// `race --laps 6` run them, on every processor. Args: the lap in metres, the minimum speed in
+// km/h (0 = none) and, for a front, the "First Lap" box.
+struct HillyLap {
+    std::unique_ptr<ModGlobal> track;
+    int lapLimit = 0;
+};
+
+HillyLap MakeHillyLap(benchmark::State& bench) {
+    HillyLap lap{LongLap(CastelletSlopes, static_cast<double>(bench.range(0))), 0};
+    const Expected<SliderRange> range =
+        lap.track ? SliderRangeFor(LapLength(*lap.track)) : Expected<SliderRange>(Error{});
+    if (!range) {
+        bench.SkipWithError("the default circuit cannot be loaded");
+        lap.track.reset();
+        return lap;
+    }
+    lap.lapLimit = range.value().maximum;
+    return lap;
+}
+
+void BM_HillyFront(benchmark::State& bench) {
+    const HillyLap lap = MakeHillyLap(bench);
+    if (!lap.track) {
+        return;
+    }
+    const auto minSpeedKmh = static_cast<double>(bench.range(1));
+    const auto firstLapBox = static_cast<int>(bench.range(2));
+    TradeOffFront front;
+    for (auto _ : bench) { // NOLINT(clang-analyzer-deadcode.DeadStores): the loop idiom
+        front = ComputeFront(*lap.track, lap.lapLimit, {firstLapBox, minSpeedKmh, Car{}});
+        benchmark::DoNotOptimize(front);
+    }
+    bench.counters["steps"] = static_cast<double>(front.stepsSimulated);
+    bench.counters["points"] = static_cast<double>(front.points.size());
+}
+
+BENCHMARK(BM_HillyFront)
+    ->ArgNames({"metres", "min_speed", "first_lap"})
+    ->ArgsProduct({{10000, 32700}, {15, 10, 0}, {1, 0}})
+    ->Iterations(1)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
+
+void BM_HillyRace(benchmark::State& bench) {
+    const HillyLap lap = MakeHillyLap(bench);
+    if (!lap.track) {
+        return;
+    }
+    RaceRequest request;
+    request.minSpeedKmh = static_cast<double>(bench.range(1));
+    RacePlan plan;
+    for (auto _ : bench) { // NOLINT(clang-analyzer-deadcode.DeadStores): the loop idiom
+        plan = PlanRace(*lap.track, lap.lapLimit, request);
+        benchmark::DoNotOptimize(plan);
+    }
+    bench.counters["motor_distance"] = static_cast<double>(plan.motorDistance);
+    bench.SetLabel(plan.feasible ? "feasible" : "nothing feasible");
+}
+
+BENCHMARK(BM_HillyRace)
+    ->ArgNames({"metres", "min_speed"})
+    ->ArgsProduct({{10000, 32700}, {15, 10, 0}})
+    ->Iterations(1)
     ->UseRealTime()
     ->Unit(benchmark::kMillisecond);
 

@@ -1,3 +1,4 @@
+#include "longlap.h"
 #include "modglobal.h"
 #include "optimiser.h"
 #include "tracktables.h"
@@ -40,33 +41,6 @@ BENCHMARK(BM_Optimise)
     ->Arg(0)
     ->UseRealTime()
     ->Unit(benchmark::kMillisecond);
-
-enum Shape : int { Level = 0, CastelletSlopes = 1 };
-
-// A lap of `metres` made here: level (a straight line), or the default circuit with every
-// coordinate scaled, so that its slopes stay those of the default circuit. Null when the
-// default circuit cannot be loaded.
-std::unique_ptr<ModGlobal> LongLap(Shape shape, double metres) {
-    auto state = std::make_unique<ModGlobal>();
-    if (shape == Level) {
-        for (int k = 1; k <= PointCount; ++k) {
-            state->Circuit(k, 1) = metres * (k - 1) / (PointCount - 1);
-        }
-        CreateTables(*state);
-        return state;
-    }
-    if (LoadCircuit(KORLAN_DEFAULT_CIRCUIT, *state)) {
-        return nullptr;
-    }
-    const double scale = metres / LapLength(*state);
-    for (int k = 1; k <= PointCount; ++k) {
-        for (int c = 1; c <= 3; ++c) {
-            state->Circuit(k, c) = state->Circuit(k, c) * scale;
-        }
-    }
-    CreateTables(*state);
-    return state;
-}
 
 // The search on laps from 5 km to the longest the reader accepts, at a 25 km/h minimum average.
 // Args: the shape (0 level, 1 the default circuit's slopes), the lap in metres, the "First Lap"

@@ -51,7 +51,9 @@ constexpr const char* OptimiseHelp =
 
 Finds the strategy with the least engine-on distance, so the least fuel, whose lap reaches
 the lap end at the given minimum average speed and never drops below the minimum speed once
-it has reached it. The answer is exact. Prints one JSON object.
+it has reached it. Only plans a car can drive count: the engine runs from a standing start,
+starts later only at the car's engine start speed, and runs each stretch for at least a step.
+The answer is exact. Prints one JSON object.
 
 options:
   --flying            a flying lap (the default is a standing start)
@@ -74,7 +76,8 @@ constexpr const char* FrontHelp =
 
 Prints what each extra km/h costs: one JSON object with first_lap, lap_limit and points, the
 laps that no other lap beats in both lap time (seconds) and engine-on distance, sorted by lap
-time. A lap counts when it reaches the lap end and keeps the minimum speed once reached. Of
+time. A lap counts when it reaches the lap end, keeps the minimum speed once reached and is a
+plan a car can drive, as in optimise. Of
 laps with the same time and distance the one with the highest average is shown, then the
 smallest strategy. Exact, like optimise.
 

@@ -2,15 +2,16 @@
 
 #include "incumbent.h"
 #include "lapstepper.h"
+#include "parallelloop.h"
+#include "planrules.h"
 #include "tailbounds.h"
 #include "trajectorysearch.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstddef>
-#include <functional>
 #include <limits>
 #include <numeric>
-#include <thread>
 #include <vector>
 
 namespace korlan {
@@ -20,33 +21,6 @@ namespace {
 std::uint64_t StrategyCount(int lapLimit) {
     const auto m = static_cast<std::uint64_t>(lapLimit);
     return (m + 3) * (m + 2) * (m + 1) / 6;
-}
-
-int ThreadCount(int requested) {
-    if (requested > 0) {
-        return requested;
-    }
-    return static_cast<int>(std::max(1U, std::thread::hardware_concurrency()));
-}
-
-// Runs work(i) for every i < count on `threads` threads (the calling one included), handing out
-// the indices in order; work returns false to stop every thread.
-void ForEach(std::size_t count, int threads,
-             const std::function<bool(std::size_t, bool reports)>& work) {
-    std::atomic<std::size_t> next{0};
-    std::atomic<bool> stop{false};
-    const auto loop = [&](bool reports) {
-        for (std::size_t i = next++; i < count && !stop; i = next++) {
-            if (!work(i, reports)) {
-                stop = true;
-            }
-        }
-    };
-    std::vector<std::jthread> helpers;
-    for (int i = 1; i < threads; ++i) {
-        helpers.emplace_back(loop, false);
-    }
-    loop(true);
 }
 
 } // namespace
@@ -63,9 +37,10 @@ OptimiseResult Optimise(const ModGlobal& track, int lapLimit, const OptimiseRequ
     }
     const LapStepper stepper(track, request.firstLapBox, lapLimit,
                              {request.minAverageKmh, request.minSpeedKmh}, request.car);
-    const int threads = ThreadCount(control.threads);
+    const int threads = SearchThreads(control.threads);
     const TailBounds bounds(stepper, threads);
-    const std::vector<FirstCutOff> cutOffs = FirstCutOffs(stepper);
+    const PlanRules rules = PlanRules::For(request.firstLapBox, request.car, request.minSpeedKmh);
+    const std::vector<FirstCutOff> cutOffs = FirstCutOffs(stepper, rules);
     Incumbent incumbent;
     std::atomic<std::uint64_t> steps{0};
 
@@ -84,7 +59,7 @@ OptimiseResult Optimise(const ModGlobal& track, int lapLimit, const OptimiseRequ
     };
 
     std::atomic<bool> stopped{false};
-    TrajectorySearch seed(stepper, bounds, incumbent, control.cancel);
+    TrajectorySearch seed(stepper, rules, bounds, incumbent, control.cancel);
     for (const FirstCutOff& cutOff : cutOffs) {
         if (!seed.Run(cutOff, false)) {
             stopped = true; // the single bursts are not all judged: nothing is proven
@@ -92,8 +67,8 @@ OptimiseResult Optimise(const ModGlobal& track, int lapLimit, const OptimiseRequ
         }
     }
     std::vector<std::int64_t> least(cutOffs.size());
-    ForEach(cutOffs.size(), threads, [&](std::size_t i, bool /*reports*/) {
-        TrajectorySearch search(stepper, bounds, incumbent, control.cancel);
+    ForEachIndex(cutOffs.size(), threads, [&](std::size_t i, bool /*reports*/) {
+        TrajectorySearch search(stepper, rules, bounds, incumbent, control.cancel);
         least[i] = search.LeastMotorDistance(cutOffs[i]);
         steps += search.steps();
         return true;
@@ -105,7 +80,7 @@ OptimiseResult Optimise(const ModGlobal& track, int lapLimit, const OptimiseRequ
                      [&](std::size_t a, std::size_t b) { return least[a] < least[b]; });
 
     std::atomic<std::size_t> done{0};
-    ForEach(stopped ? 0 : order.size(), threads, [&](std::size_t i, bool reports) {
+    ForEachIndex(stopped ? 0 : order.size(), threads, [&](std::size_t i, bool reports) {
         const FirstCutOff& cutOff = cutOffs[order[i]];
         if (control.cancel != nullptr && control.cancel->load()) {
             stopped = true;
@@ -115,7 +90,7 @@ OptimiseResult Optimise(const ModGlobal& track, int lapLimit, const OptimiseRequ
             least[order[i]] > incumbent.MotorDistanceBound()) {
             return false; // so is every later cut-off's
         }
-        TrajectorySearch search(stepper, bounds, incumbent, control.cancel);
+        TrajectorySearch search(stepper, rules, bounds, incumbent, control.cancel);
         const bool judged = search.Run(cutOff, true);
         steps += search.steps();
         if (!judged) {

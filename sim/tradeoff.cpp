@@ -5,23 +5,19 @@
 #include "lapfigures.h"
 #include "lapsimulation.h"
 #include "lapstepper.h"
+#include "parallelloop.h"
+#include "planrules.h"
+#include "tailbounds.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstddef>
 #include <limits>
 #include <memory>
-#include <thread>
 
 namespace korlan {
 
 namespace {
-
-int ThreadCount(int requested) {
-    if (requested > 0) {
-        return requested;
-    }
-    return static_cast<int>(std::max(1U, std::thread::hardware_concurrency()));
-}
 
 // The point as the window shows it: the strategy's lap run again, with its figures.
 FrontPoint PointOf(const FrontCandidate& candidate, const ModGlobal& track, int lapLimit,
@@ -49,42 +45,38 @@ TradeOffFront ComputeFront(const ModGlobal& track, int lapLimit, const FrontRequ
     }
     const LapStepper stepper(track, request.firstLapBox, lapLimit, {0.0, request.minSpeedKmh},
                              request.car);
+    const int threads = SearchThreads(control.threads);
+    const TailBounds tails(stepper, threads);
     const CoastBound bound(track, request.car, lapLimit);
-    const std::vector<FirstCutOff> cutOffs = FirstCutOffs(stepper);
+    const PlanRules rules = PlanRules::For(request.firstLapBox, request.car, request.minSpeedKmh);
+    const std::vector<FirstCutOff> cutOffs = FirstCutOffs(stepper, rules);
     FrontBest best(StepCount - 1);
 
     // Single bursts first: a few thousand steps that give the full search its first pairs.
-    FrontSearch seed(stepper, bound, best, control.cancel);
+    FrontSearch seed(stepper, rules, tails, bound, best, control.cancel);
     for (const FirstCutOff& cutOff : cutOffs) {
         seed.Run(cutOff, false);
     }
 
-    std::atomic<std::size_t> next{0};
     std::atomic<std::size_t> done{0};
     std::atomic<bool> stopped{false};
     std::atomic<std::uint64_t> steps{seed.steps()};
-    const auto work = [&](bool reports) {
-        FrontSearch search(stepper, bound, best, control.cancel);
-        for (std::size_t i = next++; i < cutOffs.size(); i = next++) {
-            if (!search.Run(cutOffs[i], true)) {
-                stopped = true;
-                break;
-            }
-            const std::size_t finished = ++done;
-            if (reports && control.progress) {
-                control.progress(static_cast<double>(finished) /
-                                 static_cast<double>(cutOffs.size()));
-            }
-        }
+    ForEachIndex(cutOffs.size(), threads, [&](std::size_t i, bool reports) {
+        FrontSearch search(stepper, rules, tails, bound, best, control.cancel);
+        // Late cut-offs first: their runs are short, and their pairs cut the long runs of the
+        // early ones.
+        const bool judged = search.Run(cutOffs[cutOffs.size() - 1 - i], true);
         steps += search.steps();
-    };
-    {
-        std::vector<std::jthread> helpers;
-        for (int i = 1; i < ThreadCount(control.threads); ++i) {
-            helpers.emplace_back(work, false);
+        if (!judged) {
+            stopped = true;
+            return false;
         }
-        work(true);
-    }
+        const std::size_t finished = ++done;
+        if (reports && control.progress) {
+            control.progress(static_cast<double>(finished) / static_cast<double>(cutOffs.size()));
+        }
+        return true;
+    });
     if (control.progress && !stopped) {
         control.progress(1.0);
     }

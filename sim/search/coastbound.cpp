@@ -27,13 +27,18 @@ constexpr int MostVirtualSteps = 1 << 14;
 constexpr double RelativeSlack = 1e-9;
 constexpr double DistanceSlack = 1e-6;
 
-// Each segment is cut into this many stretches of equal length.
-constexpr int Stretches = 4;
+// Each segment is cut into stretches of equal length, at most this long (but at least this
+// many): the virtual car starts at most a stretch ahead of the real one.
+constexpr double StretchMetres = 4.0;
+constexpr int FewestStretches = 4;
+constexpr int MostStretches = 1 << 12;
 
-std::size_t CellIndex(int point, int stretch, int speedCell) {
-    return (static_cast<std::size_t>(point) * Stretches + static_cast<std::size_t>(stretch)) *
-               SpeedCells +
-           static_cast<std::size_t>(speedCell);
+int StretchCount(double length) {
+    if (!(length > 0.0) || !std::isfinite(length)) {
+        return FewestStretches;
+    }
+    return static_cast<int>(std::clamp(std::ceil(length / StretchMetres), double{FewestStretches},
+                                       double{MostStretches}));
 }
 
 } // namespace
@@ -42,15 +47,21 @@ CoastBound::CoastBound(const ModGlobal& track, const Car& car, int lapLimit)
     : model_(car), cumDistance_(track.CumDistance), gradient_(track.Gradient), lapLimit_(lapLimit),
       finiteModel_(std::isfinite(model_.rollingResistance) && std::isfinite(model_.airDrag) &&
                    std::isfinite(model_.slopeWeight) && std::isfinite(model_.inverseMass)),
-      speedCap_(PointCount + 1), stretchScale_(PointCount + 1),
-      virtualSteps_(CellIndex(PointCount, 0, 0)) {
+      speedCap_(PointCount + 1), stretchScale_(PointCount + 1), stretches_(PointCount + 1),
+      firstStretch_(PointCount + 1) {
     const double dragPerMass = 2.0 * model_.airDrag * model_.inverseMass;
     monotoneSpeed_ = dragPerMass > 0.0 ? CoastMonotoneShare / dragPerMass
                                        : std::numeric_limits<double>::infinity();
+    std::size_t stretchesBefore = 0;
     for (int k = 1; k < PointCount; ++k) {
-        stretchScale_[static_cast<std::size_t>(k)] =
-            Stretches / (cumDistance_(k + 1) - cumDistance_(k));
+        const auto point = static_cast<std::size_t>(k);
+        const double length = cumDistance_(k + 1) - cumDistance_(k);
+        stretches_[point] = StretchCount(length);
+        stretchScale_[point] = stretches_[point] / length;
+        firstStretch_[point] = stretchesBefore;
+        stretchesBefore += static_cast<std::size_t>(stretches_[point]);
     }
+    virtualSteps_ = std::vector<std::atomic<std::int32_t>>(stretchesBefore * SpeedCells);
     // A coasting car speeds up only where the slope beats the rolling resistance, and then no
     // further than the speed at which the air drag makes up the difference on the steepest
     // descent still ahead.
@@ -66,6 +77,12 @@ CoastBound::CoastBound(const ModGlobal& track, const Car& car, int lapLimit)
     }
 }
 
+std::size_t CoastBound::CellIndex(int point, int stretch, int speedCell) const {
+    return (firstStretch_[static_cast<std::size_t>(point)] + static_cast<std::size_t>(stretch)) *
+               SpeedCells +
+           static_cast<std::size_t>(speedCell);
+}
+
 int CoastBound::LeastLapTime(const CarState& car) const {
     if (!finiteModel_) {
         return car.n; // the next step may end the lap
@@ -76,7 +93,8 @@ int CoastBound::LeastLapTime(const CarState& car) const {
     }
     const double along =
         (car.d - cumDistance_(point)) * stretchScale_[static_cast<std::size_t>(point)];
-    const int stretch = std::clamp(static_cast<int>(along), 0, Stretches - 1);
+    const int stretch =
+        std::clamp(static_cast<int>(along), 0, stretches_[static_cast<std::size_t>(point)] - 1);
     const int speedCell = static_cast<int>(std::ceil(car.speed * CellsPerMetrePerSecond));
     std::atomic<std::int32_t>& cell = virtualSteps_[CellIndex(point, stretch, speedCell)];
     int steps = cell.load(std::memory_order_relaxed);
@@ -110,11 +128,12 @@ int CoastBound::CapBound(const CarState& car) const {
 int CoastBound::VirtualSteps(int point, int stretch, int speedCell) const {
     const double start = cumDistance_(point);
     const double length = cumDistance_(point + 1) - start;
-    double fastX = stretch + 1 == Stretches
+    const int stretches = stretches_[static_cast<std::size_t>(point)];
+    double fastX = stretch + 1 == stretches
                        ? cumDistance_(point + 1)
-                       : start + length * (stretch + 1) / Stretches + DistanceSlack;
+                       : start + length * (stretch + 1) / stretches + DistanceSlack;
     double fastSpeed = static_cast<double>(speedCell) / CellsPerMetrePerSecond;
-    double slowX = stretch == 0 ? start : start + length * stretch / Stretches - DistanceSlack;
+    double slowX = stretch == 0 ? start : start + length * stretch / stretches - DistanceSlack;
     double slowSpeed = static_cast<double>(speedCell - 1) / CellsPerMetrePerSecond;
     if (!(fastSpeed < monotoneSpeed_)) {
         return 1;

@@ -1,7 +1,10 @@
 #pragma once
 
 #include "lapstepper.h"
+#include "planrules.h"
+#include "strategy.h"
 
+#include <cstdint>
 #include <optional>
 #include <vector>
 
@@ -11,15 +14,28 @@ namespace korlan {
 struct FirstCutOff {
     CarState car;          // before that step
     int deactivation1 = 0; // the least whole metre that the step reaches first
-    // The widest window of the earlier steps, the earliest of equals. Deactivation1 and
-    // Activation2 both inside it stop and restart the engine between two steps: the run is that
-    // of a single burst, but the motor distance is smaller by the width of the window.
-    std::optional<BoundaryWindow> widestEarlier;
+    // Deactivation1 and Activation2 both inside the window of an earlier step stop and restart
+    // the engine between two steps: the run is that of a single burst, but the motor distance
+    // is smaller by the gap between them. The widest such gap whose second stretch is as long as
+    // the step that enters it, the earliest of equals; a gap of 0 joins the two stretches.
+    std::optional<BoundaryWindow> widestGap;
+
+    // The smallest strategy of the least motor distance whose run is the single burst.
+    [[nodiscard]] Strategy SingleBurst() const {
+        if (widestGap) {
+            return Strategy::Metres(widestGap->lo, widestGap->hi, deactivation1);
+        }
+        return Strategy::Metres(deactivation1, deactivation1, deactivation1);
+    }
+    [[nodiscard]] std::int64_t SingleBurstMotorDistance() const {
+        return SingleBurst().MotorDistance();
+    }
 };
 
 // The run with the engine on from the start line: every strategy's run follows it up to the
-// step that first reaches Deactivation1, so each step with a non-empty window is a cut-off.
-// The optimiser and the trade-off front both search from these.
-std::vector<FirstCutOff> FirstCutOffs(const LapStepper& stepper);
+// step that first reaches Deactivation1, so each step with a non-empty window is a cut-off, but
+// for the first step when the rules want the engine to run there. The optimiser and the
+// trade-off front both search from these.
+std::vector<FirstCutOff> FirstCutOffs(const LapStepper& stepper, const PlanRules& rules);
 
 } // namespace korlan

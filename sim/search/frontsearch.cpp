@@ -6,19 +6,22 @@
 #include <cmath>
 #include <cstddef>
 #include <limits>
+#include <optional>
 
 namespace korlan {
 
 namespace {
 
-// How often a final coast looks at its bound again, in steps.
+// How often a final coast looks at its bound again, and a burst at its tail bound, in steps.
 constexpr int CoastCheckInterval = 8;
+constexpr int BurstCheckInterval = 8;
 
 } // namespace
 
-FrontSearch::FrontSearch(const LapStepper& stepper, const CoastBound& bound, FrontBest& best,
-                         const std::atomic<bool>* cancel)
-    : stepper_(stepper), bound_(bound), best_(best), cancel_(cancel) {}
+FrontSearch::FrontSearch(const LapStepper& stepper, const PlanRules& rules, const TailBounds& tails,
+                         const CoastBound& bound, FrontBest& best, const std::atomic<bool>* cancel)
+    : stepper_(stepper), rules_(rules), tails_(tails), bound_(bound), best_(best), cancel_(cancel) {
+}
 
 bool FrontSearch::Cancelled() const {
     return cancel_ != nullptr && cancel_->load(std::memory_order_relaxed);
@@ -30,14 +33,8 @@ bool FrontSearch::Cancelled() const {
 bool FrontSearch::Run(const FirstCutOff& cutOff, bool secondBursts) {
     const int deactivation1 = cutOff.deactivation1;
     FrontCandidate single;
-    if (cutOff.widestEarlier) {
-        const BoundaryWindow gap = *cutOff.widestEarlier;
-        single.strategy = Strategy::Metres(gap.lo, gap.hi, deactivation1);
-        single.motorDistance = deactivation1 - (gap.hi - gap.lo);
-    } else {
-        single.strategy = Strategy::Metres(deactivation1, deactivation1, deactivation1);
-        single.motorDistance = deactivation1;
-    }
+    single.strategy = cutOff.SingleBurst();
+    single.motorDistance = cutOff.SingleBurstMotorDistance();
 
     CarState car = cutOff.car;
     for (;;) {
@@ -54,31 +51,67 @@ bool FrontSearch::Run(const FirstCutOff& cutOff, bool secondBursts) {
         if (Cancelled()) {
             return false;
         }
+        // Every run from here takes another step at least, and a second burst adds to D1.
+        if (best_.Beaten(car.n, single.motorDistance)) {
+            return true;
+        }
         if (!secondBursts) {
+            if (tails_.CoastFails(car)) {
+                return true;
+            }
             continue;
         }
         const BoundaryWindow restart = stepper_.NextWindow(car);
-        if (!restart.empty() && car.d + car.speed < stepper_.lapLimit() &&
-            !SecondBurst(car, deactivation1, restart.hi)) {
+        if (restart.empty() || car.d + car.speed >= stepper_.lapLimit() || !rules_.MayStart(car)) {
+            continue;
+        }
+        // The burst's first stop whose coast may finish, and what stopping there at least costs.
+        const std::optional<std::int64_t> firstStop = tails_.LeastStop(car);
+        if (firstStop && *firstStop == TailBounds::NoStop) {
+            continue;
+        }
+        const std::int64_t least = LeastStretch(car.speed);
+        const std::int64_t leastMotorDistance =
+            deactivation1 + (firstStop ? std::max(*firstStop - restart.hi, least) : least);
+        if (!best_.Beaten(std::max(car.n + 1, tails_.LeastLapTime(car)), leastMotorDistance) &&
+            !SecondBurst(car, deactivation1, restart, firstStop.value_or(0))) {
             return false;
         }
     }
 }
 
-// The engine runs again from the next step (the latest Activation2 of its window: the least
-// motor distance for this run). At each later step the second burst may end (the least
-// Deactivation2 of the step's window); the motor distance of doing so only grows from step to
-// step, and the least lap time of all later ends is known once the burst has been run.
-bool FrontSearch::SecondBurst(const CarState& coasting, int deactivation1, int activation2) {
+// The engine runs again from the next step. At each later step the second burst may end (the
+// shortest stretch that the windows and the rules allow: the least motor distance for this
+// run); the motor distance of doing so only grows from step to step, and the least lap time of
+// all later ends is known once the burst has been run.
+bool FrontSearch::SecondBurst(const CarState& coasting, int deactivation1,
+                              const BoundaryWindow& restart, std::int64_t firstStop) {
+    const std::int64_t least = LeastStretch(coasting.speed);
     CarState car = coasting;
     if (Step(car, true) != StepOutcome::Going) {
         return true;
     }
     stops_.clear();
-    for (;;) {
+    for (int step = 0;; ++step) {
         const BoundaryWindow stop = stepper_.NextWindow(car);
-        if (!stop.empty()) {
-            stops_.push_back({car, stop.lo, bound_.LeastLapTime(car)});
+        // Stopping here or later costs no less, and the lap takes another step at least; every
+        // few steps the tail bounds say more.
+        const std::int64_t motorDistance = deactivation1 + LeastSecondStretch(restart, stop, least);
+        if (best_.Beaten(car.n, motorDistance)) {
+            break;
+        }
+        if (stop.hi >= firstStop) {
+            if (const std::optional<SecondStretch> stretch =
+                    ShortestSecondStretch(restart, stop, least)) {
+                stops_.push_back({car, *stretch, bound_.LeastLapTime(car)});
+            }
+        }
+        if (step % BurstCheckInterval == 0) {
+            const std::optional<std::int64_t> later = tails_.LeastStop(car);
+            if ((later && *later == TailBounds::NoStop) ||
+                best_.Beaten(tails_.LeastLapTime(car), motorDistance)) {
+                break;
+            }
         }
         if (car.d + car.speed >= stepper_.lapLimit() || Step(car, true) != StepOutcome::Going) {
             break;
@@ -90,16 +123,16 @@ bool FrontSearch::SecondBurst(const CarState& coasting, int deactivation1, int a
         stops_[i].leastLapTime = laterLeast;
     }
     for (const Stop& stop : stops_) {
-        const std::int64_t motorDistance =
-            static_cast<std::int64_t>(deactivation1) + (stop.deactivation2 - activation2);
+        const std::int64_t motorDistance = deactivation1 + stop.stretch.length();
         if (best_.Beaten(stop.leastLapTime, motorDistance)) {
             return true; // neither this end nor any later one
         }
         if (best_.Beaten(bound_.LeastLapTime(stop.car), motorDistance)) {
             continue;
         }
-        if (!FinalCoast(stop.car, Strategy::Metres(deactivation1, activation2, stop.deactivation2),
-                        motorDistance)) {
+        const Strategy strategy =
+            Strategy::Metres(deactivation1, stop.stretch.activation2, stop.stretch.deactivation2);
+        if (!FinalCoast(stop.car, strategy, motorDistance)) {
             return false;
         }
     }

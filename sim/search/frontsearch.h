@@ -4,6 +4,8 @@
 #include "firstcutoffs.h"
 #include "frontbest.h"
 #include "lapstepper.h"
+#include "planrules.h"
+#include "tailbounds.h"
 
 #include <atomic>
 #include <cstdint>
@@ -14,11 +16,12 @@ namespace korlan {
 // Every run whose engine first stops at one step, as pairs (lap time, motor distance) offered
 // to the table: the single burst, and each second burst, from each step where the engine may
 // restart to each step where it may stop again. A run is followed only while it may still
-// reach a pair that the table's pairs do not match or beat.
+// reach a pair that the table's pairs do not match or beat, and a coast only while the tail
+// bounds do not show that it fails. Only runs that keep the plan rules count.
 class FrontSearch {
 public:
-    FrontSearch(const LapStepper& stepper, const CoastBound& bound, FrontBest& best,
-                const std::atomic<bool>* cancel);
+    FrontSearch(const LapStepper& stepper, const PlanRules& rules, const TailBounds& tails,
+                const CoastBound& bound, FrontBest& best, const std::atomic<bool>* cancel);
 
     // `secondBursts` false judges only the single burst (quick first pairs). False when the
     // search was cancelled before it had judged every run of the cut-off.
@@ -30,20 +33,26 @@ private:
     // The state before a step of the second burst at which the engine may stop.
     struct Stop {
         CarState car;
-        int deactivation2 = 0; // least whole metre of that step's window
+        SecondStretch stretch; // the least motor distance of stopping there
         int leastLapTime = 0;  // coasting from there
     };
 
-    bool SecondBurst(const CarState& coasting, int deactivation1, int activation2);
+    // `firstStop`: no stop before this Deactivation2 has a coast that may finish.
+    bool SecondBurst(const CarState& coasting, int deactivation1, const BoundaryWindow& restart,
+                     std::int64_t firstStop);
     bool FinalCoast(CarState car, const Strategy& strategy, std::int64_t motorDistance);
     [[nodiscard]] bool Cancelled() const;
 
     StepOutcome Step(CarState& car, bool engineOn) {
         ++steps_;
-        return stepper_.Step(car, engineOn);
+        const StepOutcome outcome = stepper_.Step(car, engineOn);
+        return outcome == StepOutcome::Finished && !rules_.Counts(car) ? StepOutcome::Failed
+                                                                       : outcome;
     }
 
     const LapStepper& stepper_;
+    PlanRules rules_;
+    const TailBounds& tails_;
     const CoastBound& bound_;
     FrontBest& best_;
     const std::atomic<bool>* cancel_;

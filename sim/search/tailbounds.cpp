@@ -85,11 +85,7 @@ void TailBounds::Prepare(Reach& reach, bool withMinimum) const {
     reach.firstBelow = FirstAtMost(reach.floor);
 }
 
-// A burst from a car in the regime keeps to the envelope while the car is under it; a car above
-// it but at most W >= settling() stays at most W (faster cars only slow down under power), so
-// every stop lies under max(envelope, W). A stop whose speed is below the floor is a coast known
-// to fail: the first useful stop lies in the first cell where that bound reaches the floor.
-std::optional<std::int64_t> TailBounds::LeastStop(const CarState& car) const {
+std::optional<int> TailBounds::RegimeCell(const CarState& car) const {
     if (!envelope_.usable() || !(car.speed >= envelope_.lowest()) ||
         !(car.d >= 0.0 && car.d < lapLimit_)) {
         return std::nullopt;
@@ -98,26 +94,64 @@ std::optional<std::int64_t> TailBounds::LeastStop(const CarState& car) const {
     if (cell >= envelope_.cells()) {
         return std::nullopt;
     }
-    const Reach& reach = car.minSpeedReached && !reached_.floor.empty() ? reached_ : any_;
-    int first = reach.firstMet[static_cast<std::size_t>(cell)];
-    if (car.speed > envelope_.Cap(cell)) {
-        const double bound = std::max(car.speed, envelope_.settling());
-        if (!(bound <= envelope_.highest())) {
-            return std::nullopt;
-        }
-        first =
-            std::min(first, reach.firstBelow.Find(cell, bound + 2.0 * SpeedSlack * (1.0 + bound)));
-    }
+    return cell;
+}
+
+// A burst from a car in the regime keeps to the envelope while the car is under it; a car above
+// it but at most W >= settling() stays at most W (faster cars only slow down under power), so
+// every stop lies under max(envelope, W), and a coast from there goes no faster than its top.
+std::optional<double> TailBounds::BurstFastest(const CarState& car, int cell) const {
     double fastest = std::max({car.speed, capAhead_[static_cast<std::size_t>(cell)],
                                coastTop_[static_cast<std::size_t>(car.p)]});
     if (car.speed > envelope_.Cap(cell)) {
+        if (!(std::max(car.speed, envelope_.settling()) <= envelope_.highest())) {
+            return std::nullopt;
+        }
         fastest = std::max(fastest, envelope_.settling());
     }
-    if (first >= envelope_.cells() || TooLate(car, fastest)) {
+    return fastest;
+}
+
+// A stop whose speed is below the floor is a coast known to fail: the first useful stop lies in
+// the first cell where the envelope (or W) reaches the floor.
+std::optional<std::int64_t> TailBounds::LeastStop(const CarState& car) const {
+    const std::optional<int> cell = RegimeCell(car);
+    if (!cell) {
+        return std::nullopt;
+    }
+    const std::optional<double> fastest = BurstFastest(car, *cell);
+    if (!fastest) {
+        return std::nullopt;
+    }
+    const Reach& reach = car.minSpeedReached && !reached_.floor.empty() ? reached_ : any_;
+    int first = reach.firstMet[static_cast<std::size_t>(*cell)];
+    if (car.speed > envelope_.Cap(*cell)) {
+        const double bound = std::max(car.speed, envelope_.settling());
+        first =
+            std::min(first, reach.firstBelow.Find(*cell, bound + 2.0 * SpeedSlack * (1.0 + bound)));
+    }
+    if (first >= envelope_.cells() || TooLate(car, *fastest)) {
         return NoStop;
     }
     // A stop at distance d ends the engine at floor(d) + 1 at the earliest.
     return static_cast<std::int64_t>(std::floor(first * EngineEnvelope::Spacing)) + 1;
+}
+
+// After m more steps the car is at most m * fastest further on: it needs
+// (lap limit - d) / fastest more steps at least.
+int TailBounds::LeastLapTime(const CarState& car) const {
+    const std::optional<int> cell = RegimeCell(car);
+    const std::optional<double> fastest = cell ? BurstFastest(car, *cell) : std::nullopt;
+    if (!fastest || !(*fastest < coastLimit_)) {
+        return car.n;
+    }
+    const double toGo = lapLimit_ - car.d - DistanceSlack;
+    const double fast = *fastest * (1.0 + RelativeSlack) + RelativeSlack;
+    if (!(toGo > 0.0)) {
+        return car.n;
+    }
+    const double more = std::ceil(toGo / fast);
+    return more >= StepCount ? car.n + StepCount : car.n + static_cast<int>(more) - 1;
 }
 
 // After m more steps the car is at most m * fastest further on, so it reaches the lap limit at

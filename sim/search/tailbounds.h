@@ -44,6 +44,10 @@ public:
     // when the bound does not apply to this car (a speed outside the envelope's regime).
     [[nodiscard]] std::optional<std::int64_t> LeastStop(const CarState& car) const;
 
+    // For a burst of the engine from the car's next step on and a coast from any of its stops:
+    // a lap time (steps - 1) that no such run beats; car.n when nothing is known.
+    [[nodiscard]] int LeastLapTime(const CarState& car) const;
+
 private:
     // The first cell at or after a given one whose floor is at most a given speed.
     class FirstAtMost {
@@ -68,6 +72,12 @@ private:
     };
 
     void Prepare(Reach& reach, bool withMinimum) const;
+
+    // The cell of a car in the envelope's regime, or nothing.
+    [[nodiscard]] std::optional<int> RegimeCell(const CarState& car) const;
+    // A speed that a burst from a car in the regime, and a coast from any of its stops, never
+    // exceeds; nothing where the envelope claims nothing.
+    [[nodiscard]] std::optional<double> BurstFastest(const CarState& car, int cell) const;
 
     // Whether a car that never goes faster than `fastest` from here on cannot reach the lap
     // limit before the step table ends, or not early enough for the minimum average.

@@ -14,18 +14,21 @@ constexpr int BurstCheckInterval = 8;
 
 } // namespace
 
-TrajectorySearch::TrajectorySearch(const LapStepper& stepper, const TailBounds& bounds,
-                                   Incumbent& incumbent, const std::atomic<bool>* cancel)
-    : stepper_(stepper), bounds_(bounds), incumbent_(incumbent), cancel_(cancel) {}
+TrajectorySearch::TrajectorySearch(const LapStepper& stepper, const PlanRules& rules,
+                                   const TailBounds& bounds, Incumbent& incumbent,
+                                   const std::atomic<bool>* cancel)
+    : stepper_(stepper), rules_(rules), bounds_(bounds), incumbent_(incumbent), cancel_(cancel) {}
 
 bool TrajectorySearch::Cancelled() const {
     return cancel_ != nullptr && cancel_->load(std::memory_order_relaxed);
 }
 
-bool TrajectorySearch::BurstCannotBeat(const CarState& car, int deactivation1, int activation2,
+bool TrajectorySearch::BurstCannotBeat(const CarState& car, int deactivation1,
+                                       const BoundaryWindow& restart, std::int64_t least,
                                        std::int64_t bound) const {
     const std::optional<std::int64_t> stop = bounds_.LeastStop(car);
-    return stop && (*stop == TailBounds::NoStop || deactivation1 + (*stop - activation2) > bound);
+    return stop && (*stop == TailBounds::NoStop ||
+                    deactivation1 + std::max(*stop - restart.hi, least) > bound);
 }
 
 // The engine stops at the step of `cutOff` and coasts. Ending the lap that way is the single
@@ -34,14 +37,8 @@ bool TrajectorySearch::BurstCannotBeat(const CarState& car, int deactivation1, i
 bool TrajectorySearch::Run(const FirstCutOff& cutOff, bool secondBursts) {
     const int deactivation1 = cutOff.deactivation1;
     Candidate single;
-    if (cutOff.widestEarlier) {
-        const BoundaryWindow gap = *cutOff.widestEarlier;
-        single.strategy = Strategy::Metres(gap.lo, gap.hi, deactivation1);
-        single.motorDistance = deactivation1 - (gap.hi - gap.lo);
-    } else {
-        single.strategy = Strategy::Metres(deactivation1, deactivation1, deactivation1);
-        single.motorDistance = deactivation1;
-    }
+    single.strategy = cutOff.SingleBurst();
+    single.motorDistance = cutOff.SingleBurstMotorDistance();
 
     CarState car = cutOff.car;
     for (;;) {
@@ -67,12 +64,14 @@ bool TrajectorySearch::Run(const FirstCutOff& cutOff, bool secondBursts) {
             continue;
         }
         const BoundaryWindow restart = stepper_.NextWindow(car);
-        if (!restart.empty() && car.d + car.speed < stepper_.lapLimit() &&
-            !BurstCannotBeat(car, deactivation1, restart.hi, bound)) {
+        if (restart.empty() || car.d + car.speed >= stepper_.lapLimit() || !rules_.MayStart(car)) {
+            continue;
+        }
+        const std::int64_t least = LeastStretch(car.speed);
+        if (!BurstCannotBeat(car, deactivation1, restart, least, bound)) {
             CarState on = car;
             if (Step(on, true) == StepOutcome::Going) {
-                // The latest restart in the window: the least motor distance for this run.
-                SecondBurst(on, deactivation1, restart.hi);
+                SecondBurst(on, deactivation1, restart, car.speed);
             }
         }
     }
@@ -86,7 +85,7 @@ std::int64_t TrajectorySearch::LeastMotorDistance(const FirstCutOff& cutOff) {
     CarState car = cutOff.car;
     while (Step(car, false) == StepOutcome::Going) {
         const BoundaryWindow restart = stepper_.NextWindow(car);
-        if (restart.empty() || car.d + car.speed >= stepper_.lapLimit()) {
+        if (restart.empty() || car.d + car.speed >= stepper_.lapLimit() || !rules_.MayStart(car)) {
             continue;
         }
         std::optional<std::int64_t> stop = bounds_.LeastStop(car);
@@ -101,26 +100,29 @@ std::int64_t TrajectorySearch::LeastMotorDistance(const FirstCutOff& cutOff) {
             }
         }
         if (*stop != TailBounds::NoStop) {
-            least = std::min(least, cutOff.deactivation1 + (*stop - restart.hi));
+            least = std::min(least, cutOff.deactivation1 +
+                                        std::max(*stop - restart.hi, LeastStretch(car.speed)));
         }
     }
     return least;
 }
 
-// The engine runs again; at each step the second burst may end (the least Deactivation2 of the
-// step's window), and the motor distance of doing so only grows from step to step.
-void TrajectorySearch::SecondBurst(CarState car, int deactivation1, int activation2) {
+// The engine runs again; at each step the second burst may end (the shortest stretch the
+// windows and the rules allow), and the motor distance of doing so only grows from step to step.
+void TrajectorySearch::SecondBurst(CarState car, int deactivation1, const BoundaryWindow& restart,
+                                   double restartSpeed) {
+    const std::int64_t least = LeastStretch(restartSpeed);
     for (int step = 0;; ++step) {
         const BoundaryWindow stop = stepper_.NextWindow(car);
         const std::int64_t bound = incumbent_.MotorDistanceBound();
-        const std::int64_t motorDistance =
-            static_cast<std::int64_t>(deactivation1) + (stop.lo - activation2);
+        const std::int64_t motorDistance = deactivation1 + LeastSecondStretch(restart, stop, least);
         if (motorDistance > bound || (step % BurstCheckInterval == 0 &&
-                                      BurstCannotBeat(car, deactivation1, activation2, bound))) {
+                                      BurstCannotBeat(car, deactivation1, restart, least, bound))) {
             return;
         }
-        if (!stop.empty()) {
-            FinalCoast(car, deactivation1, activation2, stop.lo);
+        if (const std::optional<SecondStretch> stretch =
+                ShortestSecondStretch(restart, stop, least)) {
+            FinalCoast(car, deactivation1, *stretch);
         }
         if (car.d + car.speed >= stepper_.lapLimit() || Step(car, true) != StepOutcome::Going) {
             return;
@@ -128,15 +130,14 @@ void TrajectorySearch::SecondBurst(CarState car, int deactivation1, int activati
     }
 }
 
-void TrajectorySearch::FinalCoast(CarState car, int deactivation1, int activation2,
-                                  int deactivation2) {
+void TrajectorySearch::FinalCoast(CarState car, int deactivation1, const SecondStretch& stretch) {
     if (bounds_.CoastFails(car)) {
         return;
     }
     Candidate candidate;
-    candidate.motorDistance =
-        static_cast<std::int64_t>(deactivation1) + (deactivation2 - activation2);
-    candidate.strategy = Strategy::Metres(deactivation1, activation2, deactivation2);
+    candidate.motorDistance = deactivation1 + stretch.length();
+    candidate.strategy =
+        Strategy::Metres(deactivation1, stretch.activation2, stretch.deactivation2);
     for (int step = 1;; ++step) {
         const StepOutcome outcome = Step(car, false);
         if (outcome == StepOutcome::Finished) {

@@ -3,6 +3,7 @@
 #include "firstcutoffs.h"
 #include "incumbent.h"
 #include "lapstepper.h"
+#include "planrules.h"
 #include "tailbounds.h"
 
 #include <atomic>
@@ -15,11 +16,12 @@ namespace korlan {
 // run branches at each step where the engine may restart, and the second burst at each step
 // where it may stop again. Cut: branches that cannot beat the incumbent's motor distance, final
 // coasts that the tail bounds show cannot finish or that cannot reach the minimum average, and
-// bursts that the tail bounds show must run too far before a coast can finish.
+// bursts that the tail bounds show must run too far before a coast can finish. Only runs that
+// keep the plan rules count.
 class TrajectorySearch {
 public:
-    TrajectorySearch(const LapStepper& stepper, const TailBounds& bounds, Incumbent& incumbent,
-                     const std::atomic<bool>* cancel);
+    TrajectorySearch(const LapStepper& stepper, const PlanRules& rules, const TailBounds& bounds,
+                     Incumbent& incumbent, const std::atomic<bool>* cancel);
 
     // `secondBursts` false judges only the single burst (a quick first incumbent). False when
     // the search was cancelled before it had judged every run of the cut-off.
@@ -32,19 +34,26 @@ public:
     [[nodiscard]] std::uint64_t steps() const { return steps_; }
 
 private:
-    void SecondBurst(CarState car, int deactivation1, int activation2);
-    void FinalCoast(CarState car, int deactivation1, int activation2, int deactivation2);
-    // Whether no stop of a burst from `car` on can give less than `bound` (or tie with it).
-    [[nodiscard]] bool BurstCannotBeat(const CarState& car, int deactivation1, int activation2,
+    // `restart`: the window of the step that starts the burst, entered at `restartSpeed`.
+    void SecondBurst(CarState car, int deactivation1, const BoundaryWindow& restart,
+                     double restartSpeed);
+    void FinalCoast(CarState car, int deactivation1, const SecondStretch& stretch);
+    // Whether no stop of a burst from `car` on, started in the window `restart` and at least
+    // `least` metres long, can give less than `bound` (or tie with it).
+    [[nodiscard]] bool BurstCannotBeat(const CarState& car, int deactivation1,
+                                       const BoundaryWindow& restart, std::int64_t least,
                                        std::int64_t bound) const;
     [[nodiscard]] bool Cancelled() const;
 
     StepOutcome Step(CarState& car, bool engineOn) {
         ++steps_;
-        return stepper_.Step(car, engineOn);
+        const StepOutcome outcome = stepper_.Step(car, engineOn);
+        return outcome == StepOutcome::Finished && !rules_.Counts(car) ? StepOutcome::Failed
+                                                                       : outcome;
     }
 
     const LapStepper& stepper_;
+    PlanRules rules_;
     const TailBounds& bounds_;
     Incumbent& incumbent_;
     const std::atomic<bool>* cancel_;

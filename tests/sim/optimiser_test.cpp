@@ -5,6 +5,7 @@
 #include "lapstepper.h"
 #include "modglobal.h"
 #include "optimiser.h"
+#include "planrules.h"
 #include "smallcircuits.h"
 #include "tailbounds.h"
 #include "tracktables.h"
@@ -41,32 +42,31 @@ struct Answer {
     double averageSpeed = 0.0; // m/s: what ranks equal motor distances
 };
 
-// Every integer strategy, each run by SimulateLap, judged for every request at once. Strategies
-// come in increasing (D1, A2, D2) order and only a strictly better one replaces the answer, so
-// ties keep the smallest strategy.
+// Every integer strategy, each run by SimulateLap, judged for every request at once (all with
+// the same car). Strategies come in increasing (D1, A2, D2) order and only a strictly better
+// one replaces the answer, so ties keep the smallest strategy.
 std::vector<Answer> ExhaustiveAnswers(ModGlobal& state, int firstLapBox, int lapLimit,
                                       const std::vector<OptimiseRequest>& requests) {
     std::vector<Answer> answers(requests.size());
-    test::ForEveryStrategy(state, firstLapBox, lapLimit, Car{}, [&](Strategy strategy, LapRun run) {
-        if (!test::ReachedLimit(state, run, lapLimit)) {
-            return;
-        }
-        const double average = state.AverageSpeed;
-        const std::int32_t motorDistance = state.MotorDistance;
-        for (std::size_t i = 0; i < requests.size(); ++i) {
-            const OptimiseRequest& request = requests[i];
-            if (average * 3.6 < request.minAverageKmh ||
-                (request.minSpeedKmh > 0 &&
-                 !test::KeepsMinSpeed(state, run.steps, request.minSpeedKmh))) {
-                continue;
+    const Car car = requests.empty() ? Car{} : requests.front().car;
+    test::ForEveryAdmissibleStrategy(
+        state, firstLapBox, lapLimit, car, [&](Strategy strategy, LapRun run) {
+            const double average = state.AverageSpeed;
+            const std::int32_t motorDistance = state.MotorDistance;
+            for (std::size_t i = 0; i < requests.size(); ++i) {
+                const OptimiseRequest& request = requests[i];
+                if (average * 3.6 < request.minAverageKmh ||
+                    (request.minSpeedKmh > 0 &&
+                     !test::KeepsMinSpeed(state, run.steps, request.minSpeedKmh))) {
+                    continue;
+                }
+                Answer& best = answers[i];
+                if (!best.feasible || motorDistance < best.motorDistance ||
+                    (motorDistance == best.motorDistance && average > best.averageSpeed)) {
+                    best = {true, strategy, motorDistance, average};
+                }
             }
-            Answer& best = answers[i];
-            if (!best.feasible || motorDistance < best.motorDistance ||
-                (motorDistance == best.motorDistance && average > best.averageSpeed)) {
-                best = {true, strategy, motorDistance, average};
-            }
-        }
-    });
+        });
     return answers;
 }
 
@@ -77,8 +77,9 @@ Answer PlainSearch(const ModGlobal& track, int lapLimit, const OptimiseRequest& 
                              {request.minAverageKmh, request.minSpeedKmh}, request.car);
     const TailBounds none;
     Incumbent incumbent;
-    TrajectorySearch search(stepper, none, incumbent, nullptr);
-    const std::vector<FirstCutOff> cutOffs = FirstCutOffs(stepper);
+    const PlanRules rules = PlanRules::For(request.firstLapBox, request.car, request.minSpeedKmh);
+    TrajectorySearch search(stepper, rules, none, incumbent, nullptr);
+    const std::vector<FirstCutOff> cutOffs = FirstCutOffs(stepper, rules);
     for (const FirstCutOff& cutOff : cutOffs) {
         search.Run(cutOff, false);
     }
@@ -103,6 +104,7 @@ struct SearchCase {
     Circuit circuit;
     int firstLapBox;
     int lapLimit; // -1: the slider maximum of the circuit
+    Car car = Car{};
 };
 
 std::string CaseName(const ::testing::TestParamInfo<SearchCase>& info) {
@@ -110,6 +112,13 @@ std::string CaseName(const ::testing::TestParamInfo<SearchCase>& info) {
 }
 void PrintTo(const SearchCase& c, std::ostream* out) {
     *out << c.name;
+}
+
+// The default car with another engine start speed.
+Car CarStartingAt(double engineStartSpeedKmh) {
+    Car car;
+    car.engineStartSpeedKmh = engineStartSpeedKmh;
+    return car;
 }
 
 // A minimum speed equal to the flying start's speed: the start itself reaches it.
@@ -120,15 +129,15 @@ const double FlyingStartKmh = 9.16 * 3.6;
 // above a first lap's start speed, one between the flying start's speed and the speed after a
 // first step without the engine (32.98 and 32.73 km/h), and the flying start's speed itself;
 // and both conditions at once.
-std::vector<OptimiseRequest> Requests(int firstLapBox) {
+std::vector<OptimiseRequest> Requests(int firstLapBox, const Car& car) {
     std::vector<OptimiseRequest> requests;
     for (const double average : {0.0, 30.0, 32.5, 38.0, 45.0}) {
-        requests.push_back({firstLapBox, average, 0.0, Car{}});
+        requests.push_back({firstLapBox, average, 0.0, car});
     }
     for (const double speed : {1.0, 20.0, 32.9, FlyingStartKmh}) {
-        requests.push_back({firstLapBox, 0.0, speed, Car{}});
+        requests.push_back({firstLapBox, 0.0, speed, car});
     }
-    requests.push_back({firstLapBox, 30.0, 20.0, Car{}});
+    requests.push_back({firstLapBox, 30.0, 20.0, car});
     return requests;
 }
 
@@ -138,7 +147,7 @@ TEST_P(OptimiserAgreesTest, WithTheExhaustiveSearch) {
     const SearchCase& c = GetParam();
     const auto state = Make(c.circuit);
     const int lapLimit = c.lapLimit >= 0 ? c.lapLimit : SliderMaximum(*state);
-    const std::vector<OptimiseRequest> requests = Requests(c.firstLapBox);
+    const std::vector<OptimiseRequest> requests = Requests(c.firstLapBox, c.car);
     ModGlobal scratch = *state;
     const std::vector<Answer> expected =
         ExhaustiveAnswers(scratch, c.firstLapBox, lapLimit, requests);
@@ -173,21 +182,29 @@ TEST_P(OptimiserAgreesTest, WithTheExhaustiveSearch) {
 
 INSTANTIATE_TEST_SUITE_P(
     SmallCircuits, OptimiserAgreesTest,
-    ::testing::Values(SearchCase{"LevelFlyingLap", Circuit::Level, 0, -1},
-                      SearchCase{"ClimbFirstLap", Circuit::Climb, 1, -1},
-                      SearchCase{"ClimbFlyingLap", Circuit::Climb, 0, -1},
-                      SearchCase{"RollingClimbFirstLap", Circuit::RollingClimb, 1, -1},
-                      SearchCase{"RollingClimbFlyingLap", Circuit::RollingClimb, 0, -1},
-                      SearchCase{"ValleyFirstLap", Circuit::Valley, 1, -1},
-                      SearchCase{"ValleyFlyingLap", Circuit::Valley, 0, -1},
-                      SearchCase{"SteepRampFirstLap", Circuit::SteepRamp, 1, -1},
-                      SearchCase{"DownhillFinishFlyingLap", Circuit::DownhillFinish, 0, -1},
-                      // without the engine: past the step table by one step, and just in it
-                      SearchCase{"CrawlToTheTableEnd", Circuit::CrawlToTheTableEnd, 1, -1},
-                      SearchCase{"CrawlToTheLastStep", Circuit::CrawlToTheLastStep, 1, -1},
-                      // lap limits short of the lap: none at all, and within the first step
-                      SearchCase{"LapLimitZero", Circuit::Climb, 0, 0},
-                      SearchCase{"LapLimitInFirstStep", Circuit::Climb, 0, 7}),
+    ::testing::Values(
+        SearchCase{"LevelFlyingLap", Circuit::Level, 0, -1},
+        SearchCase{"ClimbFirstLap", Circuit::Climb, 1, -1},
+        SearchCase{"ClimbFlyingLap", Circuit::Climb, 0, -1},
+        SearchCase{"RollingClimbFirstLap", Circuit::RollingClimb, 1, -1},
+        SearchCase{"RollingClimbFlyingLap", Circuit::RollingClimb, 0, -1},
+        SearchCase{"ValleyFirstLap", Circuit::Valley, 1, -1},
+        SearchCase{"ValleyFlyingLap", Circuit::Valley, 0, -1},
+        SearchCase{"SteepRampFirstLap", Circuit::SteepRamp, 1, -1},
+        SearchCase{"DownhillFinishFlyingLap", Circuit::DownhillFinish, 0, -1},
+        // without the engine: past the step table by one step, and just in it;
+        // a standing start must leave under power
+        SearchCase{"CrawlToTheTableEnd", Circuit::CrawlToTheTableEnd, 0, -1, test::CrawlingCar()},
+        SearchCase{"CrawlToTheLastStep", Circuit::CrawlToTheLastStep, 0, -1, test::CrawlingCar()},
+        SearchCase{"CrawlFirstLap", Circuit::CrawlToTheLastStep, 1, -1},
+        // lap limits short of the lap: none at all, and within the first step
+        SearchCase{"LapLimitZero", Circuit::Climb, 0, 0},
+        SearchCase{"LapLimitInFirstStep", Circuit::Climb, 0, 7},
+        // engine starts at any speed, and only well above the default's 12 km/h
+        SearchCase{"StartAtAnySpeedFirstLap", Circuit::RollingClimb, 1, -1, CarStartingAt(0.0)},
+        SearchCase{"StartAtAnySpeedFlyingLap", Circuit::Valley, 0, -1, CarStartingAt(0.0)},
+        SearchCase{"StartAt25FirstLap", Circuit::Climb, 1, -1, CarStartingAt(25.0)},
+        SearchCase{"StartAt25FlyingLap", Circuit::LongClimb, 0, -1, CarStartingAt(25.0)}),
     CaseName);
 
 // ---- Longer circuits: the optimiser against the plain search ----------------------------------

@@ -269,16 +269,15 @@ TEST(RacePlanOfTheDefaultCircuit, IsTheCompetitionsRace) {
 
 // ---- From the track, against every strategy of a small circuit ---------------------------------
 
-// Per pair (lap time, motor distance) of a finishing lap the lap that shows it: the highest
-// average, then the smallest strategy. Every pair, not only the front's.
+// Per pair (lap time, motor distance) of a finishing lap that keeps the plan rules, the lap that
+// shows it: the highest average, then the smallest strategy. Every pair, not only the front's.
 std::vector<FrontPoint> EveryPair(const ModGlobal& track, int firstLapBox, int lapLimit,
                                   double minSpeedKmh) {
     std::map<std::pair<int, std::int32_t>, FrontPoint> pairs;
     auto state = std::make_unique<ModGlobal>(track);
-    test::ForEveryStrategy(
+    test::ForEveryAdmissibleStrategy(
         *state, firstLapBox, lapLimit, Car{}, [&](Strategy strategy, LapRun run) {
-            if (!test::ReachedLimit(*state, run, lapLimit) ||
-                (minSpeedKmh > 0 && !test::KeepsMinSpeed(*state, run.steps, minSpeedKmh))) {
+            if (minSpeedKmh > 0 && !test::KeepsMinSpeed(*state, run.steps, minSpeedKmh)) {
                 return;
             }
             const std::pair key(run.steps - 1, static_cast<std::int32_t>(state->MotorDistance));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "car.h"
 #include "circuits.h"
 #include "modglobal.h"
 #include "tracktables.h"
@@ -106,6 +107,14 @@ inline std::unique_ptr<ModGlobal> Make(SmallCircuit circuit) {
         return Crawl(-0.0050937130812093489);
     }
     return nullptr;
+}
+
+// A car that crosses the line at the standing start's speed: a flying lap may then coast from
+// there without the engine, as a standing start may not.
+inline Car CrawlingCar() {
+    Car car;
+    car.flyingLapStartSpeed = car.firstLapStartSpeed;
+    return car;
 }
 
 inline int SliderMaximum(const ModGlobal& state) {

@@ -1,6 +1,7 @@
 #include "exhaustive.h"
 #include "lapfigures.h"
 #include "lapsimulation.h"
+#include "laptrace.h"
 #include "modglobal.h"
 #include "optimiser.h"
 #include "smallcircuits.h"
@@ -45,26 +46,24 @@ std::vector<std::vector<FrontPoint>> ExhaustiveFronts(const ModGlobal& track, in
                                                       const std::vector<double>& minSpeeds) {
     std::vector<std::map<int, FrontPoint>> best(minSpeeds.size());
     auto state = std::make_unique<ModGlobal>(track);
-    test::ForEveryStrategy(*state, firstLapBox, lapLimit, car, [&](Strategy strategy, LapRun run) {
-        if (!test::ReachedLimit(*state, run, lapLimit)) {
-            return;
-        }
-        const int lapTime = run.steps - 1;
-        const std::int32_t motorDistance = state->MotorDistance;
-        const double averageKmh = state->AverageSpeed * 3.6;
-        for (std::size_t i = 0; i < minSpeeds.size(); ++i) {
-            if (minSpeeds[i] > 0 && !test::KeepsMinSpeed(*state, run.steps, minSpeeds[i])) {
-                continue;
+    test::ForEveryAdmissibleStrategy(
+        *state, firstLapBox, lapLimit, car, [&](Strategy strategy, LapRun run) {
+            const int lapTime = run.steps - 1;
+            const std::int32_t motorDistance = state->MotorDistance;
+            const double averageKmh = state->AverageSpeed * 3.6;
+            for (std::size_t i = 0; i < minSpeeds.size(); ++i) {
+                if (minSpeeds[i] > 0 && !test::KeepsMinSpeed(*state, run.steps, minSpeeds[i])) {
+                    continue;
+                }
+                const auto known = best[i].find(lapTime);
+                if (known == best[i].end() || motorDistance < known->second.motorDistance ||
+                    (motorDistance == known->second.motorDistance &&
+                     averageKmh > known->second.averageSpeedKmh)) {
+                    best[i][lapTime] = {lapTime, motorDistance, strategy, averageKmh,
+                                        LapFigures(*state, car).fuel};
+                }
             }
-            const auto known = best[i].find(lapTime);
-            if (known == best[i].end() || motorDistance < known->second.motorDistance ||
-                (motorDistance == known->second.motorDistance &&
-                 averageKmh > known->second.averageSpeedKmh)) {
-                best[i][lapTime] = {lapTime, motorDistance, strategy, averageKmh,
-                                    LapFigures(*state, car).fuel};
-            }
-        }
-    });
+        });
     std::vector<std::vector<FrontPoint>> fronts(minSpeeds.size());
     for (std::size_t i = 0; i < minSpeeds.size(); ++i) {
         for (const auto& [lapTime, point] : best[i]) {
@@ -90,6 +89,7 @@ Car OtherCar() {
     car.motorTimeSpeedKmh = 30.0;
     car.firstLapStartSpeed = 0.8;
     car.flyingLapStartSpeed = 8.0;
+    car.engineStartSpeedKmh = 17.0;
     return car;
 }
 
@@ -100,7 +100,7 @@ struct FrontCase {
     Circuit circuit;
     int firstLapBox;
     int lapLimit = -1; // -1: the slider maximum of the circuit
-    bool otherCar = false;
+    Car car = Car{};
 };
 
 std::string CaseName(const ::testing::TestParamInfo<FrontCase>& info) {
@@ -124,7 +124,7 @@ TEST_P(FrontAgreesTest, WithTheExhaustiveSearch) {
     const FrontCase& c = GetParam();
     const auto state = Make(c.circuit);
     const int lapLimit = c.lapLimit >= 0 ? c.lapLimit : SliderMaximum(*state);
-    const Car car = c.otherCar ? OtherCar() : Car{};
+    const Car& car = c.car;
     const std::vector<std::vector<FrontPoint>> expected =
         ExhaustiveFronts(*state, c.firstLapBox, lapLimit, car, MinSpeeds);
 
@@ -144,35 +144,41 @@ TEST_P(FrontAgreesTest, WithTheExhaustiveSearch) {
 
 INSTANTIATE_TEST_SUITE_P(
     SmallCircuits, FrontAgreesTest,
-    ::testing::Values(FrontCase{"LevelFirstLap", Circuit::Level, 1},
-                      FrontCase{"LevelFlyingLap", Circuit::Level, 0},
-                      FrontCase{"ClimbFirstLap", Circuit::Climb, 1},
-                      FrontCase{"ClimbFlyingLap", Circuit::Climb, 0},
-                      FrontCase{"RollingClimbFirstLap", Circuit::RollingClimb, 1},
-                      FrontCase{"RollingClimbFlyingLap", Circuit::RollingClimb, 0},
-                      FrontCase{"LongClimbFlyingLap", Circuit::LongClimb, 0},
-                      FrontCase{"OtherCarFirstLap", Circuit::RollingClimb, 1, -1, true},
-                      FrontCase{"OtherCarFlyingLap", Circuit::Climb, 0, -1, true},
-                      // without the engine: past the step table by one step, and just in it
-                      FrontCase{"CrawlToTheTableEnd", Circuit::CrawlToTheTableEnd, 1},
-                      FrontCase{"CrawlToTheLastStep", Circuit::CrawlToTheLastStep, 1},
-                      // lap limits short of the lap: none at all, and within the first step
-                      FrontCase{"LapLimitZero", Circuit::Climb, 0, 0},
-                      FrontCase{"LapLimitInFirstStep", Circuit::Climb, 0, 7}),
+    ::testing::Values(
+        FrontCase{"LevelFirstLap", Circuit::Level, 1},
+        FrontCase{"LevelFlyingLap", Circuit::Level, 0},
+        FrontCase{"ClimbFirstLap", Circuit::Climb, 1},
+        FrontCase{"ClimbFlyingLap", Circuit::Climb, 0},
+        FrontCase{"RollingClimbFirstLap", Circuit::RollingClimb, 1},
+        FrontCase{"RollingClimbFlyingLap", Circuit::RollingClimb, 0},
+        FrontCase{"LongClimbFlyingLap", Circuit::LongClimb, 0},
+        FrontCase{"OtherCarFirstLap", Circuit::RollingClimb, 1, -1, OtherCar()},
+        FrontCase{"OtherCarFlyingLap", Circuit::Climb, 0, -1, OtherCar()},
+        // without the engine: past the step table by one step, and just in it;
+        // a standing start must leave under power
+        FrontCase{"CrawlToTheTableEnd", Circuit::CrawlToTheTableEnd, 0, -1, test::CrawlingCar()},
+        FrontCase{"CrawlToTheLastStep", Circuit::CrawlToTheLastStep, 0, -1, test::CrawlingCar()},
+        FrontCase{"CrawlFirstLap", Circuit::CrawlToTheLastStep, 1},
+        // lap limits short of the lap: none at all, and within the first step
+        FrontCase{"LapLimitZero", Circuit::Climb, 0, 0},
+        FrontCase{"LapLimitInFirstStep", Circuit::Climb, 0, 7}),
     CaseName);
 
 // The crawl that ends near the table's last step has its slowest lap there; the other one cannot
-// coast home at all.
+// coast home at all. Flying laps at the standing start's speed: a standing start must leave
+// under power.
 TEST(FrontTest, TheStepTableEndDecidesTheSlowestLap) {
     const auto lastStep = Make(Circuit::CrawlToTheLastStep);
-    const TradeOffFront just = ComputeFront(*lastStep, SliderMaximum(*lastStep), {1, 0.0, Car{}});
+    const TradeOffFront just =
+        ComputeFront(*lastStep, SliderMaximum(*lastStep), {0, 0.0, test::CrawlingCar()});
     ASSERT_FALSE(just.points.empty());
     EXPECT_GT(just.points.back().lapTime, StepCount - 1000);
     EXPECT_LE(just.points.back().lapTime, StepCount - 1);
     EXPECT_EQ(just.points.back().motorDistance, 0);
 
     const auto tableEnd = Make(Circuit::CrawlToTheTableEnd);
-    const TradeOffFront past = ComputeFront(*tableEnd, SliderMaximum(*tableEnd), {1, 0.0, Car{}});
+    const TradeOffFront past =
+        ComputeFront(*tableEnd, SliderMaximum(*tableEnd), {0, 0.0, test::CrawlingCar()});
     ASSERT_FALSE(past.points.empty());
     EXPECT_LT(past.points.back().lapTime, StepCount - 1000);
     EXPECT_GT(past.points.back().motorDistance, 0);
@@ -203,6 +209,8 @@ TEST_P(DefaultCircuitFront, PointsAreTheirLapsAndTheSlowestIsTheOptimisersAnswer
         const LapRun run = SimulateLap(*state, firstLapBox, lapLimit);
         EXPECT_TRUE(test::ReachedLimit(*state, run, lapLimit));
         EXPECT_TRUE(test::KeepsMinSpeed(*state, run.steps, 15.0));
+        EXPECT_TRUE(test::KeepsPlanRules(TraceLap(*state, point.strategy, firstLapBox, lapLimit),
+                                         point.strategy, firstLapBox, Car{}));
         EXPECT_EQ(run.steps - 1, point.lapTime);
         EXPECT_EQ(state->MotorDistance, point.motorDistance);
         EXPECT_EQ(state->AverageSpeed * 3.6, point.averageSpeedKmh);

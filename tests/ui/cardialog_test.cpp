@@ -111,6 +111,37 @@ private slots:
         QCOMPARE(p.values[8]->text(), QStringLiteral("0.4583333333333333"));
     }
 
+    // The engine start speed shows in km/h and is taken as typed; 0 (start at any speed) is a
+    // speed, below 0 none.
+    void engineStartSpeed_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("accepted");
+        QTest::newRow("above the default") << "20.5" << true;
+        QTest::newRow("any speed") << "0" << true;
+        QTest::newRow("below 0") << "-1" << false;
+    }
+    void engineStartSpeed() {
+        QFETCH(QString, typed);
+        QFETCH(bool, accepted);
+        CarDialog dialog(Car{});
+        const CarDialog::Parts& p = dialog.parts();
+        auto* field = dialog.findChild<NumberField*>(QStringLiteral("Engine start speed"));
+        QVERIFY(field != nullptr);
+        QCOMPARE(field->text(), QStringLiteral("12"));
+        field->clear();
+        QTest::keyClicks(field, typed);
+        QCOMPARE(p.ok->isEnabled(), accepted);
+        QCOMPARE(dialog.car().has_value(), accepted);
+        if (accepted) {
+            Car expected;
+            expected.engineStartSpeedKmh = NumberField::Parse(typed).value();
+            QCOMPARE(dialog.car(), expected);
+        } else {
+            QVERIFY2(p.message->text().contains(QStringLiteral("engine_start_speed_kmh")),
+                     qPrintable(p.message->text()));
+        }
+    }
+
     // Input that is no number stays as typed, in red with the reason; OK and Save wait for a
     // number. The decimal point is "." whatever the language of the system.
     void invalidInput_data() {

@@ -38,7 +38,7 @@ QString WithoutAccessKey(const char* label) {
 
 } // namespace
 
-const std::array<CarDialog::Value, 10> CarDialog::Values{{
+const std::array<CarDialog::Value, 11> CarDialog::Values{{
     {"&Mass", "kg", &Car::massKg},
     {"&Gravity", "m/s²", &Car::gravity},
     {"Engine &power", "W at the wheels", &Car::enginePowerW},
@@ -49,6 +49,7 @@ const std::array<CarDialog::Value, 10> CarDialog::Values{{
     {"Motor &time speed", "km/h", &Car::motorTimeSpeedKmh},
     {"Start speed, f&irst lap", "m/s", &Car::firstLapStartSpeed},
     {"Start speed, f&lying lap", "m/s", &Car::flyingLapStartSpeed},
+    {"Engine st&art speed", "km/h", &Car::engineStartSpeedKmh},
 }};
 
 CarDialog::CarDialog(const Car& car, QWidget* parent) : QDialog(parent) {

@@ -30,13 +30,13 @@ public:
         const char* unit;
         double Car::*member;
     };
-    static const std::array<Value, 10> Values;
+    static const std::array<Value, 11> Values;
 
     explicit CarDialog(const Car& car, QWidget* parent = nullptr);
 
     struct Parts {
         QLineEdit* name = nullptr;
-        std::array<toolkit::NumberField*, 10> values{};
+        std::array<toolkit::NumberField*, 11> values{};
         QLabel* message = nullptr; // the first problem, or what happened last
         QPushButton* open = nullptr;
         QPushButton* save = nullptr;
