@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -24,6 +25,9 @@ struct Track {
     TrackFormat format = TrackFormat::GeoJson;
     bool geographic = true;
     std::vector<TrackPoint> points;
+    // Where each further part of a track recorded in parts begins (indices into `points`); empty
+    // for a track of one part.
+    std::vector<std::size_t> partStarts;
 };
 
 // The ranges a usable position keeps to: latitude and longitude on the globe, a height between

@@ -57,7 +57,8 @@ TEST_P(ImportProgramTest, WritesACircuitAndReportsIt) {
     for (const auto& item : report.items()) {
         keys.push_back(item.key());
     }
-    EXPECT_EQ(keys.size(), 12U);
+    EXPECT_EQ(keys.size(), 13U);
+    EXPECT_EQ(report["laps_in_recording"], 1);
     EXPECT_EQ(report["source"], track.string());
     EXPECT_EQ(report["output"], out.string());
     EXPECT_EQ(report["format"], GetParam().format);
@@ -96,6 +97,35 @@ TEST(ImportProgramTest, OptionsReachTheReport) {
     ASSERT_EQ(outcome.status, ExitOk) << outcome.err;
     EXPECT_EQ(Json::parse(outcome.out)["smoothing"], 0);
     EXPECT_TRUE(fs::exists(out));
+    fs::remove_all(folder);
+}
+
+// A square of 100 m sides from (0, 0), driven `laps` times and left open at the end.
+std::string SquareLaps(int laps) {
+    std::string csv = "x,y\n";
+    for (int lap = 0; lap < laps; ++lap) {
+        csv += "0,0\n50,0\n100,0\n100,50\n100,100\n50,100\n0,100\n0,50\n";
+    }
+    return csv;
+}
+
+TEST(ImportProgramTest, ClosesFarEndsOnlyWhenAskedAndTakesOneLapOfSeveral) {
+    const fs::path folder = test::TestFolder("import-");
+    const fs::path open = folder / "open.csv";
+    std::ofstream(open, std::ios::binary) << "x,y\n0,0\n100,0\n100,100\n0,100\n";
+    const Outcome closed =
+        RunTool({"import", open.string(), "--close", "-o", (folder / "OPEN.CIR").string()});
+    ASSERT_EQ(closed.status, ExitOk) << closed.err;
+    EXPECT_EQ(Json::parse(closed.out)["closing_gap"], 100);
+
+    const fs::path laps = folder / "laps.csv";
+    std::ofstream(laps, std::ios::binary) << SquareLaps(3);
+    const Outcome taken = RunTool({"import", laps.string(), "-o", (folder / "LAPS.CIR").string()});
+    ASSERT_EQ(taken.status, ExitOk) << taken.err;
+    const Json report = Json::parse(taken.out);
+    EXPECT_EQ(report["laps_in_recording"], 3);
+    EXPECT_EQ(report["loop_length"], 400);
+    EXPECT_EQ(report["closing_gap"], 0);
     fs::remove_all(folder);
 }
 
@@ -147,7 +177,7 @@ TEST_P(ImportRefusalTest, WritesNothing) {
     fs::remove_all(folder);
 }
 
-const std::string Square = "x,y\n0,0\n100,0\n100,100\n0,100\n";
+const std::string Square = "x,y\n0,0\n100,0\n100,100\n0,100\n0,0\n";
 
 INSTANTIATE_TEST_SUITE_P(
     Refusals, ImportRefusalTest,
@@ -178,6 +208,19 @@ INSTANTIATE_TEST_SUITE_P(
                     "--start-at needs a distance in metres, not '10m'"},
         RefusalCase{"NegativeSmoothing", Square, {"--smooth", "-1"}, "--smooth must be 0 or more"},
         RefusalCase{"SmoothingWithoutValue", Square, {"--smooth"}, "--smooth needs a distance"},
+        RefusalCase{"EndsApart",
+                    "x,y\n0,0\n100,0\n100,100\n0,100\n",
+                    {},
+                    "\": its ends are 100 m apart, 25 % of the 400 m loop; joining them would add "
+                    "a straight that was never recorded; add --close to join them"},
+        RefusalCase{"OutAndBack",
+                    "x,y\n0,0\n150,0\n300,0\n150,0.5\n0,0\n",
+                    {},
+                    "the track doubles back on itself and encloses no loop"},
+        RefusalCase{"StraightLineClosed",
+                    "x,y\n0,0\n150,0\n300,0\n",
+                    {"--close"},
+                    "the track doubles back on itself and encloses no loop"},
         RefusalCase{"UnknownOption", Square, {"--fast"}, "unknown option '--fast'"},
         RefusalCase{"SecondTrack", Square, {"other.gpx"}, "unexpected argument 'other.gpx'"}),
     [](const testing::TestParamInfo<RefusalCase>& info) { return info.param.name; });
