@@ -19,8 +19,9 @@ std::string SystemReason(int error) {
     return std::generic_category().message(error);
 }
 
-// What a file of this kind is, when it is not a regular file.
-std::optional<std::string> KindProblem(mode_t mode) {
+} // namespace
+
+std::optional<std::string> NotRegularReason(mode_t mode) {
     if (S_ISREG(mode)) {
         return std::nullopt;
     }
@@ -38,6 +39,8 @@ std::optional<std::string> KindProblem(mode_t mode) {
     }
     return "not a regular file";
 }
+
+namespace {
 
 OpenedFile Refused(std::string problem) {
     return {FileDescriptor(), std::move(problem)};
@@ -70,7 +73,7 @@ OpenedFile OpenRegularFile(const std::filesystem::path& path) {
     if (::stat(path.c_str(), &seen) != 0) {
         return Refused(SystemReason(errno));
     }
-    if (auto problem = KindProblem(seen.st_mode)) {
+    if (auto problem = NotRegularReason(seen.st_mode)) {
         return Refused(std::move(*problem));
     }
     // The path may have changed since: opening without blocking, then looking at what was
@@ -84,7 +87,7 @@ OpenedFile OpenRegularFile(const std::filesystem::path& path) {
     if (::fstat(file.get(), &opened) != 0) {
         return Refused(SystemReason(errno));
     }
-    if (auto problem = KindProblem(opened.st_mode)) {
+    if (auto problem = NotRegularReason(opened.st_mode)) {
         return Refused(std::move(*problem));
     }
     // Reading may block again, as reading a regular file does.

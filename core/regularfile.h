@@ -1,5 +1,7 @@
 #pragma once
 
+#include <sys/types.h>
+
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -30,6 +32,11 @@ struct OpenedFile {
     FileDescriptor file;
     std::optional<std::string> problem;
 };
+
+// What a file of mode `mode` (from stat) is when it is not a regular file: "it is a directory",
+// "it is a named pipe, not a regular file", "it is a device, not a regular file"...; nothing for
+// a regular file.
+std::optional<std::string> NotRegularReason(mode_t mode);
 
 // Opens `path` for reading when it is a regular file, and never blocks doing so: a named pipe
 // (which would wait for a writer), a device, a socket or a directory is refused.

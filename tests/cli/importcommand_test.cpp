@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <ostream>
@@ -149,6 +150,27 @@ TEST(ImportProgramTest, NeverReplacesAFileWithoutForce) {
     ExpectRefusal(RunTool({"import", copy.string(), "-o", copy.string(), "--force"}),
                   "is the track itself");
     EXPECT_EQ(ReadAll(copy), ReadAll(track));
+    fs::remove_all(folder);
+}
+
+TEST(ImportProgramTest, ForceReplacesOnlyRegularFilesAndWritesThroughLinks) {
+    const fs::path folder = test::TestFolder("import-");
+    const std::string track = (Fixtures / "fr-1969.csv").string();
+    const fs::path pipe = folder / "PIPE.CIR";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    ExpectRefusal(RunTool({"import", track, "-o", pipe.string(), "--force"}),
+                  "cannot write \"" + pipe.string() + "\": it is a named pipe, not a regular file");
+    EXPECT_TRUE(fs::is_fifo(pipe));
+
+    const fs::path mine = folder / "MINE.CIR";
+    std::ofstream(mine, std::ios::binary) << "my own circuit";
+    const fs::path link = folder / "LINK.CIR";
+    fs::create_symlink(mine.filename(), link);
+    const Outcome forced = RunTool({"import", track, "-o", link.string(), "--force"});
+    ASSERT_EQ(forced.status, ExitOk) << forced.err;
+    EXPECT_TRUE(fs::is_symlink(fs::symlink_status(link)));
+    EXPECT_EQ(ReadAll(mine).size(), 100U * 32);
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 3);
     fs::remove_all(folder);
 }
 
