@@ -7,14 +7,9 @@
 #include "regularfile.h"
 #include "textencoding.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <string>
-#include <system_error>
-#include <vector>
+#include <utility>
 
 namespace korlan {
 
@@ -51,34 +46,18 @@ bool LooksLikeCsvHeader(std::string_view text) {
 
 // The whole file, read through the descriptor that was checked to be a regular file.
 Expected<std::string> ReadAll(const std::filesystem::path& path) {
-    const OpenedFile opened = OpenRegularFile(path);
-    if (opened.problem) {
-        return Error{"cannot be opened: " + *opened.problem};
+    FileBytes read = ReadRegularFile(path, LargestTrackFile);
+    if (read.cannotOpen) {
+        return Error{"cannot be opened: " + *read.cannotOpen};
     }
-    std::string text;
-    struct stat seen {};
-    if (::fstat(opened.file.get(), &seen) == 0 && seen.st_size > 0 &&
-        static_cast<std::uintmax_t>(seen.st_size) <= LargestTrackFile) {
-        text.reserve(static_cast<std::size_t>(seen.st_size));
+    if (read.cannotRead) {
+        return Error{"cannot be read: " + *read.cannotRead};
     }
-    std::vector<char> chunk(std::size_t{1} << 20U);
-    for (;;) {
-        const ssize_t count = ::read(opened.file.get(), chunk.data(), chunk.size());
-        if (count < 0 && errno == EINTR) {
-            continue;
-        }
-        if (count < 0) {
-            return Error{"cannot be read: " + std::generic_category().message(errno)};
-        }
-        if (count == 0) {
-            return text;
-        }
-        text.append(chunk.data(), static_cast<std::size_t>(count));
-        if (text.size() > LargestTrackFile) {
-            return Error{"is larger than " + std::to_string(LargestTrackFile >> 20U) +
-                         " MiB; a track of one lap is far smaller"};
-        }
+    if (read.bytes.size() > LargestTrackFile) {
+        return Error{"is larger than " + std::to_string(LargestTrackFile >> 20U) +
+                     " MiB; a track of one lap is far smaller"};
     }
+    return std::move(read.bytes);
 }
 
 } // namespace
