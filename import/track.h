@@ -1,5 +1,7 @@
 #pragma once
 
+#include "trackformat.h"
+
 #include <cstddef>
 #include <optional>
 #include <string>
@@ -7,11 +9,6 @@
 #include <vector>
 
 namespace korlan {
-
-enum class TrackFormat { GeoJson, Gpx, Csv };
-
-// "geojson", "gpx" or "csv".
-std::string_view FormatName(TrackFormat format);
 
 // One recorded position: geographic (degrees) or on a plane (metres), as the file gives it.
 struct TrackPoint {

@@ -6,6 +6,7 @@
 
 #include "regularfile.h"
 #include "textencoding.h"
+#include "trackformat.h"
 
 #include <algorithm>
 #include <string>
@@ -16,33 +17,6 @@ namespace korlan {
 namespace {
 
 constexpr std::string_view ByteOrderMark = "\xEF\xBB\xBF";
-
-// A UTF-16 text starting with "<" after its byte order mark (pugixml converts it).
-bool IsUtf16Xml(std::string_view text) {
-    return text.size() >= 4 &&
-           ((text.starts_with("\xFF\xFE") && text[2] == '<' && text[3] == '\0') ||
-            (text.starts_with("\xFE\xFF") && text[2] == '\0' && text[3] == '<'));
-}
-
-// A CSV header: printable text holding a delimiter, on the first line that is not blank or a
-// comment.
-bool LooksLikeCsvHeader(std::string_view text) {
-    std::size_t start = 0;
-    while (start < text.size()) {
-        const std::size_t end = std::min(text.find_first_of("\r\n", start), text.size());
-        const std::string_view line = text.substr(start, end - start);
-        const std::size_t first = line.find_first_not_of(" \t");
-        if (first != std::string_view::npos && line[first] != '#') {
-            const bool printable = std::none_of(line.begin(), line.end(), [](char c) {
-                const auto code = static_cast<unsigned char>(c);
-                return (code < 0x20 && c != '\t') || code == 0x7f;
-            });
-            return printable && line.find_first_of(",;\t") != std::string_view::npos;
-        }
-        start = end + 1;
-    }
-    return false;
-}
 
 // The whole file, read through the descriptor that was checked to be a regular file.
 Expected<std::string> ReadAll(const std::filesystem::path& path) {
@@ -61,29 +35,6 @@ Expected<std::string> ReadAll(const std::filesystem::path& path) {
 }
 
 } // namespace
-
-std::optional<TrackFormat> DetectTrackFormat(std::string_view text) {
-    if (IsUtf16Xml(text)) {
-        return TrackFormat::Gpx;
-    }
-    if (text.starts_with(ByteOrderMark)) {
-        text.remove_prefix(ByteOrderMark.size());
-    }
-    const std::size_t first = text.find_first_not_of(" \t\r\n");
-    if (first == std::string_view::npos) {
-        return std::nullopt;
-    }
-    if (text[first] == '{' || text[first] == '[') {
-        return TrackFormat::GeoJson;
-    }
-    if (text[first] == '<') {
-        return TrackFormat::Gpx;
-    }
-    if (LooksLikeCsvHeader(text)) {
-        return TrackFormat::Csv;
-    }
-    return std::nullopt;
-}
 
 Expected<Track> ReadTrack(std::string_view text) {
     if (text.find_first_not_of(" \t\r\n") == std::string_view::npos) {
