@@ -1,8 +1,11 @@
 #include "commands.h"
 #include "json.h"
 
+#include "regularfile.h"
 #include "trackfile.h"
 #include "trackimport.h"
+
+#include <sys/stat.h>
 
 #include <charconv>
 #include <cmath>
@@ -98,6 +101,13 @@ std::optional<Error> CheckOutput(const ImportArgs& args) {
     }
     if (std::filesystem::equivalent(args.output, args.track, code)) {
         return Error{"import: the circuit file \"" + args.output + "\" is the track itself"};
+    }
+    // Not even --force replaces a device, a pipe or a folder: it is no circuit file.
+    struct stat seen {};
+    if (::stat(args.output.c_str(), &seen) == 0) {
+        if (const auto reason = NotRegularReason(seen.st_mode)) {
+            return Error{"import: cannot write \"" + args.output + "\": " + *reason};
+        }
     }
     if (!args.force) {
         return Error{"import: \"" + args.output + "\" already exists; add --force to replace it"};

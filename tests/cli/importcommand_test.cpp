@@ -158,9 +158,14 @@ TEST(ImportProgramTest, ForceReplacesOnlyRegularFilesAndWritesThroughLinks) {
     const std::string track = (Fixtures / "fr-1969.csv").string();
     const fs::path pipe = folder / "PIPE.CIR";
     ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
-    ExpectRefusal(RunTool({"import", track, "-o", pipe.string(), "--force"}),
-                  "cannot write \"" + pipe.string() + "\": it is a named pipe, not a regular file");
-    EXPECT_TRUE(fs::is_fifo(pipe));
+    for (const char* force : {"--force", "--"}) {
+        ExpectRefusal(RunTool({"import", track, "-o", pipe.string(), force}),
+                      "cannot write \"" + pipe.string() +
+                          "\": it is a named pipe, not a regular file");
+        EXPECT_TRUE(fs::is_fifo(pipe));
+    }
+    ExpectRefusal(RunTool({"import", track, "-o", folder.string(), "--force"}),
+                  "cannot write \"" + folder.string() + "\": it is a directory");
 
     const fs::path mine = folder / "MINE.CIR";
     std::ofstream(mine, std::ios::binary) << "my own circuit";
