@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <numbers>
 #include <ostream>
 #include <string>
 
@@ -177,6 +178,32 @@ TEST(TrackImportTest, RefusalsNameTheTrackFile) {
                                           0),
               0U)
         << parts.error().message;
+}
+
+// GeoJSON positions round a circle of about 500 m radius near (5 E, 43 N), from `from` to `to`
+// of 120 steps, going round the other way when `backwards`.
+std::string CirclePositions(int from, int to, bool backwards) {
+    std::string text;
+    for (int i = from; i <= to; ++i) {
+        const int step = backwards ? to - (i - from) : i;
+        const double angle = 2 * std::numbers::pi * step / 120;
+        text += (text.empty() ? "[" : ", [") + std::to_string(5 + 0.006 * std::cos(angle)) + ", " +
+                std::to_string(43 + 0.0045 * std::sin(angle)) + "]";
+    }
+    return text;
+}
+
+TEST(TrackImportTest, MultiLineStringPartsStoredBackwardsAreTurnedRound) {
+    const TempDir dir;
+    const LoadedTrack whole =
+        Load(dir.write("whole.json", R"({"type": "LineString", "coordinates": [)" +
+                                         CirclePositions(0, 120, false) + "]}"));
+    const LoadedTrack parts =
+        Load(dir.write("parts.json", R"({"type": "MultiLineString", "coordinates": [[)" +
+                                         CirclePositions(0, 60, false) + "], [" +
+                                         CirclePositions(60, 120, true) + "]]}"));
+    EXPECT_NEAR(parts.loop.length, whole.loop.length, 1e-6);
+    EXPECT_NEAR(parts.loop.closingGap, 0, 1e-6);
 }
 
 TEST(TrackImportTest, ALevelTrackGivesALevelCircuit) {
