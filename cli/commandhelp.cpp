@@ -115,16 +115,19 @@ exit status: 0 a plan found, 1 no plan meets the limits, 2 a bad argument or fil
 
 constexpr const char* ImportHelp =
     R"(usage: korlan-lap import TRACK -o OUT.CIR [--reverse] [--start-at METRES] [--smooth METRES]
-                        [--force]
+                        [--close] [--force]
 
 Turns a recorded or surveyed lap (GeoJSON, GPX or CSV, judged by the content) into a circuit
-file, taken as a closed loop, and prints a report as one JSON object.
+file, taken as a closed loop, and prints a report as one JSON object. Of a recording of
+several laps the first is taken; the parts of a MultiLineString are joined end to start.
 
 options:
   -o, --output OUT.CIR   the circuit file to write (atomically)
   --reverse              drive the loop the other way from the same start
   --start-at METRES      move the start line that many metres along the loop
   --smooth METRES        average the heights over that much road (default 100; 0 = none)
+  --close                join the track's ends with a straight even when they are further
+                         apart than 5 % of the loop (at least 25 m); refused without it
   --force                replace OUT.CIR if it exists
   --                     ends the options
   -h, --help             show this text

@@ -1,7 +1,11 @@
 #include "commands.h"
 #include "json.h"
 
+#include "regularfile.h"
+#include "trackfile.h"
 #include "trackimport.h"
+
+#include <sys/stat.h>
 
 #include <charconv>
 #include <cmath>
@@ -21,6 +25,7 @@ struct ImportArgs {
     std::string output;
     ImportOptions options;
     bool force = false;
+    bool close = false; // join ends further apart than AllowedGap with a straight
 };
 
 // Metres as given on the command line: a plain decimal number, 0 or more.
@@ -52,6 +57,8 @@ Expected<ImportArgs> ParseImportArgs(const std::vector<std::string>& args) {
             parsed.options.reverse = true;
         } else if (option && arg == "--force") {
             parsed.force = true;
+        } else if (option && arg == "--close") {
+            parsed.close = true;
         } else if (option && (arg == "-o" || arg == "--output")) {
             if (i + 1 == args.size()) {
                 return Error{"import: " + arg + " needs the circuit file to write after it"};
@@ -95,6 +102,13 @@ std::optional<Error> CheckOutput(const ImportArgs& args) {
     if (std::filesystem::equivalent(args.output, args.track, code)) {
         return Error{"import: the circuit file \"" + args.output + "\" is the track itself"};
     }
+    // Not even --force replaces a device, a pipe or a folder: it is no circuit file.
+    struct stat seen {};
+    if (::stat(args.output.c_str(), &seen) == 0) {
+        if (const auto reason = NotRegularReason(seen.st_mode)) {
+            return Error{"import: cannot write \"" + args.output + "\": " + *reason};
+        }
+    }
     if (!args.force) {
         return Error{"import: \"" + args.output + "\" already exists; add --force to replace it"};
     }
@@ -107,6 +121,7 @@ void WriteReport(std::ostream& out, const ImportArgs& args, const ImportReport& 
     json.key("output") << JsonString(args.output);
     json.key("format") << JsonString(FormatName(report.format));
     json.key("points_read") << report.pointsRead;
+    json.key("laps_in_recording") << report.lapsInRecording;
     json.key("has_elevation") << (report.hasElevation ? "true" : "false");
     json.key("closing_gap") << JsonNumber(report.closingGap);
     json.key("loop_length") << JsonNumber(report.loopLength);
@@ -131,6 +146,13 @@ int RunImportCommand(const std::vector<std::string>& args, Streams streams) {
     const Expected<LoadedTrack> track = LoadTrack(request.track);
     if (!track) {
         return Fail(streams, track.error().message);
+    }
+    if (!request.close) {
+        if (auto problem = OpenEndsProblem(track.value().loop)) {
+            return Fail(streams, TrackFileError(request.track, problem->message + "; add --close "
+                                                                                  "to join them")
+                                     .message);
+        }
     }
     const Expected<ImportedCircuit> circuit = BuildCircuit(*track, request.options);
     if (!circuit) {

@@ -1,5 +1,7 @@
 #include "atomicfile.h"
 
+#include "regularfile.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -123,6 +125,24 @@ void SyncFolder(const std::filesystem::path& folder) {
     }
 }
 
+// The file a path ends at: symbolic links followed (a relative link from the folder it lies in),
+// so that writing replaces the file they lead to and leaves the links as they are. Gives up
+// after as many links as the system follows.
+std::filesystem::path FinalTarget(std::filesystem::path path) {
+    for (int hop = 0; hop < 40; ++hop) {
+        std::error_code code;
+        if (!std::filesystem::is_symlink(std::filesystem::symlink_status(path, code))) {
+            return path;
+        }
+        const std::filesystem::path link = std::filesystem::read_symlink(path, code);
+        if (code) {
+            return path;
+        }
+        path = link.is_absolute() ? link : path.parent_path() / link;
+    }
+    return path;
+}
+
 } // namespace
 
 std::optional<Error> WriteFileAtomically(const std::filesystem::path& path, std::string_view bytes,
@@ -140,14 +160,20 @@ std::optional<AtomicWriteProblem> WriteFileAtomicallyOr(const std::filesystem::p
     if (path.filename().empty()) {
         return Problem(Kind::NoFileName, "cannot write " + Quoted(path) + ": it names no file");
     }
+    const std::filesystem::path target = FinalTarget(path);
     const std::filesystem::path folder =
-        path.parent_path().empty() ? std::filesystem::path(".") : path.parent_path();
+        target.parent_path().empty() ? std::filesystem::path(".") : target.parent_path();
     struct stat existing {};
-    const bool exists = ::stat(path.c_str(), &existing) == 0;
+    const bool exists = ::stat(target.c_str(), &existing) == 0;
     if (exists && S_ISDIR(existing.st_mode)) {
         return Problem(Kind::Folder, "cannot write " + Quoted(path) + ": it is a directory");
     }
-    if (exists && !replace) {
+    // Renaming onto a device, a pipe or a socket would put a plain file in its place.
+    if (const auto reason = exists ? NotRegularReason(existing.st_mode) : std::nullopt) {
+        return Problem(Kind::Failed, "cannot write " + Quoted(path) + ": " + *reason, *reason);
+    }
+    struct stat link {};
+    if ((exists || ::lstat(path.c_str(), &link) == 0) && !replace) {
         return Problem(Kind::Exists, Quoted(path) + " already exists");
     }
 
@@ -156,7 +182,7 @@ std::optional<AtomicWriteProblem> WriteFileAtomicallyOr(const std::filesystem::p
     int fd = -1;
     for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
         const std::filesystem::path candidate =
-            folder / ("." + path.filename().string() + "." + std::to_string(seed()) + ".tmp");
+            folder / ("." + target.filename().string() + "." + std::to_string(seed()) + ".tmp");
         // NOLINTNEXTLINE(cppcoreguidelines-pro-type-vararg): O_EXCL needs open(2)
         fd = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd >= 0) {
@@ -188,8 +214,8 @@ std::optional<AtomicWriteProblem> WriteFileAtomicallyOr(const std::filesystem::p
             return AtomicWriteProblem{Kind::Refused, {}, std::move(*problem)};
         }
     }
-    const int renamed = replace ? std::rename(temporary->path().c_str(), path.c_str())
-                                : RenameNoReplace(temporary->path(), path);
+    const int renamed = replace ? std::rename(temporary->path().c_str(), target.c_str())
+                                : RenameNoReplace(temporary->path(), target);
     if (renamed != 0) {
         if (errno == EEXIST) {
             return Problem(Kind::Exists, Quoted(path) + " already exists");

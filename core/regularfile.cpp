@@ -4,9 +4,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <system_error>
 #include <utility>
+#include <vector>
 
 namespace korlan {
 
@@ -19,8 +22,9 @@ std::string SystemReason(int error) {
     return std::generic_category().message(error);
 }
 
-// What a file of this kind is, when it is not a regular file.
-std::optional<std::string> KindProblem(mode_t mode) {
+} // namespace
+
+std::optional<std::string> NotRegularReason(mode_t mode) {
     if (S_ISREG(mode)) {
         return std::nullopt;
     }
@@ -38,6 +42,8 @@ std::optional<std::string> KindProblem(mode_t mode) {
     }
     return "not a regular file";
 }
+
+namespace {
 
 OpenedFile Refused(std::string problem) {
     return {FileDescriptor(), std::move(problem)};
@@ -70,7 +76,7 @@ OpenedFile OpenRegularFile(const std::filesystem::path& path) {
     if (::stat(path.c_str(), &seen) != 0) {
         return Refused(SystemReason(errno));
     }
-    if (auto problem = KindProblem(seen.st_mode)) {
+    if (auto problem = NotRegularReason(seen.st_mode)) {
         return Refused(std::move(*problem));
     }
     // The path may have changed since: opening without blocking, then looking at what was
@@ -84,7 +90,7 @@ OpenedFile OpenRegularFile(const std::filesystem::path& path) {
     if (::fstat(file.get(), &opened) != 0) {
         return Refused(SystemReason(errno));
     }
-    if (auto problem = KindProblem(opened.st_mode)) {
+    if (auto problem = NotRegularReason(opened.st_mode)) {
         return Refused(std::move(*problem));
     }
     // Reading may block again, as reading a regular file does.
@@ -94,6 +100,37 @@ OpenedFile OpenRegularFile(const std::filesystem::path& path) {
         return Refused(SystemReason(errno));
     }
     return {std::move(file), std::nullopt};
+}
+
+FileBytes ReadRegularFile(const std::filesystem::path& path, std::size_t limit) {
+    FileBytes read;
+    const OpenedFile opened = OpenRegularFile(path);
+    if (opened.problem) {
+        read.cannotOpen = opened.problem;
+        return read;
+    }
+    struct stat seen {};
+    if (::fstat(opened.file.get(), &seen) == 0 && seen.st_size > 0 &&
+        static_cast<std::uintmax_t>(seen.st_size) <= limit) {
+        read.bytes.reserve(static_cast<std::size_t>(seen.st_size));
+    }
+    std::vector<char> chunk(std::size_t{1} << 16U);
+    while (read.bytes.size() <= limit) {
+        const std::size_t wanted = std::min(chunk.size(), limit + 1 - read.bytes.size());
+        const ssize_t count = ::read(opened.file.get(), chunk.data(), wanted);
+        if (count < 0 && errno == EINTR) {
+            continue;
+        }
+        if (count < 0) {
+            read.cannotRead = std::generic_category().message(errno);
+            return read;
+        }
+        if (count == 0) {
+            break;
+        }
+        read.bytes.append(chunk.data(), static_cast<std::size_t>(count));
+    }
+    return read;
 }
 
 } // namespace korlan

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <sys/types.h>
+
+#include <cstddef>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -31,8 +34,24 @@ struct OpenedFile {
     std::optional<std::string> problem;
 };
 
+// What a file of mode `mode` (from stat) is when it is not a regular file: "it is a directory",
+// "it is a named pipe, not a regular file", "it is a device, not a regular file"...; nothing for
+// a regular file.
+std::optional<std::string> NotRegularReason(mode_t mode);
+
 // Opens `path` for reading when it is a regular file, and never blocks doing so: a named pipe
 // (which would wait for a writer), a device, a socket or a directory is refused.
 OpenedFile OpenRegularFile(const std::filesystem::path& path);
+
+// The bytes of a regular file read whole, or why they could not be: either problem is the
+// system's reason ("no such file", "Input/output error"). Reading stops after `limit` + 1 bytes,
+// so that a file longer than `limit` is known as such without being read whole.
+struct FileBytes {
+    std::string bytes;
+    std::optional<std::string> cannotOpen;
+    std::optional<std::string> cannotRead;
+};
+
+FileBytes ReadRegularFile(const std::filesystem::path& path, std::size_t limit);
 
 } // namespace korlan

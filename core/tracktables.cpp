@@ -2,6 +2,8 @@
 
 #include "circuitfile.h"
 #include "numbertext.h"
+#include "regularfile.h"
+#include "trackformat.h"
 
 #include <array>
 #include <charconv>
@@ -114,7 +116,25 @@ Expected<SliderRange> SliderRangeFor(double lapLength) {
     return SliderRange{*maximum, *large, *small};
 }
 
-std::optional<Error> LoadCircuit(const std::filesystem::path& path, ModGlobal& state) {
+namespace {
+
+// What a track given for a circuit is told: the circuit file is made from it by the import.
+std::optional<Error> TrackInstead(const std::filesystem::path& path) {
+    constexpr std::size_t HeadBytes = 4096;
+    const FileBytes head = ReadRegularFile(path, HeadBytes);
+    const std::optional<TrackFormat> format = SurelyTrack(head.bytes);
+    if (!format) {
+        return std::nullopt;
+    }
+    const char* name = *format == TrackFormat::Gpx   ? "GPX"
+                       : *format == TrackFormat::Csv ? "CSV"
+                                                     : "GeoJSON";
+    return CircuitFileError(path, std::string("it is a ") + name +
+                                      " track, not a circuit file; import it to make a circuit "
+                                      "file of it (korlan-lap import, or File > Import Track...)");
+}
+
+std::optional<Error> LoadCircuitFile(const std::filesystem::path& path, ModGlobal& state) {
     // Everything is built on a scratch copy so that a rejected file leaves the state as it was.
     const auto scratch = std::make_unique<ModGlobal>();
     if (auto problem = ReadCircuitFile(path, scratch->Circuit)) {
@@ -140,6 +160,18 @@ std::optional<Error> LoadCircuit(const std::filesystem::path& path, ModGlobal& s
     state.HeightDiff = scratch->HeightDiff;
     state.Gradient = scratch->Gradient;
     return std::nullopt;
+}
+
+} // namespace
+
+std::optional<Error> LoadCircuit(const std::filesystem::path& path, ModGlobal& state) {
+    std::optional<Error> problem = LoadCircuitFile(path, state);
+    if (problem) {
+        if (std::optional<Error> track = TrackInstead(path)) {
+            return track;
+        }
+    }
+    return problem;
 }
 
 } // namespace korlan

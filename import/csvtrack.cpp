@@ -178,7 +178,7 @@ Expected<Track> ReadCsvTrack(std::string_view text) {
         return found.error();
     }
     const Columns& columns = *found;
-    Track track{TrackFormat::Csv, columns.geographic, {}};
+    Track track{TrackFormat::Csv, columns.geographic, {}, {}};
     while (lines.next(line)) {
         if (IsSkipped(line)) {
             continue;

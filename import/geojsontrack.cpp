@@ -153,7 +153,7 @@ Expected<Track> ReadGeoJsonTrack(std::string_view text) {
     if (coordinates == line.end() || !coordinates->is_array()) {
         return Error{"the " + TypeOf(line) + " has no \"coordinates\" array"};
     }
-    Track track{TrackFormat::GeoJson, true, {}};
+    Track track{TrackFormat::GeoJson, true, {}, {}};
     if (TypeOf(line) == "LineString") {
         if (auto problem = AddPositions(*coordinates, track)) {
             return Error{*problem};
@@ -161,6 +161,9 @@ Expected<Track> ReadGeoJsonTrack(std::string_view text) {
         return track;
     }
     for (const Json& part : *coordinates) {
+        if (!track.points.empty()) {
+            track.partStarts.push_back(track.points.size());
+        }
         if (auto problem = AddPositions(part, track)) {
             return Error{*problem};
         }

@@ -114,7 +114,7 @@ Expected<Track> ReadGpxTrack(std::string_view text) {
         return Error{"the GPX holds no track points (trk/trkseg/trkpt) and no route points "
                      "(rte/rtept)"};
     }
-    Track track{TrackFormat::Gpx, true, {}};
+    Track track{TrackFormat::Gpx, true, {}, {}};
     track.points.reserve(points.value().size());
     for (const pugi::xml_node& node : points.value()) {
         // Where the point is, worked out only for a message: counting lines costs a pass.

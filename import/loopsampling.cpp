@@ -58,34 +58,7 @@ Expected<TrackLoop> DrivenLoop(const TrackLoop& loop, const ImportOptions& optio
     if (start == 0.0) {
         return turned;
     }
-    TrackLoop driven;
-    driven.closingGap = turned.closingGap;
-    driven.hasElevation = turned.hasElevation;
-    driven.points.push_back(PointAlong(turned, start));
-    const auto after = std::upper_bound(turned.along.begin(), turned.along.end(), start);
-    const auto first = static_cast<std::size_t>(after - turned.along.begin());
-    const std::size_t count = turned.points.size();
-    for (std::size_t n = 0; n < count; ++n) {
-        const LoopPoint& point = turned.points[(first + n) % count];
-        const LoopPoint& last = driven.points.back();
-        if (std::hypot(point.x - last.x, point.y - last.y) >= SamePlace) {
-            driven.points.push_back(point);
-        }
-    }
-    const LoopPoint& back = driven.points.back();
-    if (std::hypot(back.x - driven.points.front().x, back.y - driven.points.front().y) <
-        SamePlace) {
-        driven.points.pop_back();
-    }
-    driven.along.assign(driven.points.size(), 0.0);
-    for (std::size_t i = 1; i < driven.points.size(); ++i) {
-        const LoopPoint& from = driven.points[i - 1];
-        const LoopPoint& to = driven.points[i];
-        driven.along[i] = driven.along[i - 1] + std::hypot(to.x - from.x, to.y - from.y);
-    }
-    driven.length = driven.along.back() +
-                    std::hypot(driven.points.front().x - back.x, driven.points.front().y - back.y);
-    return driven;
+    return StartingAt(turned, start);
 }
 
 double SmoothedHeight(const TrackLoop& loop, double distance, double window) {

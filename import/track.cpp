@@ -6,18 +6,6 @@
 
 namespace korlan {
 
-std::string_view FormatName(TrackFormat format) {
-    switch (format) {
-    case TrackFormat::GeoJson:
-        return "geojson";
-    case TrackFormat::Gpx:
-        return "gpx";
-    case TrackFormat::Csv:
-        return "csv";
-    }
-    return "unknown";
-}
-
 namespace {
 
 std::optional<std::string> OutOfRange(const char* name, double value, double lowest,

@@ -1,16 +1,14 @@
 #pragma once
 
+#include "trackformat.h"
+
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace korlan {
-
-enum class TrackFormat { GeoJson, Gpx, Csv };
-
-// "geojson", "gpx" or "csv".
-std::string_view FormatName(TrackFormat format);
 
 // One recorded position: geographic (degrees) or on a plane (metres), as the file gives it.
 struct TrackPoint {
@@ -24,6 +22,9 @@ struct Track {
     TrackFormat format = TrackFormat::GeoJson;
     bool geographic = true;
     std::vector<TrackPoint> points;
+    // Where each further part of a track recorded in parts begins (indices into `points`); empty
+    // for a track of one part.
+    std::vector<std::size_t> partStarts;
 };
 
 // The ranges a usable position keeps to: latitude and longitude on the globe, a height between

@@ -2,6 +2,7 @@
 
 #include "expected.h"
 #include "track.h"
+#include "trackformat.h"
 
 #include <cstddef>
 #include <filesystem>
@@ -13,10 +14,6 @@ namespace korlan {
 // Larger files are refused before they are read: a lap recorded every tenth of a second for
 // an hour is a few megabytes.
 inline constexpr std::size_t LargestTrackFile = std::size_t{256} * 1024 * 1024;
-
-// The format a track's text is written in, judged by its content alone: JSON is GeoJSON, XML is
-// GPX, and text whose first line names columns between commas, semicolons or tabs is CSV.
-std::optional<TrackFormat> DetectTrackFormat(std::string_view text);
 
 // The track in `text`, read by the reader its content calls for.
 Expected<Track> ReadTrack(std::string_view text);

@@ -3,7 +3,9 @@
 #include "atomicfile.h"
 #include "circuitlayout.h"
 #include "localmetres.h"
+#include "recordedlaps.h"
 #include "trackfile.h"
+#include "trackparts.h"
 
 #include <algorithm>
 #include <cmath>
@@ -21,6 +23,7 @@ ImportReport ReportOf(const LoadedTrack& track, const ReadBack& circuit, double 
     ImportReport report;
     report.format = track.format;
     report.pointsRead = track.pointsRead;
+    report.lapsInRecording = track.lapsInRecording;
     report.hasElevation = track.loop.hasElevation;
     report.closingGap = track.loop.closingGap;
     report.loopLength = track.loop.length;
@@ -49,11 +52,18 @@ Expected<LoadedTrack> LoadTrack(const std::filesystem::path& path) {
 }
 
 Expected<LoadedTrack> LoadTrack(const Track& track, const std::filesystem::path& source) {
-    Expected<TrackLoop> loop = MakeTrackLoop(ToLocalMetres(track));
+    const Expected<std::vector<PlanePoint>> joined =
+        JoinParts(ToLocalMetres(track), track.partStarts);
+    if (!joined) {
+        return AboutSource(source, joined.error());
+    }
+    const FirstLap lap = TakeFirstLap(*joined);
+    Expected<TrackLoop> loop = MakeTrackLoop(lap.points);
     if (!loop) {
         return AboutSource(source, loop.error());
     }
-    return LoadedTrack{source, track.format, track.points.size(), loop.value()};
+    return LoadedTrack{source, track.format, track.points.size(), lap.lapsInRecording,
+                       loop.value()};
 }
 
 Expected<ImportedCircuit> BuildCircuit(const LoadedTrack& track, const ImportOptions& options) {

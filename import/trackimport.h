@@ -18,10 +18,12 @@ struct LoadedTrack {
     std::filesystem::path source; // empty for a track that came from no file
     TrackFormat format = TrackFormat::GeoJson;
     std::size_t pointsRead = 0;
+    int lapsInRecording = 1; // the loop is the first of them
     TrackLoop loop;
 };
 
-// Reads the track file and makes its loop; an Error names the file.
+// Reads the track file and makes its loop: parts joined end to start, and of a recording of
+// several laps the first; an Error names the file.
 Expected<LoadedTrack> LoadTrack(const std::filesystem::path& path);
 // The loop of a track already read.
 Expected<LoadedTrack> LoadTrack(const Track& track, const std::filesystem::path& source = {});
@@ -30,6 +32,7 @@ Expected<LoadedTrack> LoadTrack(const Track& track, const std::filesystem::path&
 struct ImportReport {
     TrackFormat format = TrackFormat::GeoJson;
     std::size_t pointsRead = 0;
+    int lapsInRecording = 1;
     bool hasElevation = false;
     double closingGap = 0.0; // metres from the track's last point back to its first
     double loopLength = 0.0; // the track's own plan length, closing stretch included

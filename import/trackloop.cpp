@@ -60,6 +60,21 @@ void FillHeights(TrackLoop& loop, const std::vector<std::optional<double>>& heig
     }
 }
 
+// The plan area the loop encloses, by the shoelace formula (lobes turning the other way count
+// against it).
+double EnclosedArea(const TrackLoop& loop) {
+    double twice = 0.0;
+    const std::size_t count = loop.points.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        const LoopPoint& a = loop.points[i];
+        const LoopPoint& b = loop.points[(i + 1) % count];
+        // Relative to the first point, so that far-off coordinates lose no precision.
+        twice += (a.x - loop.points[0].x) * (b.y - loop.points[0].y) -
+                 (b.x - loop.points[0].x) * (a.y - loop.points[0].y);
+    }
+    return std::fabs(twice) / 2.0;
+}
+
 std::size_t DistinctPlaces(const std::vector<LoopPoint>& points) {
     std::set<std::pair<double, double>> places;
     for (const LoopPoint& point : points) {
@@ -118,8 +133,49 @@ Expected<TrackLoop> MakeTrackLoop(const std::vector<PlanePoint>& points) {
         return Error{"the loop is " + MetresText(loop.length) + " long; at most " +
                      MetresText(LongestLoop) + " fit the strategy sliders"};
     }
+    if (EnclosedArea(loop) < NarrowestLoop * loop.length / 2.0) {
+        return Error{"the track doubles back on itself and encloses no loop"};
+    }
     FillHeights(loop, heights);
     return loop;
+}
+
+double AllowedGap(double length) {
+    return std::max(AllowedGapFloor, AllowedGapShare * length);
+}
+
+std::optional<Error> OpenEndsProblem(const TrackLoop& loop) {
+    if (!(loop.closingGap > AllowedGap(loop.length))) {
+        return std::nullopt;
+    }
+    const double share = std::round(loop.closingGap / loop.length * 100.0);
+    return Error{"its ends are " + MetresText(loop.closingGap) + " apart, " + ShortNumber(share) +
+                 " % of the " + MetresText(loop.length) +
+                 " loop; joining them would add a straight that was never recorded"};
+}
+
+TrackLoop StartingAt(const TrackLoop& loop, double distance) {
+    TrackLoop moved;
+    moved.closingGap = loop.closingGap;
+    moved.hasElevation = loop.hasElevation;
+    moved.points.push_back(PointAlong(loop, distance));
+    const auto after = std::upper_bound(loop.along.begin(), loop.along.end(), distance);
+    const auto first = static_cast<std::size_t>(after - loop.along.begin());
+    const std::size_t count = loop.points.size();
+    for (std::size_t n = 0; n < count; ++n) {
+        const LoopPoint& point = loop.points[(first + n) % count];
+        const LoopPoint& last = moved.points.back();
+        if (PlanDistance(point.x, point.y, last.x, last.y) >= SamePlace) {
+            moved.points.push_back(point);
+        }
+    }
+    const LoopPoint& front = moved.points.front();
+    const LoopPoint& back = moved.points.back();
+    if (moved.points.size() > 1 && PlanDistance(back.x, back.y, front.x, front.y) < SamePlace) {
+        moved.points.pop_back();
+    }
+    Measure(moved);
+    return moved;
 }
 
 TrackLoop Reversed(const TrackLoop& loop) {

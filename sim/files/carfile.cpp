@@ -2,19 +2,15 @@
 
 #include "atomicfile.h"
 #include "carsteprules.h"
-#include "descriptorbuffer.h"
 #include "regularfile.h"
 #include "usertext.h"
 
 #include <nlohmann/json.hpp>
 
 #include <array>
-#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <filesystem>
-#include <istream>
-#include <iterator>
 #include <set>
 #include <string>
 #include <system_error>
@@ -239,16 +235,14 @@ Expected<Car> ReadCarFile(const std::string& path) {
         return Error{source + ": is a folder, not a car file"};
     }
     // Only a regular file: a named pipe would wait for a writer forever.
-    const OpenedFile opened = OpenRegularFile(path);
-    if (opened.problem) {
-        return Error{source + ": cannot open: " + *opened.problem};
+    const FileBytes read = ReadRegularFile(path, MaxFileBytes);
+    if (read.cannotOpen) {
+        return Error{source + ": cannot open: " + *read.cannotOpen};
     }
-    DescriptorBuffer buffer(opened.file.get(), DescriptorBuffer::DefaultSize, MaxFileBytes + 1);
-    std::istream file(&buffer);
-    const std::string text{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-    if (buffer.error()) {
-        return Error{source + ": cannot read: " + buffer.error().message()};
+    if (read.cannotRead) {
+        return Error{source + ": cannot read: " + *read.cannotRead};
     }
+    const std::string& text = read.bytes;
     if (text.size() > MaxFileBytes) {
         return Error{source + ": too large for a car file (over 1 MiB)"};
     }

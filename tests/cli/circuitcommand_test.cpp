@@ -129,6 +129,15 @@ TEST(CircuitProgramTest, MissingFileIsOneErrorLine) {
     ExpectOneErrorLine(RunProgram(missing), "circuit file \"" + missing.string() + "\"");
 }
 
+TEST(CircuitProgramTest, ATrackIsToldToBeImported) {
+    const fs::path track =
+        fs::path(KORLAN_SOURCE_DIR) / "tests" / "import" / "fixtures" / "au-1953.gpx";
+    ExpectOneErrorLine(RunProgram(track),
+                       "circuit file \"" + track.string() +
+                           "\": it is a GPX track, not a circuit file; import it to make a "
+                           "circuit file of it (korlan-lap import, or File > Import Track...)");
+}
+
 TEST(CircuitProgramTest, NamedPipeIsRefusedWithoutWaitingForAWriter) {
     const fs::path folder = test::TestFolder("korlan-pipe-");
     {

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <ostream>
@@ -57,7 +58,8 @@ TEST_P(ImportProgramTest, WritesACircuitAndReportsIt) {
     for (const auto& item : report.items()) {
         keys.push_back(item.key());
     }
-    EXPECT_EQ(keys.size(), 12U);
+    EXPECT_EQ(keys.size(), 13U);
+    EXPECT_EQ(report["laps_in_recording"], 1);
     EXPECT_EQ(report["source"], track.string());
     EXPECT_EQ(report["output"], out.string());
     EXPECT_EQ(report["format"], GetParam().format);
@@ -99,6 +101,35 @@ TEST(ImportProgramTest, OptionsReachTheReport) {
     fs::remove_all(folder);
 }
 
+// A square of 100 m sides from (0, 0), driven `laps` times and left open at the end.
+std::string SquareLaps(int laps) {
+    std::string csv = "x,y\n";
+    for (int lap = 0; lap < laps; ++lap) {
+        csv += "0,0\n50,0\n100,0\n100,50\n100,100\n50,100\n0,100\n0,50\n";
+    }
+    return csv;
+}
+
+TEST(ImportProgramTest, ClosesFarEndsOnlyWhenAskedAndTakesOneLapOfSeveral) {
+    const fs::path folder = test::TestFolder("import-");
+    const fs::path open = folder / "open.csv";
+    std::ofstream(open, std::ios::binary) << "x,y\n0,0\n100,0\n100,100\n0,100\n";
+    const Outcome closed =
+        RunTool({"import", open.string(), "--close", "-o", (folder / "OPEN.CIR").string()});
+    ASSERT_EQ(closed.status, ExitOk) << closed.err;
+    EXPECT_EQ(Json::parse(closed.out)["closing_gap"], 100);
+
+    const fs::path laps = folder / "laps.csv";
+    std::ofstream(laps, std::ios::binary) << SquareLaps(3);
+    const Outcome taken = RunTool({"import", laps.string(), "-o", (folder / "LAPS.CIR").string()});
+    ASSERT_EQ(taken.status, ExitOk) << taken.err;
+    const Json report = Json::parse(taken.out);
+    EXPECT_EQ(report["laps_in_recording"], 3);
+    EXPECT_EQ(report["loop_length"], 400);
+    EXPECT_EQ(report["closing_gap"], 0);
+    fs::remove_all(folder);
+}
+
 TEST(ImportProgramTest, NeverReplacesAFileWithoutForce) {
     const fs::path folder = test::TestFolder("import-");
     const fs::path out = folder / "MINE.CIR";
@@ -119,6 +150,32 @@ TEST(ImportProgramTest, NeverReplacesAFileWithoutForce) {
     ExpectRefusal(RunTool({"import", copy.string(), "-o", copy.string(), "--force"}),
                   "is the track itself");
     EXPECT_EQ(ReadAll(copy), ReadAll(track));
+    fs::remove_all(folder);
+}
+
+TEST(ImportProgramTest, ForceReplacesOnlyRegularFilesAndWritesThroughLinks) {
+    const fs::path folder = test::TestFolder("import-");
+    const std::string track = (Fixtures / "fr-1969.csv").string();
+    const fs::path pipe = folder / "PIPE.CIR";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    for (const char* force : {"--force", "--"}) {
+        ExpectRefusal(RunTool({"import", track, "-o", pipe.string(), force}),
+                      "cannot write \"" + pipe.string() +
+                          "\": it is a named pipe, not a regular file");
+        EXPECT_TRUE(fs::is_fifo(pipe));
+    }
+    ExpectRefusal(RunTool({"import", track, "-o", folder.string(), "--force"}),
+                  "cannot write \"" + folder.string() + "\": it is a directory");
+
+    const fs::path mine = folder / "MINE.CIR";
+    std::ofstream(mine, std::ios::binary) << "my own circuit";
+    const fs::path link = folder / "LINK.CIR";
+    fs::create_symlink(mine.filename(), link);
+    const Outcome forced = RunTool({"import", track, "-o", link.string(), "--force"});
+    ASSERT_EQ(forced.status, ExitOk) << forced.err;
+    EXPECT_TRUE(fs::is_symlink(fs::symlink_status(link)));
+    EXPECT_EQ(ReadAll(mine).size(), 100U * 32);
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 3);
     fs::remove_all(folder);
 }
 
@@ -147,7 +204,7 @@ TEST_P(ImportRefusalTest, WritesNothing) {
     fs::remove_all(folder);
 }
 
-const std::string Square = "x,y\n0,0\n100,0\n100,100\n0,100\n";
+const std::string Square = "x,y\n0,0\n100,0\n100,100\n0,100\n0,0\n";
 
 INSTANTIATE_TEST_SUITE_P(
     Refusals, ImportRefusalTest,
@@ -178,6 +235,19 @@ INSTANTIATE_TEST_SUITE_P(
                     "--start-at needs a distance in metres, not '10m'"},
         RefusalCase{"NegativeSmoothing", Square, {"--smooth", "-1"}, "--smooth must be 0 or more"},
         RefusalCase{"SmoothingWithoutValue", Square, {"--smooth"}, "--smooth needs a distance"},
+        RefusalCase{"EndsApart",
+                    "x,y\n0,0\n100,0\n100,100\n0,100\n",
+                    {},
+                    "\": its ends are 100 m apart, 25 % of the 400 m loop; joining them would add "
+                    "a straight that was never recorded; add --close to join them"},
+        RefusalCase{"OutAndBack",
+                    "x,y\n0,0\n150,0\n300,0\n150,0.5\n0,0\n",
+                    {},
+                    "the track doubles back on itself and encloses no loop"},
+        RefusalCase{"StraightLineClosed",
+                    "x,y\n0,0\n150,0\n300,0\n",
+                    {"--close"},
+                    "the track doubles back on itself and encloses no loop"},
         RefusalCase{"UnknownOption", Square, {"--fast"}, "unknown option '--fast'"},
         RefusalCase{"SecondTrack", Square, {"other.gpx"}, "unexpected argument 'other.gpx'"}),
     [](const testing::TestParamInfo<RefusalCase>& info) { return info.param.name; });

@@ -298,6 +298,9 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedCase{{"race", "FILE", "--car", "BAD"}, BrokenCar},
         RefusedCase{{"race", "FILE", "--car", "/nonexistent/car.json"},
                     "car file \"/nonexistent/car.json\": cannot open: no such file"},
+        // A file of the process folder that opens as a regular file and fails when read.
+        RefusedCase{{"simulate", "FILE", "--car", "/proc/self/mem", "0,0,0"},
+                    "car file \"/proc/self/mem\": cannot read: Input/output error"},
         RefusedCase{{"circuit", "FILE", "--car"}, "circuit: --car needs a car FILE after it"},
         RefusedCase{{"simulate", "FILE", "--car"}, "simulate: --car needs a car FILE after it"},
         RefusedCase{{"optimise", "FILE", "--car"}, "optimise: --car needs a car FILE after it"},

@@ -88,5 +88,56 @@ TEST(AtomicFileTest, ImpossibleTargetsAreRefused) {
     EXPECT_EQ(FilesIn(dir.path()), 0U);
 }
 
+TEST(AtomicFileTest, RefusesAnythingButARegularFileEvenWhenReplacing) {
+    const TempDir dir;
+    const fs::path pipe = dir.path() / "PIPE.CIR";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    for (const bool replace : {false, true}) {
+        const auto problem = WriteFileAtomically(pipe, "new", replace);
+        ASSERT_TRUE(problem);
+        EXPECT_EQ(problem->message,
+                  "cannot write \"" + pipe.string() + "\": it is a named pipe, not a regular file");
+        EXPECT_TRUE(fs::is_fifo(pipe));
+    }
+    // Through a link to the pipe just the same.
+    const fs::path link = dir.path() / "LINK.CIR";
+    fs::create_symlink(pipe, link);
+    const auto problem = WriteFileAtomically(link, "new", true);
+    ASSERT_TRUE(problem);
+    EXPECT_NE(problem->message.find("named pipe"), std::string::npos);
+    EXPECT_TRUE(fs::is_symlink(fs::symlink_status(link)));
+    EXPECT_EQ(FilesIn(dir.path()), 2U);
+}
+
+TEST(AtomicFileTest, WritesThroughSymbolicLinksAndKeepsThem) {
+    const TempDir dir;
+    fs::create_directory(dir.path() / "real");
+    const fs::path file = dir.write("real/OUT.CIR", "old");
+    const fs::path direct = dir.path() / "direct.CIR";
+    const fs::path chained = dir.path() / "chained.CIR";
+    fs::create_symlink("real/OUT.CIR", direct); // relative to the link's folder
+    fs::create_symlink(direct, chained);
+
+    const auto refused = WriteFileAtomically(chained, "new", false);
+    ASSERT_TRUE(refused);
+    EXPECT_EQ(refused->message, "\"" + chained.string() + "\" already exists");
+
+    for (const fs::path& path : {direct, chained}) {
+        const auto problem = WriteFileAtomically(path, "via " + path.filename().string(), true);
+        ASSERT_FALSE(problem) << problem->message;
+        EXPECT_EQ(Content(file), "via " + path.filename().string());
+        EXPECT_TRUE(fs::is_symlink(fs::symlink_status(direct)));
+        EXPECT_TRUE(fs::is_symlink(fs::symlink_status(chained)));
+        EXPECT_EQ(FilesIn(dir.path() / "real"), 1U);
+    }
+    // A link to no file yet: the file is made where it leads, when replacing is asked.
+    const fs::path dangling = dir.path() / "new.CIR";
+    fs::create_symlink("real/NEW.CIR", dangling);
+    EXPECT_TRUE(WriteFileAtomically(dangling, "x", false));
+    ASSERT_FALSE(WriteFileAtomically(dangling, "x", true));
+    EXPECT_EQ(Content(dir.path() / "real" / "NEW.CIR"), "x");
+    EXPECT_TRUE(fs::is_symlink(fs::symlink_status(dangling)));
+}
+
 } // namespace
 } // namespace korlan

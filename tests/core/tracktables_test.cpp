@@ -267,6 +267,40 @@ INSTANTIATE_TEST_SUITE_P(
                     {"LF CR"}}),
     [](const testing::TestParamInfo<BadFileCase>& info) { return info.param.name; });
 
+// A track handed over where a circuit file belongs is named as a track, with the way to import
+// it; a broken circuit file of plain numbers is not taken for one.
+TEST(LoadCircuitTest, ATrackIsToldToBeImported) {
+    struct Case {
+        const char* text;
+        const char* says; // empty: not a track
+    };
+    const std::vector<Case> cases{
+        {R"({"type": "LineString", "coordinates": [[5, 43], [5.001, 43], [5.001, 43.001]]})",
+         "it is a GeoJSON track, not a circuit file; import it to make a circuit file of it "
+         "(korlan-lap import, or File > Import Track...)"},
+        {"<?xml version=\"1.0\"?>\n<gpx><trk><trkseg><trkpt lat=\"43\" "
+         "lon=\"5\"/></trkseg></trk></gpx>",
+         "it is a GPX track"},
+        {"lat,lon,ele\r\n43.25,5.79,420\r\n43.26,5.79,421\r\n43.26,5.80,422\r\n",
+         "it is a CSV track"},
+        {"# survey\nx;y;height\n0;0;1\n100;0;1\n", "it is a CSV track"},
+        {"1,2,3\n4,5,6\n", ""},
+        {"    10.0     20.00       100\r\n", ""},
+    };
+    const TempDir dir;
+    for (const Case& c : cases) {
+        const auto state = std::make_unique<ModGlobal>();
+        const auto problem = LoadCircuit(dir.write("TRACK", c.text), *state);
+        ASSERT_TRUE(problem) << c.text;
+        EXPECT_EQ(problem->message.find(c.says) != std::string::npos && *c.says != '\0',
+                  *c.says != '\0')
+            << problem->message;
+        if (*c.says == '\0') {
+            EXPECT_EQ(problem->message.find("import it"), std::string::npos) << problem->message;
+        }
+    }
+}
+
 // Editors often save a UTF-8 byte-order mark at the start of a file; it is not part of point 1.
 TEST(LoadCircuitTest, ByteOrderMarkIsSkipped) {
     const TempDir dir;

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <numbers>
 #include <ostream>
 #include <string>
 
@@ -158,16 +159,51 @@ TEST(TrackImportTest, RefusalsNameTheTrackFile) {
               "track file \"" + tiny.string() +
                   "\": the loop is 68.28 m long; at least 100 m are needed");
 
+    // Out to 60 m and back: the loop runs along itself and has no inside.
     const fs::path line = dir.write("line.csv", "x,y\n0,0\n60,0\n30,0\n");
     const Expected<LoadedTrack> doubled = LoadTrack(line);
-    ASSERT_TRUE(doubled) << doubled.error().message;
-    // Out to 60 m and back: points 50 and 51 fall either side of the turn, at one place.
-    const Expected<ImportedCircuit> refused = BuildCircuit(doubled.value(), {false, 0, 0});
-    ASSERT_FALSE(refused);
-    EXPECT_EQ(refused.error().message,
+    ASSERT_FALSE(doubled);
+    EXPECT_EQ(doubled.error().message,
               "track file \"" + line.string() +
-                  "\": the circuit reader refuses the result: points 50 and 51 have the same x "
-                  "and y, so the gradient between them is undefined");
+                  "\": the track doubles back on itself and encloses no loop");
+
+    const fs::path apart =
+        dir.write("apart.json", R"({"type": "MultiLineString", "coordinates": [)"
+                                R"([[5, 43], [5.001, 43]], [[5.02, 43], [5.02, 43.001]]]})");
+    const Expected<LoadedTrack> parts = LoadTrack(apart);
+    ASSERT_FALSE(parts);
+    EXPECT_EQ(parts.error().message.rfind("track file \"" + apart.string() +
+                                              "\": the 2 parts of the MultiLineString do not "
+                                              "join end to start in any order",
+                                          0),
+              0U)
+        << parts.error().message;
+}
+
+// GeoJSON positions round a circle of about 500 m radius near (5 E, 43 N), from `from` to `to`
+// of 120 steps, going round the other way when `backwards`.
+std::string CirclePositions(int from, int to, bool backwards) {
+    std::string text;
+    for (int i = from; i <= to; ++i) {
+        const int step = backwards ? to - (i - from) : i;
+        const double angle = 2 * std::numbers::pi * step / 120;
+        text += (text.empty() ? "[" : ", [") + std::to_string(5 + 0.006 * std::cos(angle)) + ", " +
+                std::to_string(43 + 0.0045 * std::sin(angle)) + "]";
+    }
+    return text;
+}
+
+TEST(TrackImportTest, MultiLineStringPartsStoredBackwardsAreTurnedRound) {
+    const TempDir dir;
+    const LoadedTrack whole =
+        Load(dir.write("whole.json", R"({"type": "LineString", "coordinates": [)" +
+                                         CirclePositions(0, 120, false) + "]}"));
+    const LoadedTrack parts =
+        Load(dir.write("parts.json", R"({"type": "MultiLineString", "coordinates": [[)" +
+                                         CirclePositions(0, 60, false) + "], [" +
+                                         CirclePositions(60, 120, true) + "]]}"));
+    EXPECT_NEAR(parts.loop.length, whole.loop.length, 1e-6);
+    EXPECT_NEAR(parts.loop.closingGap, 0, 1e-6);
 }
 
 TEST(TrackImportTest, ALevelTrackGivesALevelCircuit) {

@@ -85,10 +85,40 @@ INSTANTIATE_TEST_SUITE_P(
         LoopRefusal{"TooShort", Square(24.9), "the loop is 99.6 m long; at least 100 m are needed"},
         LoopRefusal{"TooLong", Square(8192),
                     "the loop is 32768 m long; at most 32767 m fit the strategy sliders"},
+        LoopRefusal{"OutAndBack",
+                    {{0, 0, {}}, {100, 0, {}}, {200, 0.5, {}}, {100, 1, {}}},
+                    "the track doubles back on itself and encloses no loop"},
+        LoopRefusal{"StraightLine",
+                    {{0, 0, {}}, {100, 0, {}}, {200, 0, {}}},
+                    "the track doubles back on itself and encloses no loop"},
         LoopRefusal{"NotOnAPlane",
                     {{0, 0, {}}, {NAN, 0, {}}, {1, 1, {}}},
                     "the track's positions cannot be placed on a plane"}),
     [](const testing::TestParamInfo<LoopRefusal>& info) { return info.param.name; });
+
+TEST(TrackLoopTest, EndsFurtherApartThanAShareOfTheLoopAreNoLap) {
+    // 5 % of the loop, and at least 25 m.
+    EXPECT_EQ(AllowedGap(200), 25);
+    EXPECT_DOUBLE_EQ(AllowedGap(4000), 200);
+    struct Case {
+        std::vector<PlanePoint> points;
+        std::string problem; // empty: taken as one lap
+    };
+    const std::vector<Case> cases{
+        {Square(50, true), ""},
+        {Square(50), "its ends are 50 m apart, 25 % of the 200 m loop; joining them would add a "
+                     "straight that was never recorded"},
+        // 1000 m sides, the last point 190 m short of the start: 4.8 % of 3990 m.
+        {{{0, 0, {}}, {1000, 0, {}}, {1000, 1000, {}}, {0, 1000, {}}, {0, 190, {}}}, ""},
+        {{{0, 0, {}}, {1000, 0, {}}, {1000, 1000, {}}, {0, 1000, {}}, {0, 210, {}}},
+         "its ends are 210 m apart, 5 % of the 4000 m loop; joining them would add a straight "
+         "that was never recorded"},
+    };
+    for (const Case& c : cases) {
+        const std::optional<Error> problem = OpenEndsProblem(LoopOf(c.points));
+        EXPECT_EQ(problem ? problem->message : "", c.problem);
+    }
+}
 
 TEST(TrackLoopTest, ReversedStartsAtTheSamePointTheOtherWay) {
     const TrackLoop loop = Reversed(LoopOf(Square(50)));
@@ -126,6 +156,38 @@ TEST(DrivenLoopTest, StartsAtTheStartLine) {
     EXPECT_EQ(reversed.value().points[0].x, 0);
     EXPECT_EQ(reversed.value().points[0].y, 50);
     EXPECT_EQ(reversed.value().points[1].x, 50);
+}
+
+// A 3600-point circle whose height rises and falls once round it.
+TrackLoop HillCircle() {
+    std::vector<PlanePoint> points;
+    for (int i = 0; i < 3600; ++i) {
+        const double angle = 2 * std::numbers::pi * i / 3600;
+        points.push_back({200 * std::cos(angle), 200 * std::sin(angle), 20 + 10 * std::sin(angle)});
+    }
+    return LoopOf(points);
+}
+
+TEST(DrivenLoopTest, AnyStartKeepsTheHundredPointsEquallySpaced) {
+    const TrackLoop loop = HillCircle();
+    const double onPoint = loop.along[1484];
+    for (const double start : {0.0005, 1e-6, 0.0015, onPoint - 0.0004, onPoint, onPoint + 0.0004,
+                               loop.length - 0.0005}) {
+        SCOPED_TRACE("start " + std::to_string(start));
+        const Expected<TrackLoop> driven = DrivenLoop(loop, {false, start, 0});
+        ASSERT_TRUE(driven);
+        EXPECT_NEAR(driven.value().length, loop.length, 1e-3);
+        const CircuitPoints points = SampleLoop(*driven, 0);
+        const double chord = std::hypot(points[1].x - points[0].x, points[1].y - points[0].y);
+        for (std::size_t k = 1; k < points.size(); ++k) {
+            EXPECT_NEAR(std::hypot(points[k].x - points[k - 1].x, points[k].y - points[k - 1].y),
+                        chord, 1e-3)
+                << "stretch to point " << k + 1;
+        }
+        EXPECT_NEAR(points.front().height, PointAlong(loop, start).height, 1e-6);
+        const CircuitPoints smooth = SampleLoop(*driven, 100);
+        EXPECT_NEAR(smooth.front().height, SmoothedHeight(loop, start, 100), 1e-6);
+    }
 }
 
 TEST(DrivenLoopTest, RefusesAStartOffTheLoopAndANegativeSmoothing) {

@@ -303,6 +303,25 @@ TEST_F(CarFileOnDisk, UnwritablePlacesAreNamed) {
     EXPECT_EQ(FilesInFolder(), 0U);
 }
 
+TEST_F(CarFileOnDisk, OnlyARegularFileIsReplacedAndALinkStaysALink) {
+    const std::string pipe = (dir() / "pipe.json").string();
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    const std::optional<Error> refused = WriteCarFile(pipe, Car{}, true);
+    ASSERT_TRUE(refused.has_value());
+    EXPECT_EQ(refused->message,
+              Named(pipe) + ": cannot write: it is a named pipe, not a regular file");
+    EXPECT_TRUE(std::filesystem::is_fifo(pipe));
+
+    const std::string real = (dir() / "real.json").string();
+    { std::ofstream(real) << "my notes"; }
+    const std::filesystem::path link = dir() / "link.json";
+    std::filesystem::create_symlink("real.json", link);
+    ASSERT_FALSE(WriteCarFile(link.string(), Car{}, true).has_value());
+    EXPECT_TRUE(std::filesystem::is_symlink(std::filesystem::symlink_status(link)));
+    EXPECT_EQ(ReadText(real), CarJson(Car{}));
+    EXPECT_EQ(FilesInFolder(), 3U);
+}
+
 TEST_F(CarFileOnDisk, NamedPipeIsRefusedWithoutWaitingForAWriter) {
     const testing_support::NamedPipe pipe(dir() / "car.json");
     ASSERT_TRUE(pipe.made());
