@@ -42,7 +42,7 @@ struct NumberField {
 };
 
 // The car file's numbers, in the order a written file lists them. Each name carries its unit.
-constexpr std::array<NumberField, 10> NumberFields{{
+constexpr std::array<NumberField, 11> NumberFields{{
     {"mass_kg", &Car::massKg, Rule::Positive},
     {"gravity_m_per_s2", &Car::gravity, Rule::Positive},
     {"engine_power_w", &Car::enginePowerW, Rule::Positive},
