@@ -1,9 +1,8 @@
 #include "json.h"
 
+#include "numbertext.h"
 #include "utf8.h"
 
-#include <array>
-#include <charconv>
 #include <cmath>
 
 namespace korlan::cli {
@@ -12,9 +11,7 @@ std::string JsonNumber(double value) {
     if (!std::isfinite(value)) {
         return "null"; // JSON has no NaN or infinity
     }
-    std::array<char, 64> buffer{};
-    const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value);
-    return {buffer.data(), result.ptr};
+    return ShortestText(value);
 }
 
 std::string JsonString(std::string_view text) {

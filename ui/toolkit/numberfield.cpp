@@ -1,9 +1,9 @@
 #include "numberfield.h"
 
+#include "numbertext.h"
+
 #include <QLocale>
 
-#include <array>
-#include <charconv>
 #include <cmath>
 
 namespace korlan::toolkit {
@@ -82,12 +82,7 @@ std::optional<double> NumberField::Parse(const QString& text) {
 }
 
 QString NumberField::Text(double value) {
-    std::array<char, 32> buffer{};
-    const auto [end, error] = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value);
-    if (error != std::errc{}) {
-        return QString::number(value, 'g', 17);
-    }
-    return QString::fromLatin1(buffer.data(), end - buffer.data());
+    return QString::fromStdString(ShortestText(value));
 }
 
 void MarkProblem(QWidget* field, const QString& problem) {
