@@ -56,11 +56,12 @@ Expected<RaceArgs> ParseRaceArgs(const std::vector<std::string>& args) {
     return parsed;
 }
 
-// One lap of the plan as a nested object, written by hand to keep the line whole.
 void WriteLap(std::ostream& out, const RaceLap& lap) {
-    out << "{\"strategy\": " << StrategyArray(lap.strategy) << ", \"lap_time\": " << lap.lapTime
-        << ", \"motor_distance\": " << lap.motorDistance << ", \"fuel\": " << JsonNumber(lap.fuel)
-        << '}';
+    JsonObject json(out, JsonObject::Ends::Value);
+    json.key("strategy") << StrategyArray(lap.strategy);
+    json.key("lap_time") << lap.lapTime;
+    json.key("motor_distance") << lap.motorDistance;
+    json.key("fuel") << JsonNumber(lap.fuel);
 }
 
 } // namespace
