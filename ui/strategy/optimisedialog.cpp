@@ -3,15 +3,14 @@
 #include "applystrategy.h"
 #include "checkbox.h"
 #include "classiclook.h"
-#include "decimalbox.h"
 #include "label.h"
 #include "lapfigures.h"
+#include "numberfield.h"
 #include "racerules.h"
 #include "searchtask.h"
 #include "slider.h"
 #include "usertext.h"
 
-#include <QDoubleSpinBox>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -36,8 +35,8 @@ const QString SearchCancelled = QStringLiteral("Search cancelled.");
 const QString FindHint = QStringLiteral("Find searches every strategy.");
 
 // Why a limit's field does not hold a speed the search can use, or nothing when it does.
-QString LimitProblem(const QString& name, const QDoubleSpinBox* box) {
-    if (box->hasAcceptableInput()) {
+QString LimitProblem(const QString& name, const toolkit::NumberField* box) {
+    if (box->isAcceptable()) {
         return {};
     }
     return QStringLiteral("%1: %2 is not a speed from 0 to %3 km/h with at most %4 decimals.")
@@ -46,8 +45,8 @@ QString LimitProblem(const QString& name, const QDoubleSpinBox* box) {
         .arg(SpeedDecimals);
 }
 
-toolkit::DecimalBox* SpeedBox(double value, QWidget* parent) {
-    auto* box = new toolkit::DecimalBox(parent);
+toolkit::NumberField* SpeedBox(double value, QWidget* parent) {
+    auto* box = new toolkit::NumberField(parent);
     box->setRange(0.0, HighestKmh);
     box->setDecimals(SpeedDecimals);
     box->setSuffix(QStringLiteral(" km/h"));
@@ -91,25 +90,21 @@ void OptimiseDialog::buildParts() {
         this);
     intro->setWordWrap(true);
 
-    toolkit::DecimalBox* minAverage = SpeedBox(RaceMinAverageKmh, this);
-    toolkit::DecimalBox* minSpeed = SpeedBox(MinSpeedOnceReachedKmh, this);
-    p.minAverage = minAverage;
-    p.minSpeed = minSpeed;
+    p.minAverage = SpeedBox(RaceMinAverageKmh, this);
+    p.minSpeed = SpeedBox(MinSpeedOnceReachedKmh, this);
     p.minSpeed->setSpecialValueText(QStringLiteral("none"));
     p.start = new QLabel(this);
     auto* limits = new QFormLayout;
     limits->addRow(QStringLiteral("Minimum a&verage speed:"), p.minAverage);
     limits->addRow(QStringLiteral("Minimum s&peed once reached:"), p.minSpeed);
     limits->addRow(QStringLiteral("Start:"), p.start);
-    for (QDoubleSpinBox* box : {p.minAverage, p.minSpeed}) {
-        connect(box, &QDoubleSpinBox::valueChanged, this, [this] {
+    for (toolkit::NumberField* box : {p.minAverage, p.minSpeed}) {
+        connect(box, &QLineEdit::textChanged, this, [this] {
             if (!isSearching()) {
                 forgetAnswer();
             }
+            checkLimits();
         });
-    }
-    for (toolkit::DecimalBox* box : {minAverage, minSpeed}) {
-        connect(box, &toolkit::DecimalBox::editorTextChanged, this, &OptimiseDialog::checkLimits);
     }
 
     p.progress = new QProgressBar(this);
@@ -206,8 +201,8 @@ void OptimiseDialog::find() {
     forgetAnswer();
     showStartKind();
     request_.firstLapBox = controls_.chkFirstLap->value();
-    request_.minAverageKmh = parts_.minAverage->value();
-    request_.minSpeedKmh = parts_.minSpeed->value();
+    request_.minAverageKmh = parts_.minAverage->value().value_or(0.0);
+    request_.minSpeedKmh = parts_.minSpeed->value().value_or(0.0);
     request_.car = car_;
     setSearching(true);
     parts_.message->setText(QStringLiteral("Searching..."));
