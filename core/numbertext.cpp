@@ -114,7 +114,7 @@ void AppendPlainForm(std::string& text, const Decimal& decimal) {
         text += digits;
         return;
     }
-    const auto integerDigits = static_cast<std::size_t>(decimal.exponent + 1);
+    const auto integerDigits = static_cast<std::size_t>(decimal.exponent) + 1;
     if (digits.size() <= integerDigits) {
         text += digits;
         text.append(integerDigits - digits.size(), '0');

@@ -117,7 +117,8 @@ void OptimiseDialog::buildParts() {
     p.message->setWordWrap(true);
 
     p.answer = new QGroupBox(QStringLiteral("Least fuel strategy"), this);
-    auto* grid = new QGridLayout(p.answer);
+    auto* grid = new QGridLayout;
+    p.answer->setLayout(grid);
     const std::array<std::pair<const char*, QColor>, 3> points{{
         {"First deactivation of the engine", QColor(0, 128, 0)},
         {"Second activation of the engine", QColor(192, 0, 192)},

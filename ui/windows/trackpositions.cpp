@@ -36,11 +36,11 @@ TrackView FitTrackView(const ModGlobal& state, TwipArea area) {
         lowest = std::min(lowest, Height(state, i));
     }
     // In metres of the plan: each point, and each raised point with its lift in plan metres.
-    std::array<PlanPoint, 2 * PointCount> plan{};
+    std::array<PlanPoint, 2 * std::size_t{PointCount}> plan{};
     for (int i = 1; i <= PointCount; ++i) {
         const double x = state.Circuit(i, 1);
         const double y = state.Circuit(i, 2);
-        const auto at = static_cast<std::size_t>(2 * (i - 1));
+        const std::size_t at = 2 * static_cast<std::size_t>(i - 1);
         plan.at(at) = {x, y};
         plan.at(at + 1) = {x, y + (Height(state, i) - lowest) * LiftOverPlan};
     }
