@@ -4,7 +4,7 @@ PRESET ?= default
 FUZZ_SECONDS ?= 60
 FUZZ_DIR = build-fuzz
 
-.PHONY: all deps configure build run test bench test-asan fuzz package
+.PHONY: all deps configure build run test bench test-asan fuzz package tidy
 
 all: build
 
@@ -28,6 +28,20 @@ bench: build
 
 test-asan:
 	$(MAKE) test PRESET=asan
+
+# clang-tidy over every folder's sources (the headers they include follow .clang-tidy's
+# HeaderFilterRegex), with the compile commands of the default build: run it after a build, as
+# the Qt sources include what the build generates. Any warning fails it (WarningsAsErrors in
+# .clang-tidy).
+TIDY_JOBS ?= 2
+TIDY_FOLDERS = core sim cli import ui app
+empty :=
+space := $(empty) $(empty)
+TIDY_FILES = '^$(CURDIR)/($(subst $(space),|,$(TIDY_FOLDERS)))/.*\.cpp$$'
+
+tidy:
+	test -f build/compile_commands.json || cmake --preset default
+	run-clang-tidy-14 -p build -j $(TIDY_JOBS) -quiet $(TIDY_FILES)
 
 # The Debian package, from a Release build of its own in build-release/:
 # build-release/korlan_<version>_<arch>.deb.

@@ -21,20 +21,20 @@ namespace korlan::cli {
 namespace {
 
 void WriteTable(std::ostream& out, const Table<PointCount>& table) {
-    out << '[';
+    JsonArray values(out);
     for (int i = 1; i <= PointCount; ++i) {
-        out << (i > 1 ? ", " : "") << JsonNumber(table(i));
+        values.item() << JsonNumber(table(i));
     }
-    out << ']';
 }
 
 void WritePoints(std::ostream& out, const Table2<PointCount, 3>& circuit) {
-    out << '[';
+    JsonArray points(out);
     for (int k = 1; k <= PointCount; ++k) {
-        out << (k > 1 ? ", " : "") << '[' << JsonNumber(circuit(k, 1)) << ", "
-            << JsonNumber(circuit(k, 2)) << ", " << JsonNumber(circuit(k, 3)) << ']';
+        JsonArray point(points.item());
+        for (int axis = 1; axis <= 3; ++axis) {
+            point.item() << JsonNumber(circuit(k, axis));
+        }
     }
-    out << ']';
 }
 
 // The circuit installed with the program, found from where the program itself lies.

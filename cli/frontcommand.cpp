@@ -43,19 +43,16 @@ Expected<FrontArgs> ParseFrontArgs(const std::vector<std::string>& args) {
     return parsed;
 }
 
-// The points on one line: written by hand, as a nested JsonObject would end the line.
 void WritePoints(std::ostream& out, const std::vector<FrontPoint>& points) {
-    out << '[';
-    bool first = true;
+    JsonArray list(out);
     for (const FrontPoint& point : points) {
-        out << (first ? "" : ", ") << "{\"lap_time\": " << point.lapTime
-            << ", \"motor_distance\": " << point.motorDistance
-            << ", \"strategy\": " << StrategyArray(point.strategy)
-            << ", \"average_speed_kmh\": " << JsonNumber(point.averageSpeedKmh)
-            << ", \"fuel\": " << JsonNumber(point.fuel) << '}';
-        first = false;
+        JsonObject json(list.item(), JsonObject::Ends::Value);
+        json.key("lap_time") << point.lapTime;
+        json.key("motor_distance") << point.motorDistance;
+        json.key("strategy") << StrategyArray(point.strategy);
+        json.key("average_speed_kmh") << JsonNumber(point.averageSpeedKmh);
+        json.key("fuel") << JsonNumber(point.fuel);
     }
-    out << ']';
 }
 
 } // namespace

@@ -1,9 +1,8 @@
 #include "json.h"
 
+#include "numbertext.h"
 #include "utf8.h"
 
-#include <array>
-#include <charconv>
 #include <cmath>
 
 namespace korlan::cli {
@@ -12,9 +11,7 @@ std::string JsonNumber(double value) {
     if (!std::isfinite(value)) {
         return "null"; // JSON has no NaN or infinity
     }
-    std::array<char, 64> buffer{};
-    const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value);
-    return {buffer.data(), result.ptr};
+    return ShortestText(value);
 }
 
 std::string JsonString(std::string_view text) {
@@ -62,12 +59,12 @@ std::string JsonString(std::string_view text) {
     return quoted;
 }
 
-JsonObject::JsonObject(std::ostream& out) : out_(out) {
+JsonObject::JsonObject(std::ostream& out, Ends ends) : out_(out), ends_(ends) {
     out_ << '{';
 }
 
 JsonObject::~JsonObject() {
-    out_ << "}\n";
+    out_ << (ends_ == Ends::Line ? "}\n" : "}");
 }
 
 std::ostream& JsonObject::key(std::string_view name) {
@@ -76,6 +73,22 @@ std::ostream& JsonObject::key(std::string_view name) {
     }
     first_ = false;
     out_ << JsonString(name) << ": ";
+    return out_;
+}
+
+JsonArray::JsonArray(std::ostream& out) : out_(out) {
+    out_ << '[';
+}
+
+JsonArray::~JsonArray() {
+    out_ << ']';
+}
+
+std::ostream& JsonArray::item() {
+    if (!first_) {
+        out_ << ", ";
+    }
+    first_ = false;
     return out_;
 }
 

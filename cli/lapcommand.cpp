@@ -64,15 +64,10 @@ void WriteLapFigures(JsonObject& json, const LapFigureTexts& texts) {
     json.key("fuel") << JsonNumber(texts.figures.fuel);
     json.key("total_kms") << JsonNumber(texts.figures.totalKms);
 
-    // Written by hand: a nested JsonObject would end the line.
-    std::ostream& out = json.key("captions");
-    out << '{';
-    bool first = true;
+    JsonObject captions(json.key("captions"), JsonObject::Ends::Value);
     for (const auto& [label, text] : texts.captions) {
-        out << (first ? "" : ", ") << JsonString(label) << ": " << JsonString(text);
-        first = false;
+        captions.key(label) << JsonString(text);
     }
-    out << '}';
 }
 
 void WriteLapFigures(TextBuffer& out, const LapFigureTexts& texts) {

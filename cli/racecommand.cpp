@@ -57,27 +57,26 @@ Expected<RaceArgs> ParseRaceArgs(const std::vector<std::string>& args) {
     return parsed;
 }
 
-// One lap of the plan as a nested object, written by hand to keep the line whole.
-void WriteLapFields(std::ostream& out, const RaceLap& lap) {
-    out << "\"strategy\": " << StrategyArray(lap.strategy) << ", \"lap_time\": " << lap.lapTime
-        << ", \"motor_distance\": " << lap.motorDistance << ", \"fuel\": " << JsonNumber(lap.fuel);
+void WriteLapFields(JsonObject& json, const RaceLap& lap) {
+    json.key("strategy") << StrategyArray(lap.strategy);
+    json.key("lap_time") << lap.lapTime;
+    json.key("motor_distance") << lap.motorDistance;
+    json.key("fuel") << JsonNumber(lap.fuel);
 }
 
 void WriteLap(std::ostream& out, const RaceLap& lap) {
-    out << '{';
-    WriteLapFields(out, lap);
-    out << '}';
+    JsonObject json(out, JsonObject::Ends::Value);
+    WriteLapFields(json, lap);
 }
 
 // The flying laps as a list of groups, each with its count of laps.
 void WriteGroups(std::ostream& out, const std::vector<RaceLapGroup>& groups) {
-    out << '[';
-    for (std::size_t i = 0; i < groups.size(); ++i) {
-        out << (i > 0 ? ", " : "") << "{\"count\": " << groups[i].count << ", ";
-        WriteLapFields(out, groups[i].lap);
-        out << '}';
+    JsonArray list(out);
+    for (const RaceLapGroup& group : groups) {
+        JsonObject json(list.item(), JsonObject::Ends::Value);
+        json.key("count") << group.count;
+        WriteLapFields(json, group.lap);
     }
-    out << ']';
 }
 
 } // namespace

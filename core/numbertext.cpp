@@ -18,13 +18,6 @@ namespace {
 
 constexpr int SignificantDigits = 15;
 
-// Shortest text that reads back to the same double, for error messages.
-std::string ExactText(double value) {
-    std::array<char, 64> buffer{};
-    const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value);
-    return {buffer.data(), result.ptr};
-}
-
 std::string IntegerText(std::int64_t value) {
     std::array<char, 24> buffer{};
     const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value);
@@ -121,7 +114,7 @@ void AppendPlainForm(std::string& text, const Decimal& decimal) {
         text += digits;
         return;
     }
-    const auto integerDigits = static_cast<std::size_t>(decimal.exponent + 1);
+    const auto integerDigits = static_cast<std::size_t>(decimal.exponent) + 1;
     if (digits.size() <= integerDigits) {
         text += digits;
         text.append(integerDigits - digits.size(), '0');
@@ -177,6 +170,12 @@ std::string NumberText(double value) {
         AppendExponentForm(text, decimal);
     }
     return text;
+}
+
+std::string ShortestText(double value) {
+    std::array<char, 64> buffer{};
+    const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value);
+    return {buffer.data(), result.ptr};
 }
 
 std::string FirstChars(std::string_view text, int count) {
@@ -262,7 +261,7 @@ Expected<std::int32_t> RoundInt32(double value) {
     constexpr double Lowest = std::numeric_limits<std::int32_t>::min();
     constexpr double Highest = std::numeric_limits<std::int32_t>::max();
     if (!(rounded >= Lowest && rounded <= Highest)) {
-        return Error{"rounding " + ExactText(value) + " to a 32-bit integer overflows"};
+        return Error{"rounding " + ShortestText(value) + " to a 32-bit integer overflows"};
     }
     return static_cast<std::int32_t>(rounded);
 }
@@ -281,7 +280,7 @@ Expected<std::int16_t> RoundInt16(double value) {
         if (std::isnan(value)) {
             return rounded.error();
         }
-        return Error{"rounding " + ExactText(value) + " to a 16-bit integer overflows"};
+        return Error{"rounding " + ShortestText(value) + " to a 16-bit integer overflows"};
     }
     return static_cast<std::int16_t>(*rounded);
 }

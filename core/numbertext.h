@@ -11,6 +11,8 @@ namespace korlan {
 // Caption text of a number: sign position ("-" or a blank), at most 15 significant digits,
 // "." as decimal point whatever the locale, no zero before the point of a magnitude below 1.
 std::string NumberText(double value);
+// The shortest text that reads back as the same double ("." as decimal point, "inf", "nan").
+std::string ShortestText(double value);
 
 std::string FirstChars(std::string_view text, int count);
 std::string MidChars(std::string_view text, int start, int count);

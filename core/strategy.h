@@ -40,7 +40,9 @@ struct Strategy {
         return i == 0 ? deactivation1 : (i == 1 ? activation2 : deactivation2);
     }
 
-    friend constexpr auto operator<=>(const Strategy&, const Strategy&) = default;
+    // The defaulted comparison compares with a literal 0, which the check takes for a pointer.
+    friend constexpr auto operator<=>(const Strategy&,
+                                      const Strategy&) = default; // NOLINT(modernize-use-nullptr)
 };
 
 // The strategy the state's distances hold; an empty distance reads as 0.

@@ -28,7 +28,8 @@ void TextBuffer::putLong(std::string_view text) {
         }
         return;
     }
-    put(text);
+    std::copy(text.begin(), text.end(), data_.begin());
+    used_ = text.size();
 }
 
 namespace {

@@ -23,10 +23,8 @@ constexpr double LongestLap = 32767.0; // metres; the sliders hold 16-bit values
 std::string MetresText(double metres, double bound) {
     std::array<char, 64> buffer{};
     const auto text = [&](int decimals) {
-        const auto result =
-            decimals > 0 ? std::to_chars(buffer.data(), buffer.data() + buffer.size(), metres,
-                                         std::chars_format::fixed, decimals)
-                         : std::to_chars(buffer.data(), buffer.data() + buffer.size(), metres);
+        const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), metres,
+                                          std::chars_format::fixed, decimals);
         return std::string(buffer.data(), result.ptr);
     };
     constexpr int FewestDecimals = 2;
@@ -39,7 +37,7 @@ std::string MetresText(double metres, double bound) {
             return shown + " m";
         }
     }
-    return text(0) + " m"; // the shortest text that reads back exactly
+    return ShortestText(metres) + " m";
 }
 
 // What makes a point table unusable for the track tables, before anything divides by zero.

@@ -2,13 +2,13 @@
 
 #include "atomicfile.h"
 #include "carsteprules.h"
+#include "numbertext.h"
 #include "regularfile.h"
 #include "usertext.h"
 
 #include <nlohmann/json.hpp>
 
 #include <array>
-#include <charconv>
 #include <cmath>
 #include <filesystem>
 #include <set>
@@ -57,13 +57,6 @@ constexpr const char* NameKey = "name";
 constexpr std::size_t MaxNameCharacters = 100;
 // Far beyond any car file; keeps a wrong file (a video, a disk image) from being read whole.
 constexpr std::uintmax_t MaxFileBytes = 1U << 20U;
-
-// The shortest text that reads back as the same double.
-std::string NumberText(double value) {
-    std::array<char, 32> buffer{};
-    const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value);
-    return {buffer.data(), result.ptr};
-}
 
 bool Holds(Rule rule, double value) {
     // NaN and the infinities fail every comparison below.
@@ -160,7 +153,7 @@ std::optional<Error> CheckCar(const Car& car) {
         const double value = car.*field.value;
         if (!Holds(field.rule, value)) {
             return Error{"field " + std::string(field.key) + " must be " + RuleText(field.rule) +
-                         ", not " + NumberText(value)};
+                         ", not " + ShortestText(value)};
         }
     }
     return CheckCarStep(car);
@@ -253,7 +246,7 @@ std::string CarJson(const Car& car) {
     std::string text = "{\n  \"" + std::string(NameKey) +
                        "\": " + Json(car.name).dump(-1, ' ', false, Json::error_handler_t::replace);
     for (const NumberField& field : NumberFields) {
-        text += ",\n  \"" + std::string(field.key) + "\": " + NumberText(car.*field.value);
+        text += ",\n  \"" + std::string(field.key) + "\": " + ShortestText(car.*field.value);
     }
     return text + "\n}\n";
 }

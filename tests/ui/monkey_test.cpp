@@ -13,6 +13,7 @@
 #include "label.h"
 #include "lapfigures.h"
 #include "lapsimulation.h"
+#include "numberfield.h"
 #include "numbertext.h"
 #include "optimisedialog.h"
 #include "slider.h"

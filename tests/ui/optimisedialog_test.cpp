@@ -6,13 +6,14 @@
 #include "lapfigures.h"
 #include "lapsimulation.h"
 #include "mainlayout.h"
+#include "numberfield.h"
 #include "optimisedialog.h"
 #include "slider.h"
 #include "sliderplan.h"
 
-#include <QDoubleSpinBox>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
@@ -84,8 +85,8 @@ OptimiseDialog::Search Records(std::shared_ptr<OptimiseRequest> seen) {
     };
 }
 
-// Replaces the text of a spin box as the user does: select it, then type.
-void Type(QDoubleSpinBox* box, const QString& text) {
+// Replaces the text of a number field as the user does: select it, then type.
+void Type(QLineEdit* box, const QString& text) {
     box->setFocus();
     box->selectAll();
     QTest::keyClick(box, Qt::Key_Backspace);

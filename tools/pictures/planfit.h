@@ -1,5 +1,7 @@
 #pragma once
 
+#include "planplacement.h"
+
 #include <QPointF>
 #include <QRectF>
 #include <QTransform>
@@ -16,14 +18,12 @@ public:
 
     [[nodiscard]] QPointF ToPixel(QPointF metres) const;
     [[nodiscard]] QPointF ToMetres(QPointF pixel) const;
-    [[nodiscard]] double PixelsPerMetre() const { return scale_; }
+    [[nodiscard]] double PixelsPerMetre() const { return placement_.scale(); }
     // The same mapping, for painting in metres.
     [[nodiscard]] QTransform ToPixelTransform() const;
 
 private:
-    double scale_ = 1.0;
-    QPointF planCentre_;
-    QPointF areaCentre_;
+    PlanPlacement placement_;
 };
 
 } // namespace korlan::pictures

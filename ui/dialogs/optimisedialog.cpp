@@ -1,14 +1,13 @@
 #include "optimisedialog.h"
 
 #include "classiclook.h"
-#include "decimalbox.h"
 #include "label.h"
 #include "lapfigures.h"
+#include "numberfield.h"
 #include "racerules.h"
 #include "searchtask.h"
 #include "usertext.h"
 
-#include <QDoubleSpinBox>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -33,8 +32,8 @@ const QString SearchCancelled = QStringLiteral("Search cancelled.");
 const QString FindHint = QStringLiteral("Find searches every strategy.");
 
 // Why a limit's field does not hold a speed the search can use, or nothing when it does.
-QString LimitProblem(const QString& name, const QDoubleSpinBox* box) {
-    if (box->hasAcceptableInput()) {
+QString LimitProblem(const QString& name, const toolkit::NumberField* box) {
+    if (box->isAcceptable()) {
         return {};
     }
     return QStringLiteral("%1: %2 is not a speed from 0 to %3 km/h with at most %4 decimals.")
@@ -43,8 +42,8 @@ QString LimitProblem(const QString& name, const QDoubleSpinBox* box) {
         .arg(SpeedDecimals);
 }
 
-toolkit::DecimalBox* SpeedBox(double value, QWidget* parent) {
-    auto* box = new toolkit::DecimalBox(parent);
+toolkit::NumberField* SpeedBox(double value, QWidget* parent) {
+    auto* box = new toolkit::NumberField(parent);
     box->setRange(0.0, HighestKmh);
     box->setDecimals(SpeedDecimals);
     box->setSuffix(QStringLiteral(" km/h"));
@@ -84,25 +83,21 @@ void OptimiseDialog::buildParts() {
         this);
     intro->setWordWrap(true);
 
-    toolkit::DecimalBox* minAverage = SpeedBox(RaceMinAverageKmh, this);
-    toolkit::DecimalBox* minSpeed = SpeedBox(MinSpeedOnceReachedKmh, this);
-    p.minAverage = minAverage;
-    p.minSpeed = minSpeed;
+    p.minAverage = SpeedBox(RaceMinAverageKmh, this);
+    p.minSpeed = SpeedBox(MinSpeedOnceReachedKmh, this);
     p.minSpeed->setSpecialValueText(QStringLiteral("none"));
     p.start = new QLabel(this);
     auto* limits = new QFormLayout;
     limits->addRow(QStringLiteral("Minimum a&verage speed:"), p.minAverage);
     limits->addRow(QStringLiteral("Minimum s&peed once reached:"), p.minSpeed);
     limits->addRow(QStringLiteral("Start:"), p.start);
-    for (QDoubleSpinBox* box : {p.minAverage, p.minSpeed}) {
-        connect(box, &QDoubleSpinBox::valueChanged, this, [this] {
+    for (toolkit::NumberField* box : {p.minAverage, p.minSpeed}) {
+        connect(box, &QLineEdit::textChanged, this, [this] {
             if (!isSearching()) {
                 forgetAnswer();
             }
+            checkLimits();
         });
-    }
-    for (toolkit::DecimalBox* box : {minAverage, minSpeed}) {
-        connect(box, &toolkit::DecimalBox::editorTextChanged, this, &OptimiseDialog::checkLimits);
     }
 
     p.progress = new QProgressBar(this);
@@ -115,7 +110,8 @@ void OptimiseDialog::buildParts() {
     p.message->setWordWrap(true);
 
     p.answer = new QGroupBox(QStringLiteral("Least fuel strategy"), this);
-    auto* grid = new QGridLayout(p.answer);
+    auto* grid = new QGridLayout;
+    p.answer->setLayout(grid);
     const std::array<std::pair<const char*, QColor>, 3> points{{
         {"First deactivation of the engine", QColor(0, 128, 0)},
         {"Second activation of the engine", QColor(192, 0, 192)},
@@ -195,8 +191,8 @@ void OptimiseDialog::find() {
     forgetAnswer();
     showStartKind();
     request_.firstLapBox = presentLap().firstLapBox;
-    request_.minAverageKmh = parts_.minAverage->value();
-    request_.minSpeedKmh = parts_.minSpeed->value();
+    request_.minAverageKmh = parts_.minAverage->value().value_or(0.0);
+    request_.minSpeedKmh = parts_.minSpeed->value().value_or(0.0);
     request_.car = car();
     setSearching(true);
     parts_.message->setText(QStringLiteral("Searching..."));

@@ -10,13 +10,16 @@
 #include <functional>
 #include <optional>
 
-class QDoubleSpinBox;
 class QGroupBox;
 class QLabel;
 class QProgressBar;
 class QPushButton;
 
 namespace korlan {
+
+namespace toolkit {
+class NumberField;
+}
 
 // Finds the least-fuel strategy for the limits the user gives and sets the strategy window's
 // sliders to it. The search runs in the background over its own copy of the track tables, so
@@ -45,9 +48,9 @@ public:
     OptimiseDialog& operator=(OptimiseDialog&&) = delete;
 
     struct Parts {
-        QDoubleSpinBox* minAverage = nullptr; // km/h
-        QDoubleSpinBox* minSpeed = nullptr;   // km/h, 0 = none
-        QLabel* start = nullptr;              // the start kind the "First Lap" box gives
+        toolkit::NumberField* minAverage = nullptr; // km/h
+        toolkit::NumberField* minSpeed = nullptr;   // km/h, 0 = none
+        QLabel* start = nullptr;                    // the start kind the "First Lap" box gives
         QPushButton* find = nullptr;
         QPushButton* apply = nullptr;
         QPushButton* close = nullptr;

@@ -1,5 +1,7 @@
 #include "trackpreview.h"
 
+#include "planplacement.h"
+
 #include <QPainter>
 #include <QPainterPath>
 #include <QPolygonF>
@@ -68,16 +70,6 @@ QPolygonF Thinned(const std::vector<QPointF>& points, double left, double width)
     return line;
 }
 
-struct PlanFrame {
-    double minX = 0.0;
-    double minY = 0.0;
-    double scale = 1.0;
-    QPointF origin; // where (minX, minY) is drawn
-    [[nodiscard]] QPointF at(double x, double y) const {
-        return {origin.x() + (x - minX) * scale, origin.y() - (y - minY) * scale};
-    }
-};
-
 void PaintArrowHead(QPainter& painter, QPointF tip, QPointF direction, double size) {
     const QPointF back = tip - direction * size;
     const QPointF side(-direction.y() * size * 0.5, direction.x() * size * 0.5);
@@ -102,39 +94,31 @@ void PaintPlan(QPainter& painter, const QRectF& area, const ImportedCircuit& cir
     }
     track.push_back(track.front());
 
-    double minX = state.Circuit(1, 1);
-    double maxX = minX;
-    double minY = state.Circuit(1, 2);
-    double maxY = minY;
+    std::vector<PlanPoint> plan;
+    plan.reserve(track.size() + 1);
+    plan.push_back({state.Circuit(1, 1), state.Circuit(1, 2)});
     for (const QPointF& point : track) {
-        minX = std::min(minX, point.x());
-        maxX = std::max(maxX, point.x());
-        minY = std::min(minY, point.y());
-        maxY = std::max(maxY, point.y());
+        plan.push_back({point.x(), point.y()});
     }
     const QRectF inner = area.adjusted(Padding, Padding, -Padding, -Padding - 14);
-    PlanFrame frame;
-    frame.minX = minX;
-    frame.minY = minY;
-    frame.scale = std::min(inner.width() / std::max(maxX - minX, 1.0),
-                           inner.height() / std::max(maxY - minY, 1.0));
-    const double drawnWidth = (maxX - minX) * frame.scale;
-    const double drawnHeight = (maxY - minY) * frame.scale;
-    frame.origin = QPointF(inner.left() + (inner.width() - drawnWidth) / 2,
-                           inner.bottom() - (inner.height() - drawnHeight) / 2);
+    const PlanPlacement fit(plan, {inner.left(), inner.top(), inner.width(), inner.height()},
+                            {.leastExtent = 1.0});
+    const auto at = [&fit](double x, double y) {
+        return QPointF(fit.pictureX(x), fit.pictureY(y));
+    };
 
     QPolygonF trackLine;
     const std::size_t step = std::max<std::size_t>(1, track.size() / 4000);
     for (std::size_t i = 0; i < track.size(); i += step) {
-        trackLine << frame.at(track[i].x(), track[i].y());
+        trackLine << at(track[i].x(), track[i].y());
     }
-    trackLine << frame.at(track.back().x(), track.back().y());
+    trackLine << at(track.back().x(), track.back().y());
     painter.setPen(QPen(RoadColour, 7, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
     painter.drawPolyline(trackLine);
 
     QPolygonF circuitLine;
     for (int k = 1; k <= PointCount; ++k) {
-        circuitLine << frame.at(state.Circuit(k, 1), state.Circuit(k, 2));
+        circuitLine << at(state.Circuit(k, 1), state.Circuit(k, 2));
     }
     painter.setPen(QPen(CircuitColour, 1.5));
     painter.drawPolyline(circuitLine);
@@ -173,8 +157,8 @@ void PaintPlan(QPainter& painter, const QRectF& area, const ImportedCircuit& cir
     painter.setBrush(Qt::NoBrush);
     painter.drawText(QRectF(north.x() - 20, north.y() + 1, 20, 14), Qt::AlignRight,
                      QStringLiteral("N"));
-    const double metres = RoundLength(inner.width() / 4 / frame.scale);
-    const double bar = metres * frame.scale;
+    const double metres = RoundLength(inner.width() / 4 / fit.scale());
+    const double bar = metres * fit.scale();
     const QPointF barLeft(area.left() + Padding, area.bottom() - Padding);
     painter.drawLine(barLeft, barLeft + QPointF(bar, 0));
     painter.drawLine(barLeft, barLeft - QPointF(0, 4));

@@ -6,7 +6,6 @@
 #include <QFileInfo>
 #include <QMimeData>
 #include <QStringList>
-#include <QTimer>
 #include <QUrl>
 #include <QWidget>
 
@@ -55,13 +54,7 @@ bool CircuitDrop::eventFilter(QObject* watched, QEvent* event) {
         drop->acceptProposedAction();
         // Opened once the drop has returned, so that the source is not held while a message
         // or the import waits for the user.
-        QTimer::singleShot(0, this, [this, file] {
-            if (IsTrackFile(file)) {
-                importTrack_(file);
-            } else {
-                openCircuit_(file);
-            }
-        });
+        QMetaObject::invokeMethod(this, "openDropped", Qt::QueuedConnection, Q_ARG(QString, file));
         return true;
     }
     default:

@@ -25,6 +25,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    Q_INVOKABLE void openDropped(const QString& file);
+
     std::function<bool(const QString&)> openCircuit_;
     std::function<void(const QString&)> importTrack_;
 };

@@ -1,6 +1,7 @@
 #include "driversheet.h"
 
 #include "laptrace.h"
+#include "planplacement.h"
 #include "savefile.h"
 #include "strategycolours.h"
 #include "switchpoints.h"
@@ -204,34 +205,18 @@ double StopStatement(QPainter& painter, const LapReport& report, double y) {
 // Maps the circuit's plane (metres, y up) into a box of the sheet.
 class PlanMapping {
 public:
-    PlanMapping(const ModGlobal& track, const QRectF& box) {
-        double minX = track.Circuit(1, 1);
-        double maxX = minX;
-        double minY = track.Circuit(1, 2);
-        double maxY = minY;
-        for (int k = 2; k <= PointCount; ++k) {
-            minX = std::min(minX, track.Circuit(k, 1));
-            maxX = std::max(maxX, track.Circuit(k, 1));
-            minY = std::min(minY, track.Circuit(k, 2));
-            maxY = std::max(maxY, track.Circuit(k, 2));
-        }
-        const double width = std::max(maxX - minX, 1.0);
-        const double height = std::max(maxY - minY, 1.0);
-        scale_ = std::min(box.width() / width, box.height() / height);
-        originX_ = box.center().x() - (minX + width / 2.0) * scale_;
-        originY_ = box.center().y() + (minY + height / 2.0) * scale_;
-    }
+    PlanMapping(const ModGlobal& track, const QRectF& box)
+        : fit_(CircuitPlanPoints(track.Circuit), {box.left(), box.top(), box.width(), box.height()},
+               {.leastExtent = 1.0}) {}
     [[nodiscard]] QPointF operator()(double x, double y) const {
-        return {originX_ + x * scale_, originY_ - y * scale_};
+        return {fit_.pictureX(x), fit_.pictureY(y)};
     }
     [[nodiscard]] QPointF operator()(const RoadPoint& road) const {
         return (*this)(road.x, road.y);
     }
 
 private:
-    double scale_ = 1.0;
-    double originX_ = 0.0;
-    double originY_ = 0.0;
+    PlanPlacement fit_;
 };
 
 // The track from distance `from` to `to` (metres) as a line through the surveyed points.

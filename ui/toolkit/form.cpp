@@ -3,7 +3,6 @@
 #include "timer.h"
 
 #include <QEventLoop>
-#include <QTimer>
 
 #include <utility>
 
@@ -63,9 +62,13 @@ void Form::unload() {
     // The window may be inside one of its own events (a button's click); it goes once that
     // event has returned.
     retired_.push_back(std::move(window_));
-    QTimer::singleShot(0, this, [this] { retired_.clear(); });
+    QMetaObject::invokeMethod(this, "clearRetired", Qt::QueuedConnection);
     controlsDestroyed();
     emit unloaded();
+}
+
+void Form::clearRetired() {
+    retired_.clear();
 }
 
 } // namespace korlan::toolkit

@@ -55,6 +55,9 @@ protected:
     virtual void controlsDestroyed() {}
 
 private:
+    // Called through the event loop, once the event that unloaded the window has returned.
+    Q_INVOKABLE void clearRetired();
+
     FormSettings settings_;
     std::unique_ptr<FormWindow> window_;
     // Unloaded windows wait here until the event that unloaded them has returned.

@@ -1,9 +1,10 @@
 #include "numberfield.h"
 
-#include <QLocale>
+#include "numbertext.h"
 
-#include <array>
-#include <charconv>
+#include <QLocale>
+#include <QRegularExpression>
+
 #include <cmath>
 
 namespace korlan::toolkit {
@@ -29,15 +30,62 @@ void NumberField::setRange(double lowest, double highest, bool aboveLowest) {
     showProblem();
 }
 
+void NumberField::setDecimals(int decimals) {
+    decimals_ = decimals;
+    showProblem();
+}
+
+void NumberField::setSuffix(const QString& suffix) {
+    suffix_ = suffix;
+    showProblem();
+}
+
+void NumberField::setSpecialValueText(const QString& text) {
+    specialValueText_ = text;
+    showProblem();
+}
+
 void NumberField::setValue(double value) {
-    setText(Text(value));
+    if (!specialValueText_.isEmpty() && value == lowest_) {
+        setText(specialValueText_);
+        return;
+    }
+    QString shown = Text(value);
+    if (decimals_ >= 0 && !shown.contains(QLatin1Char('.'))) {
+        shown += QStringLiteral(".0");
+    }
+    setText(shown + suffix_);
 }
 
 std::optional<double> NumberField::value() const {
     if (!isAcceptable()) {
         return std::nullopt;
     }
-    return Parse(text());
+    return number();
+}
+
+QString NumberField::cleanText() const {
+    QString clean = text();
+    if (!suffix_.isEmpty() && clean.endsWith(suffix_)) {
+        clean.chop(suffix_.size());
+    }
+    return clean.trimmed();
+}
+
+std::optional<double> NumberField::number() const {
+    const QString clean = cleanText();
+    if (!specialValueText_.isEmpty() && clean == specialValueText_.trimmed()) {
+        return lowest_;
+    }
+    if (decimals_ >= 0) {
+        static const QRegularExpression Plain(QStringLiteral("^(\\d*)(?:\\.(\\d*))?$"));
+        const QRegularExpressionMatch match = Plain.match(clean);
+        if (!match.hasMatch() || match.capturedLength(1) + match.capturedLength(2) == 0 ||
+            match.capturedLength(2) > decimals_) {
+            return std::nullopt;
+        }
+    }
+    return Parse(clean);
 }
 
 QString NumberField::problem() const {
@@ -51,9 +99,12 @@ void NumberField::setOuterProblem(const QString& problem) {
 }
 
 QString NumberField::ownProblem() const {
-    const std::optional<double> number = Parse(text());
+    const std::optional<double> number = this->number();
     if (!number) {
-        return QStringLiteral("is not a number (use . as the decimal point)");
+        return decimals_ >= 0 ? QStringLiteral("is not a number with at most %1 decimals (use . "
+                                               "as the decimal point)")
+                                    .arg(decimals_)
+                              : QStringLiteral("is not a number (use . as the decimal point)");
     }
     if (aboveLowest_ ? !(*number > lowest_) : !(*number >= lowest_)) {
         return QStringLiteral("must be %1 %2")
@@ -82,12 +133,7 @@ std::optional<double> NumberField::Parse(const QString& text) {
 }
 
 QString NumberField::Text(double value) {
-    std::array<char, 32> buffer{};
-    const auto [end, error] = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value);
-    if (error != std::errc{}) {
-        return QString::number(value, 'g', 17);
-    }
-    return QString::fromLatin1(buffer.data(), end - buffer.data());
+    return QString::fromStdString(ShortestText(value));
 }
 
 void MarkProblem(QWidget* field, const QString& problem) {

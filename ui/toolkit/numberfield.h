@@ -9,8 +9,9 @@
 namespace korlan::toolkit {
 
 // A number typed as text with "." as the decimal point, whatever the system's language. The text
-// stays as the user types it; one that is no finite number, lies outside the field's range or
-// breaks a rule set from outside shows in red with the problem as its tooltip, and gives no value.
+// stays as the user types it: neither leaving the field nor Enter puts another number in its
+// place. One that is no finite number, lies outside the field's range or breaks a rule set from
+// outside shows in red with the problem as its tooltip, and gives no value.
 class NumberField : public QLineEdit {
     Q_OBJECT
 public:
@@ -18,9 +19,21 @@ public:
 
     // The numbers the field takes: from `lowest` (or above it, when `aboveLowest`) to `highest`.
     void setRange(double lowest, double highest, bool aboveLowest = false);
-    // The shortest text that reads back as exactly `value`.
+    // At most `decimals` decimals, written as plain digits and a point (no sign, no exponent); a
+    // value shows with at least one decimal. Without it any number goes, shown in its shortest
+    // form.
+    void setDecimals(int decimals);
+    // A unit written after a value (" km/h"); a text typed without it reads the same.
+    void setSuffix(const QString& suffix);
+    // The text that stands for the lowest number ("none").
+    void setSpecialValueText(const QString& text);
+
+    // The shortest text that reads back as exactly `value` (or the special text), then the
+    // suffix.
     void setValue(double value);
     [[nodiscard]] std::optional<double> value() const;
+    // The text without the suffix, without blanks around it.
+    [[nodiscard]] QString cleanText() const;
 
     // Why the text gives no value ("is not a number", "must be at least 0", a rule from outside);
     // empty when it is fine.
@@ -34,12 +47,16 @@ public:
     [[nodiscard]] static QString Text(double value);
 
 private:
+    [[nodiscard]] std::optional<double> number() const;
     [[nodiscard]] QString ownProblem() const;
     void showProblem();
 
     double lowest_ = -std::numeric_limits<double>::max();
     double highest_ = std::numeric_limits<double>::max();
     bool aboveLowest_ = false;
+    int decimals_ = -1; // any
+    QString suffix_;
+    QString specialValueText_;
     QString outerProblem_;
 };
 

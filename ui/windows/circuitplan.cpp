@@ -1,12 +1,13 @@
 #include "circuitplan.h"
 
+#include "planplacement.h"
+
 #include <QFont>
 #include <QFontMetrics>
 #include <QPainter>
 #include <QPainterPath>
 
 #include <algorithm>
-#include <limits>
 
 namespace korlan {
 
@@ -21,34 +22,12 @@ const QColor NameBoxBlue(18, 46, 168);
 constexpr int Margin = 8;
 constexpr int NameBoxHeight = 16;
 
-QRectF PlanBounds(const ModGlobal& state) {
-    double minX = std::numeric_limits<double>::infinity();
-    double minY = minX;
-    double maxX = -minX;
-    double maxY = -minX;
-    for (int i = 1; i <= PointCount; ++i) {
-        minX = std::min(minX, state.Circuit(i, 1));
-        maxX = std::max(maxX, state.Circuit(i, 1));
-        minY = std::min(minY, state.Circuit(i, 2));
-        maxY = std::max(maxY, state.Circuit(i, 2));
-    }
-    return {QPointF(minX, minY), QPointF(maxX, maxY)};
-}
-
 // The closed lap in picture pixels, fitted into `room` and centred, y up the picture.
 QPainterPath LapPath(const ModGlobal& state, const QRectF& room) {
-    const QRectF bounds = PlanBounds(state);
-    const double scaleX = bounds.width() > 0.0 ? room.width() / bounds.width() : 1e300;
-    const double scaleY = bounds.height() > 0.0 ? room.height() / bounds.height() : 1e300;
-    double scale = std::min(scaleX, scaleY);
-    if (scale >= 1e300) {
-        scale = 1.0;
-    }
-    const QPointF offset(room.center().x() - bounds.center().x() * scale,
-                         room.center().y() + bounds.center().y() * scale);
+    const PlanPlacement fit(CircuitPlanPoints(state.Circuit),
+                            {room.left(), room.top(), room.width(), room.height()});
     const auto at = [&](int i) {
-        return QPointF(offset.x() + state.Circuit(i, 1) * scale,
-                       offset.y() - state.Circuit(i, 2) * scale);
+        return QPointF(fit.pictureX(state.Circuit(i, 1)), fit.pictureY(state.Circuit(i, 2)));
     };
     QPainterPath path(at(1));
     for (int i = 2; i <= PointCount; ++i) {

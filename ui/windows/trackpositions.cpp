@@ -1,7 +1,9 @@
 #include "trackpositions.h"
 
+#include "planplacement.h"
+
 #include <algorithm>
-#include <limits>
+#include <array>
 
 namespace korlan {
 
@@ -26,11 +28,6 @@ TwipPoint Handed(double x, double y) {
     return {static_cast<float>(x), static_cast<float>(y)};
 }
 
-// How much room one metre-sized extent gets: none for an extent of zero.
-double ScaleFor(double room, double extent) {
-    return extent > 0.0 ? room / extent : std::numeric_limits<double>::infinity();
-}
-
 } // namespace
 
 TrackView FitTrackView(const ModGlobal& state, TwipArea area) {
@@ -38,32 +35,25 @@ TrackView FitTrackView(const ModGlobal& state, TwipArea area) {
     for (int i = 2; i <= PointCount; ++i) {
         lowest = std::min(lowest, Height(state, i));
     }
-    // In metres of the plan: x, and y with the raised points' lift in plan metres.
-    double minX = state.Circuit(1, 1);
-    double maxX = minX;
-    double minY = state.Circuit(1, 2);
-    double maxY = minY;
+    // In metres of the plan: each point, and each raised point with its lift in plan metres.
+    std::array<PlanPoint, 2 * std::size_t{PointCount}> plan{};
     for (int i = 1; i <= PointCount; ++i) {
         const double x = state.Circuit(i, 1);
         const double y = state.Circuit(i, 2);
-        const double raised = y + (Height(state, i) - lowest) * LiftOverPlan;
-        minX = std::min(minX, x);
-        maxX = std::max(maxX, x);
-        minY = std::min(minY, y);
-        maxY = std::max(maxY, std::max(y, raised));
+        const std::size_t at = 2 * static_cast<std::size_t>(i - 1);
+        plan.at(at) = {x, y};
+        plan.at(at + 1) = {x, y + (Height(state, i) - lowest) * LiftOverPlan};
     }
-    const double width = area.right - area.left;
-    const double height = area.bottom - area.top;
-    double scale = std::min(ScaleFor(width, maxX - minX), ScaleFor(height, maxY - minY));
-    if (!(scale < std::numeric_limits<double>::infinity())) {
-        scale = DefaultTrackView.twipsPerMetre; // a single point: nothing to fit
-    }
+    const PlanPlacement fit(plan,
+                            {area.left, area.top, area.right - area.left, area.bottom - area.top},
+                            {.pointScale = DefaultTrackView.twipsPerMetre});
+    const double scale = fit.scale();
     TrackView view;
     view.twipsPerMetre = scale;
     view.baseHeight = lowest;
     view.liftPerMetre = scale * LiftOverPlan;
-    view.left = area.left + (width - (maxX - minX) * scale) / 2.0 - minX * scale;
-    view.baseline = area.top + (height - (maxY - minY) * scale) / 2.0 + maxY * scale;
+    view.left = fit.left();
+    view.baseline = fit.baseline();
     return view;
 }
 
