@@ -39,7 +39,7 @@ empty :=
 space := $(empty) $(empty)
 TIDY_FILES = '^$(CURDIR)/($(subst $(space),|,$(TIDY_FOLDERS)))/.*\.cpp$$'
 
-tidy:
+tidy: deps
 	test -f build/compile_commands.json || cmake --preset default
 	run-clang-tidy-14 -p build -j $(TIDY_JOBS) -quiet $(TIDY_FILES)
 

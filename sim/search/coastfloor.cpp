@@ -55,6 +55,9 @@ public:
 
     // At most the least of values first .. last, all set, last - first < longestRange.
     [[nodiscard]] double Least(int first, int last) const {
+        if (last < first) { // an empty range: no value to be below
+            return std::numeric_limits<double>::infinity();
+        }
         const auto length = static_cast<unsigned>(last - first + 1);
         const int level = std::bit_width(length) - 1;
         return std::min(At(level, first), At(level, last - (1 << level) + 1));

@@ -62,6 +62,14 @@ bool CircuitDrop::eventFilter(QObject* watched, QEvent* event) {
     }
 }
 
+void CircuitDrop::openDropped(const QString& file) {
+    if (IsTrackFile(file)) {
+        importTrack_(file);
+    } else {
+        openCircuit_(file);
+    }
+}
+
 bool IsTrackFile(const QString& path) {
     static const QStringList TrackSuffixes = {QStringLiteral("gpx"), QStringLiteral("geojson"),
                                               QStringLiteral("json"), QStringLiteral("csv")};
