@@ -49,8 +49,9 @@ bool LooksLikeCsvHeader(std::string_view text) {
     return false;
 }
 
-// The whole file, read through the descriptor that was checked to be a regular file.
-Expected<std::string> ReadAll(const std::filesystem::path& path) {
+} // namespace
+
+Expected<std::string> ReadFileText(const std::filesystem::path& path) {
     const OpenedFile opened = OpenRegularFile(path);
     if (opened.problem) {
         return Error{"cannot be opened: " + *opened.problem};
@@ -80,8 +81,6 @@ Expected<std::string> ReadAll(const std::filesystem::path& path) {
         }
     }
 }
-
-} // namespace
 
 std::optional<TrackFormat> DetectTrackFormat(std::string_view text) {
     if (IsUtf16Xml(text)) {
@@ -132,7 +131,7 @@ Expected<Track> ReadTrack(std::string_view text) {
 }
 
 Expected<Track> ReadTrackFile(const std::filesystem::path& path) {
-    const Expected<std::string> text = ReadAll(path);
+    const Expected<std::string> text = ReadFileText(path);
     if (!text) {
         return TrackFileError(path, text.error().message);
     }
