@@ -2,6 +2,7 @@
 #include "commands.h"
 #include "json.h"
 #include "lapcommand.h"
+#include "loganalysis.h"
 
 #include "loggedlaps.h"
 #include "logmatch.h"
@@ -161,23 +162,15 @@ int RunTelemetryCommand(const std::vector<std::string>& args, Streams streams) {
     if (!log) {
         return Fail(streams, log.error().message);
     }
-    const Expected<LogMatch> match = MatchLog(*log, *state);
-    if (!match) {
-        return Fail(streams, "log file \"" + options.log + "\": " + match.error().message);
+    const Expected<AnalysedLog> analysed = AnalyseLog(*log, *state, loaded.value().car);
+    if (!analysed) {
+        return Fail(streams, "log file \"" + options.log + "\": " + analysed.error().message);
     }
-    const std::vector<LogSample>& samples = log.value().samples;
-    std::vector<LoggedPoint> points;
-    points.reserve(samples.size());
-    for (std::size_t i = 0; i < samples.size(); ++i) {
-        points.push_back({samples[i].time - samples.front().time, match.value().progress[i],
-                          samples[i].speed, samples[i].engine});
-    }
-    const LoggedRun run =
-        SplitIntoLaps(points, match.value().roundLength, *state, loaded.value().car);
+    const AnalysedLog& result = *analysed;
     if (options.csv) {
-        WriteCsv(streams.out, points, run, plan);
+        WriteCsv(streams.out, result.points, result.run, plan);
     } else {
-        WriteJson(streams.out, options, *log, *match, run, plan);
+        WriteJson(streams.out, options, *log, result.match, result.run, plan);
     }
     return ExitOk;
 }

@@ -14,11 +14,12 @@ namespace {
 
 // A log begun this close behind the start line begins behind it, not a round ahead.
 constexpr double BehindLine = 40.0;
-// The fit is searched from this many starting turns, on at most this many samples, and then
-// refined on all of them.
+// The fit is searched from this many starting turns, on at most this many samples; the best is
+// followed until it settles and then refined on all of them.
 constexpr int StartingTurns = 24;
 constexpr std::size_t SearchSamples = 400;
 constexpr int SearchIterations = 40;
+constexpr int SettleIterations = 400;
 constexpr int RefineIterations = 12;
 
 struct Vec {
@@ -156,6 +157,8 @@ std::pair<Placement, double> BestPlacement(const std::vector<Vec>& points,
             best = placement;
         }
     }
+    // Closest-point steps creep towards the fit; the best start is followed until it settles.
+    Fit(some, line, best, SettleIterations);
     bestRms = Fit(points, line, best, RefineIterations);
     return {best, bestRms};
 }

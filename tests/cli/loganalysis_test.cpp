@@ -1,0 +1,173 @@
+// Logged runs made from the lap model, read, laid on the circuit and cut into laps: the laps,
+// lap times and engine-on stretches must be those that made them.
+
+#include "loganalysis.h"
+#include "loggedrun.h"
+
+#include "runlog.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numbers>
+#include <string>
+#include <vector>
+
+namespace korlan::cli {
+namespace {
+
+using test::LoopCircuit;
+using test::MakeLoggedRun;
+using test::RunSpec;
+
+struct RunCase {
+    const char* name;
+    RunSpec spec;
+    double lapTimeTolerance;   // seconds
+    double stretchTolerance;   // metres
+    double largestRms;         // metres; 0 for a log of distances
+};
+
+Expected<AnalysedLog> Analyse(const std::string& text, const ModGlobal& track) {
+    const Expected<RunLog> log = ReadRunLog(text);
+    if (!log) {
+        return log.error();
+    }
+    return AnalyseLog(*log, track, Car{});
+}
+
+RunSpec Spec(double hz, double turn, double noise, bool engine, bool speed) {
+    RunSpec spec;
+    spec.hz = hz;
+    spec.turnDegrees = turn;
+    // The circuit's centre, (1000, 1000), turned and then shifted to about the log's origin.
+    const double radians = turn * std::numbers::pi / 180.0;
+    spec.shiftX = -1000.0 * (std::cos(radians) - std::sin(radians)) + 60.0;
+    spec.shiftY = -1000.0 * (std::sin(radians) + std::cos(radians)) - 35.0;
+    spec.noise = noise;
+    spec.engineColumn = engine;
+    spec.speedColumn = speed;
+    return spec;
+}
+
+RunSpec Distances(double hz) {
+    RunSpec spec = Spec(hz, 0.0, 0.0, false, false);
+    spec.distances = true;
+    return spec;
+}
+
+TEST(LogAnalysis, LapsAndEngineAreThoseThatMadeTheLog) {
+    const auto track = LoopCircuit();
+    const RunCase cases[] = {
+        {"1 Hz, turned, engine logged", Spec(1.0, 37.0, 0.0, true, true), 0.05, 16.0, 0.5},
+        {"5 Hz, turned back, noisy, engine logged", Spec(5.0, -120.0, 1.5, true, true), 0.3, 5.0,
+         2.5},
+        {"1 Hz, upside down, noisy, engine inferred from speed", Spec(1.0, 200.0, 1.0, false, true),
+         0.3, 30.0, 2.0},
+        {"5 Hz, no engine, no speed: inferred from positions", Spec(5.0, 90.0, 0.0, false, false),
+         0.05, 30.0, 0.5},
+        {"distances at 1 Hz, inferred", Distances(1.0), 0.05, 30.0, 0.0},
+        {"distances at 5 Hz, inferred", Distances(5.0), 0.05, 30.0, 0.0},
+    };
+    for (const RunCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const test::MadeRun made = MakeLoggedRun(*track, c.spec);
+        const Expected<AnalysedLog> analysed = Analyse(made.csv, *track);
+        ASSERT_TRUE(analysed) << analysed.error().message;
+        const AnalysedLog& result = *analysed;
+        if (c.largestRms > 0.0) {
+            ASSERT_TRUE(result.match.rmsMetres);
+            EXPECT_LT(*result.match.rmsMetres, c.largestRms);
+            EXPECT_NEAR(*result.match.rotationDegrees, std::remainder(-c.spec.turnDegrees, 360.0),
+                        2.0);
+        } else {
+            EXPECT_FALSE(result.match.rmsMetres);
+        }
+        // A standing start at the line: lap 1 begins there; the part lap at the end is not
+        // complete.
+        const std::vector<LoggedLap>& laps = result.run.laps;
+        ASSERT_EQ(laps.size(), static_cast<std::size_t>(c.spec.laps + 1));
+        EXPECT_EQ(result.run.loggedEngine, c.spec.engineColumn);
+        double previous = 0.0;
+        for (int k = 0; k < c.spec.laps; ++k) {
+            const LoggedLap& lap = laps[static_cast<std::size_t>(k)];
+            SCOPED_TRACE("lap " + std::to_string(lap.lap));
+            EXPECT_EQ(lap.lap, k + 1);
+            EXPECT_TRUE(lap.complete);
+            const double crossing = made.crossings[static_cast<std::size_t>(k)];
+            EXPECT_NEAR(lap.startTime, previous, c.lapTimeTolerance);
+            EXPECT_NEAR(lap.lapTime, crossing - previous, 2.0 * c.lapTimeTolerance);
+            previous = crossing;
+            const Strategy& s = c.spec.strategy;
+            ASSERT_EQ(lap.engineOn.size(), 2U);
+            const double expected[] = {0.0, static_cast<double>(s.deactivation1),
+                                       static_cast<double>(s.activation2),
+                                       static_cast<double>(s.deactivation2)};
+            // A standing start gives the engine a push the inference cannot miss; a flying lap's
+            // first metres decide only from the next samples on.
+            const double got[] = {lap.engineOn[0].first, lap.engineOn[0].second,
+                                  lap.engineOn[1].first, lap.engineOn[1].second};
+            for (int b = 0; b < 4; ++b) {
+                EXPECT_NEAR(got[b], expected[b], c.stretchTolerance) << "boundary " << b;
+            }
+            EXPECT_LT(lap.minSpeed, lap.averageSpeed);
+            EXPECT_GT(lap.maxSpeed, lap.averageSpeed);
+        }
+        EXPECT_FALSE(laps.back().complete);
+    }
+}
+
+TEST(LogAnalysis, ALogBegunMidLapListsItsFirstPartAsNotComplete) {
+    const auto track = LoopCircuit();
+    RunSpec spec = Spec(1.0, 15.0, 1.0, true, true);
+    spec.beginAt = 40.0;
+    const test::MadeRun made = MakeLoggedRun(*track, spec);
+    const Expected<AnalysedLog> analysed = Analyse(made.csv, *track);
+    ASSERT_TRUE(analysed) << analysed.error().message;
+    const std::vector<LoggedLap>& laps = analysed.value().run.laps;
+    ASSERT_EQ(laps.size(), 4U);
+    EXPECT_FALSE(laps[0].complete);
+    EXPECT_NEAR(laps[0].lapTime, made.crossings[0], 0.3);
+    EXPECT_TRUE(laps[1].complete);
+    EXPECT_NEAR(laps[1].startTime, made.crossings[0], 0.3);
+    EXPECT_NEAR(laps[1].lapTime, made.crossings[1] - made.crossings[0], 0.5);
+    EXPECT_TRUE(laps[2].complete);
+    EXPECT_FALSE(laps[3].complete);
+}
+
+TEST(LogAnalysis, RefusesALogThatDoesNotFollowTheCircuit) {
+    const auto track = LoopCircuit();
+    RunSpec backwards = Spec(1.0, 30.0, 0.0, false, true);
+    backwards.backwards = true;
+    RunSpec distancesBackwards = Distances(1.0);
+    distancesBackwards.backwards = true;
+    RunSpec wandering = Spec(1.0, 30.0, 25.0, false, true);
+    const std::pair<RunSpec, const char*> cases[] = {
+        {backwards, "driven the other way round"},
+        {distancesBackwards, "driven the other way round"},
+        {wandering, "does not follow the circuit"},
+    };
+    for (const auto& [spec, problem] : cases) {
+        SCOPED_TRACE(problem);
+        const Expected<AnalysedLog> analysed = Analyse(MakeLoggedRun(*track, spec).csv, *track);
+        ASSERT_FALSE(analysed);
+        EXPECT_NE(analysed.error().message.find(problem), std::string::npos)
+            << analysed.error().message;
+    }
+    // Another road: the same shape half as large again.
+    std::string other = "time_s,lat,lon\n";
+    for (int i = 0; i < 200; ++i) {
+        const double angle = 2.0 * std::numbers::pi * i / 200.0;
+        double latitude = 0.0;
+        double longitude = 0.0;
+        test::ToDegrees(600.0 * std::cos(angle), 150.0 * std::sin(angle), latitude, longitude);
+        other += std::to_string(i) + ',' + std::to_string(latitude) + ',' +
+                 std::to_string(longitude) + '\n';
+    }
+    const Expected<AnalysedLog> analysed = Analyse(other, *track);
+    ASSERT_FALSE(analysed);
+    EXPECT_NE(analysed.error().message.find("does not follow the circuit"), std::string::npos);
+}
+
+} // namespace
+} // namespace korlan::cli
