@@ -23,9 +23,9 @@ using test::RunSpec;
 struct RunCase {
     const char* name;
     RunSpec spec;
-    double lapTimeTolerance;   // seconds
-    double stretchTolerance;   // metres
-    double largestRms;         // metres; 0 for a log of distances
+    double lapTimeTolerance; // seconds
+    double stretchTolerance; // metres
+    double largestRms;       // metres; 0 for a log of distances
 };
 
 Expected<AnalysedLog> Analyse(const std::string& text, const ModGlobal& track) {

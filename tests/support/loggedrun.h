@@ -1,8 +1,8 @@
 #pragma once
 
 #include "car.h"
-#include "laptrace.h"
 #include "lapsimulation.h"
+#include "laptrace.h"
 #include "modglobal.h"
 #include "strategy.h"
 #include "tracktables.h"
@@ -25,8 +25,7 @@ inline std::unique_ptr<ModGlobal> LoopCircuit() {
     auto state = std::make_unique<ModGlobal>();
     for (int k = 1; k <= PointCount; ++k) {
         const double angle = 2.0 * std::numbers::pi * (k - 1) / (PointCount - 1);
-        const double radius =
-            200.0 * (1.0 + 0.3 * std::cos(angle) + 0.15 * std::sin(2.0 * angle));
+        const double radius = 200.0 * (1.0 + 0.3 * std::cos(angle) + 0.15 * std::sin(2.0 * angle));
         state->Circuit(k, 1) = 1000.0 + radius * std::cos(angle);
         state->Circuit(k, 2) = 1000.0 + radius * std::sin(angle);
         state->Circuit(k, 3) = 50.0 + 2.0 * std::sin(angle) + 1.0 * std::cos(3.0 * angle);
@@ -40,17 +39,17 @@ inline std::unique_ptr<ModGlobal> LoopCircuit() {
 
 struct RunSpec {
     Strategy strategy = Strategy::Metres(300, 650, 1000);
-    int laps = 3;            // complete laps; a part of one more follows
-    double hz = 1.0;         // samples a second
+    int laps = 3;             // complete laps; a part of one more follows
+    double hz = 1.0;          // samples a second
     double turnDegrees = 0.0; // the log's plane turned this much against the circuit's
     double shiftX = 0.0;      // and shifted, metres
     double shiftY = 0.0;
-    double noise = 0.0;       // standard deviation of each position, metres
-    double beginAt = 0.0;     // the first sample, seconds after the standing start
+    double noise = 0.0;   // standard deviation of each position, metres
+    double beginAt = 0.0; // the first sample, seconds after the standing start
     bool engineColumn = true;
     bool speedColumn = true;
-    bool distances = false;   // distance_m instead of lat and lon
-    bool backwards = false;   // the positions of the run in reverse order
+    bool distances = false; // distance_m instead of lat and lon
+    bool backwards = false; // the positions of the run in reverse order
     unsigned seed = 1;
 };
 
