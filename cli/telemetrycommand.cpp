@@ -62,46 +62,46 @@ Expected<TelemetryArgs> ParseTelemetryArgs(const std::vector<std::string>& args)
     return parsed;
 }
 
-// A figure for the output: times to the millisecond, distances to the centimetre, speeds to
-// a hundredth of a km/h.
-std::string Rounded(double value, double step) {
-    return JsonNumber(std::round(value / step) * step);
+// A figure for the output, to `decimals` places: times to the millisecond, distances to the
+// centimetre, speeds to a hundredth of a km/h.
+std::string Rounded(double value, int decimals) {
+    const double scale = std::pow(10.0, decimals);
+    return JsonNumber(std::round(value * scale) / scale);
 }
 std::string Kmh(double metresPerSecond) {
-    return Rounded(metresPerSecond * 3.6, 0.01);
+    return Rounded(metresPerSecond * 3.6, 2);
 }
-std::string Optional(const std::optional<double>& value, double step) {
-    return value ? Rounded(*value, step) : "null";
+std::string Optional(const std::optional<double>& value, int decimals) {
+    return value ? Rounded(*value, decimals) : "null";
 }
 
 void WriteLap(std::ostream& out, const LoggedLap& lap, bool loggedEngine,
               const std::optional<PlannedLap>& plan) {
     out << "{\"lap\": " << lap.lap << ", \"complete\": " << (lap.complete ? "true" : "false")
-        << ", \"start_time_s\": " << Rounded(lap.startTime, 0.001)
-        << ", \"lap_time_s\": " << Rounded(lap.lapTime, 0.001)
+        << ", \"start_time_s\": " << Rounded(lap.startTime, 3)
+        << ", \"lap_time_s\": " << Rounded(lap.lapTime, 3)
         << ", \"average_speed_kmh\": " << Kmh(lap.averageSpeed)
         << ", \"min_speed_kmh\": " << Kmh(lap.minSpeed)
         << ", \"max_speed_kmh\": " << Kmh(lap.maxSpeed) << ", \"engine_on\": [";
     bool first = true;
     for (const auto& [from, to] : lap.engineOn) {
-        out << (first ? "" : ", ") << '[' << Rounded(from, 0.01) << ", " << Rounded(to, 0.01)
-            << ']';
+        out << (first ? "" : ", ") << '[' << Rounded(from, 2) << ", " << Rounded(to, 2) << ']';
         first = false;
     }
     out << "], \"engine_source\": " << (loggedEngine ? "\"logged\"" : "\"inferred\"")
-        << ", \"motor_distance\": " << Rounded(lap.motorDistance, 0.01) << ", \"versus_plan\": ";
+        << ", \"motor_distance\": " << Rounded(lap.motorDistance, 2) << ", \"versus_plan\": ";
     if (!plan) {
         out << "null}";
         return;
     }
     const VersusPlan versus = CompareWithPlan(lap, *plan);
     out << "{\"strategy\": " << StrategyArray(plan->strategy)
-        << ", \"plan_lap_time_s\": " << Optional(plan->lapTime, 0.001)
-        << ", \"lap_time_s\": " << Optional(versus.lapTime, 0.001)
-        << ", \"motor_distance\": " << Rounded(versus.motorDistance, 0.01)
-        << ", \"deactivation1_m\": " << Optional(versus.deactivation1, 0.01)
-        << ", \"activation2_m\": " << Optional(versus.activation2, 0.01)
-        << ", \"deactivation2_m\": " << Optional(versus.deactivation2, 0.01) << "}}";
+        << ", \"plan_lap_time_s\": " << Optional(plan->lapTime, 3)
+        << ", \"lap_time_s\": " << Optional(versus.lapTime, 3)
+        << ", \"motor_distance\": " << Rounded(versus.motorDistance, 2)
+        << ", \"deactivation1_m\": " << Optional(versus.deactivation1, 2)
+        << ", \"activation2_m\": " << Optional(versus.activation2, 2)
+        << ", \"deactivation2_m\": " << Optional(versus.deactivation2, 2) << "}}";
 }
 
 void WriteJson(std::ostream& out, const TelemetryArgs& options, const RunLog& log,
@@ -110,8 +110,8 @@ void WriteJson(std::ostream& out, const TelemetryArgs& options, const RunLog& lo
     json.key("log") << JsonString(options.log);
     json.key("format") << JsonString(FormatName(log.format));
     json.key("samples") << log.samples.size();
-    json.key("match") << "{\"rms_m\": " << Optional(match.rmsMetres, 0.01)
-                      << ", \"rotation_deg\": " << Optional(match.rotationDegrees, 0.01) << '}';
+    json.key("match") << "{\"rms_m\": " << Optional(match.rmsMetres, 2)
+                      << ", \"rotation_deg\": " << Optional(match.rotationDegrees, 2) << '}';
     std::ostream& laps = json.key("laps");
     laps << '[';
     for (std::size_t i = 0; i < run.laps.size(); ++i) {
@@ -125,8 +125,8 @@ void WriteCsv(std::ostream& out, const std::vector<LoggedPoint>& points, const L
               const std::optional<PlannedLap>& plan) {
     out << "lap,time_s,distance_m,speed_kmh,engine_on,plan_speed_kmh\n";
     for (std::size_t i = 0; i < points.size(); ++i) {
-        out << run.lapOf[i] << ',' << Rounded(points[i].time, 0.001) << ','
-            << Rounded(run.lapDistance[i], 0.01) << ',' << Kmh(run.speed[i]) << ','
+        out << run.lapOf[i] << ',' << Rounded(points[i].time, 3) << ','
+            << Rounded(run.lapDistance[i], 2) << ',' << Kmh(run.speed[i]) << ','
             << (run.engineOn[i] ? 1 : 0) << ',';
         if (plan) {
             out << Kmh(plan->SpeedAt(run.lapDistance[i]));

@@ -9,6 +9,9 @@
 
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iomanip>
 #include <memory>
 #include <numbers>
 #include <random>
@@ -50,11 +53,12 @@ struct RunSpec {
     bool speedColumn = true;
     bool distances = false; // distance_m instead of lat and lon
     bool backwards = false; // the positions of the run in reverse order
+    bool gpx = false;       // a GPX timed from 2026-05-01T10:00:00Z, with speeds in extensions
     unsigned seed = 1;
 };
 
 struct MadeRun {
-    std::string csv;
+    std::string csv;               // or the GPX
     std::vector<double> crossings; // times the car crossed the line, from the log's first sample
     int samples = 0;
 };
@@ -138,8 +142,30 @@ inline MadeRun MakeLoggedRun(const ModGlobal& track, const RunSpec& spec, const 
         states.push_back(StateAt(laps[lap], t - starts[lap]));
         times.push_back(t - spec.beginAt);
     }
+    if (spec.gpx) {
+        made.csv = "<?xml version=\"1.0\"?>\n<gpx version=\"1.1\"><trk><trkseg>\n";
+    }
     for (std::size_t i = 0; i < states.size(); ++i) {
         const LapState& at = spec.backwards ? states[states.size() - 1 - i] : states[i];
+        if (spec.gpx) {
+            const RoadPoint road = RoadAt(track, at.distance);
+            double latitude = 0.0;
+            double longitude = 0.0;
+            ToDegrees(road.x * std::cos(turn) - road.y * std::sin(turn) + spec.shiftX,
+                      road.x * std::sin(turn) + road.y * std::cos(turn) + spec.shiftY, latitude,
+                      longitude);
+            const double t = times[i];
+            const int whole = static_cast<int>(std::floor(t));
+            char point[320];
+            std::snprintf(point, sizeof point,
+                          "<trkpt lat=\"%.9f\" lon=\"%.9f\"><ele>%.1f</ele>"
+                          "<time>2026-05-01T%02d:%02d:%06.3fZ</time><extensions><speed>%.4f"
+                          "</speed></extensions></trkpt>\n",
+                          latitude, longitude, road.height, 10 + whole / 3600, whole / 60 % 60,
+                          (whole % 60) + (t - whole), at.speed);
+            made.csv += point;
+            continue;
+        }
         std::string row = std::to_string(times[i]);
         char buffer[96];
         if (spec.distances) {
@@ -170,8 +196,24 @@ inline MadeRun MakeLoggedRun(const ModGlobal& track, const RunSpec& spec, const 
         }
         made.csv += row + '\n';
     }
+    if (spec.gpx) {
+        made.csv += "</trkseg></trk></gpx>\n";
+    }
     made.samples = static_cast<int>(states.size());
     return made;
+}
+
+// The circuit as a circuit file: x in the reader's six characters (points lie between 100 and
+// 9999 m), y to the centimetre, heights in tenths of a metre.
+inline void WriteCircuit(const std::filesystem::path& path, const ModGlobal& track) {
+    std::ofstream file(path);
+    file << std::fixed;
+    for (int k = 1; k <= PointCount; ++k) {
+        const double x = track.Circuit(k, 1);
+        file << "    " << std::setprecision(x >= 1000.0 ? 1 : 2) << std::setw(6) << x
+             << std::setprecision(2) << std::setw(10) << track.Circuit(k, 2) << std::setw(10)
+             << std::lround(track.Circuit(k, 3) * 10.0) << "\r\n";
+    }
 }
 
 } // namespace korlan::test
