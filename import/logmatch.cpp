@@ -14,39 +14,57 @@ namespace {
 
 // A log begun this close behind the start line begins behind it, not a round ahead.
 constexpr double BehindLine = 40.0;
-// The fit is searched from this many starting turns, on at most this many samples; the best is
-// followed until it settles and then refined on all of them.
+// The fit is searched from this many starting turns on a few samples spread over the log; the
+// best is followed until it settles on more of them, and refined on more again.
 constexpr int StartingTurns = 24;
-constexpr std::size_t SearchSamples = 400;
-constexpr int SearchIterations = 40;
+constexpr std::size_t SearchSamples = 200;
+constexpr int SearchIterations = 30;
+constexpr std::size_t SettleSamples = 400;
 constexpr int SettleIterations = 400;
-constexpr int RefineIterations = 12;
+constexpr std::size_t RefineSamples = 5000;
+constexpr int RefineIterations = 3;
 
 struct Vec {
     double x = 0.0;
     double y = 0.0;
 };
 
-// The circuit's line: point 1 to point 100 and, when point 100 is off the line, back to point 1.
+// The circuit's line: point 1 to point 100 and, when point 100 is off the line, back to point 1;
+// each segment kept with what the nearest-point search needs of it.
+struct Segment {
+    Vec from;
+    Vec step;
+    double inverseSquare = 0.0; // 1 / |step|², 0 for a segment of no length
+    double along = 0.0;         // distance from the start line at `from`
+    double length = 0.0;        // distance along the lap to its end
+};
 struct CircuitLine {
     std::vector<Vec> points;
-    std::vector<double> along; // distance from the start line at each point
+    std::vector<Segment> segments;
     double round = 0.0;
 };
 
 CircuitLine LineOf(const ModGlobal& track) {
     CircuitLine line;
+    std::vector<double> along;
     for (int k = 1; k <= PointCount; ++k) {
         line.points.push_back({track.Circuit(k, 1), track.Circuit(k, 2)});
-        line.along.push_back(track.CumDistance(k));
+        along.push_back(track.CumDistance(k));
     }
     const Vec first = line.points.front();
     const Vec last = line.points.back();
     const double gap = std::hypot(first.x - last.x, first.y - last.y);
-    line.round = line.along.back() + gap;
+    line.round = along.back() + gap;
+    std::vector<Vec> ends = line.points;
     if (gap > 0.0) {
-        line.points.push_back(first);
-        line.along.push_back(line.round);
+        ends.push_back(first);
+        along.push_back(line.round);
+    }
+    for (std::size_t k = 0; k + 1 < ends.size(); ++k) {
+        const Vec step{ends[k + 1].x - ends[k].x, ends[k + 1].y - ends[k].y};
+        const double square = step.x * step.x + step.y * step.y;
+        line.segments.push_back(
+            {ends[k], step, square > 0.0 ? 1.0 / square : 0.0, along[k], along[k + 1] - along[k]});
     }
     return line;
 }
@@ -59,19 +77,18 @@ struct Nearest {
 
 Nearest NearestOnLine(const CircuitLine& line, Vec p) {
     Nearest best{{}, 0.0, std::numeric_limits<double>::infinity()};
-    for (std::size_t k = 0; k + 1 < line.points.size(); ++k) {
-        const Vec a = line.points[k];
-        const Vec b = line.points[k + 1];
-        const double dx = b.x - a.x;
-        const double dy = b.y - a.y;
-        const double length2 = dx * dx + dy * dy;
-        const double t = length2 > 0.0
-                             ? std::clamp(((p.x - a.x) * dx + (p.y - a.y) * dy) / length2, 0.0, 1.0)
-                             : 0.0;
-        const Vec q{a.x + t * dx, a.y + t * dy};
-        const double d2 = (p.x - q.x) * (p.x - q.x) + (p.y - q.y) * (p.y - q.y);
+    for (const Segment& segment : line.segments) {
+        const double ox = p.x - segment.from.x;
+        const double oy = p.y - segment.from.y;
+        const double t = std::clamp(
+            (ox * segment.step.x + oy * segment.step.y) * segment.inverseSquare, 0.0, 1.0);
+        const double dx = ox - t * segment.step.x;
+        const double dy = oy - t * segment.step.y;
+        const double d2 = dx * dx + dy * dy;
         if (d2 < best.squared) {
-            best = {q, line.along[k] + t * (line.along[k + 1] - line.along[k]), d2};
+            best = {{segment.from.x + t * segment.step.x, segment.from.y + t * segment.step.y},
+                    segment.along + t * segment.length,
+                    d2};
         }
     }
     return best;
@@ -135,15 +152,20 @@ double Fit(const std::vector<Vec>& points, const CircuitLine& line, Placement& p
     return rms;
 }
 
-// The turn and shift that lay `points` best on the circuit's line, and its rms distance.
-std::pair<Placement, double> BestPlacement(const std::vector<Vec>& points,
-                                           const CircuitLine& line) {
+// At most about `count` of `points`, spread evenly over them.
+std::vector<Vec> Spread(const std::vector<Vec>& points, std::size_t count) {
     std::vector<Vec> some;
-    const std::size_t stride = std::max<std::size_t>(1, points.size() / SearchSamples);
+    const std::size_t stride = std::max<std::size_t>(1, points.size() / count);
     for (std::size_t i = 0; i < points.size(); i += stride) {
         some.push_back(points[i]);
     }
-    const Vec logCentre = Mean(some);
+    return some;
+}
+
+// The turn and shift that lay `points` best on the circuit's line.
+Placement BestPlacement(const std::vector<Vec>& points, const CircuitLine& line) {
+    const std::vector<Vec> few = Spread(points, SearchSamples);
+    const Vec logCentre = Mean(few);
     const Vec lineCentre = Mean(line.points);
     Placement best;
     double bestRms = std::numeric_limits<double>::infinity();
@@ -151,16 +173,16 @@ std::pair<Placement, double> BestPlacement(const std::vector<Vec>& points,
         Placement placement{2.0 * std::numbers::pi * turn / StartingTurns, {}};
         const Vec turned = placement.Apply(logCentre);
         placement.shift = {lineCentre.x - turned.x, lineCentre.y - turned.y};
-        const double rms = Fit(some, line, placement, SearchIterations);
+        const double rms = Fit(few, line, placement, SearchIterations);
         if (rms < bestRms) {
             bestRms = rms;
             best = placement;
         }
     }
     // Closest-point steps creep towards the fit; the best start is followed until it settles.
-    Fit(some, line, best, SettleIterations);
-    bestRms = Fit(points, line, best, RefineIterations);
-    return {best, bestRms};
+    Fit(Spread(points, SettleSamples), line, best, SettleIterations);
+    Fit(Spread(points, RefineSamples), line, best, RefineIterations);
+    return best;
 }
 
 // Distances along the round made continuous: a step back of more than half a round is a
@@ -206,7 +228,14 @@ Expected<LogMatch> MatchLog(const RunLog& log, const ModGlobal& track) {
         for (const PlanePoint& p : ToLocalMetres(positions)) {
             points.push_back({p.x, p.y});
         }
-        const auto [placement, rms] = BestPlacement(points, line);
+        const Placement placement = BestPlacement(points, line);
+        double squares = 0.0;
+        for (const Vec& p : points) {
+            const Nearest nearest = NearestOnLine(line, placement.Apply(p));
+            along.push_back(nearest.along);
+            squares += nearest.squared;
+        }
+        const double rms = std::sqrt(squares / static_cast<double>(points.size()));
         if (!(rms <= FarthestLogFit)) {
             return Error{"does not follow the circuit: laid on it as well as it goes, it is " +
                          MetresText(rms) + " off on average (more than " +
@@ -216,9 +245,6 @@ Expected<LogMatch> MatchLog(const RunLog& log, const ModGlobal& track) {
         double degrees = placement.angle * 180.0 / std::numbers::pi;
         degrees = std::remainder(degrees, 360.0);
         match.rotationDegrees = degrees == -180.0 ? 180.0 : degrees;
-        for (const Vec& p : points) {
-            along.push_back(NearestOnLine(line, placement.Apply(p)).along);
-        }
     } else {
         for (const LogSample& sample : log.samples) {
             along.push_back(std::fmod(*sample.distance, line.round));
