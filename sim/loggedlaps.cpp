@@ -90,7 +90,9 @@ std::vector<EngineStretch> StretchesOf(const LoggedRun& run, const LoggedLap& la
         if (!run.engineOn[i]) {
             continue;
         }
-        const double from = run.lapDistance[i];
+        // An engine that ran on across the line runs from the line.
+        const bool fromLine = i == lap.firstSample && i > 0 && run.engineOn[i - 1];
+        const double from = fromLine ? 0.0 : run.lapDistance[i];
         while (i < lap.endSample && run.engineOn[i]) {
             ++i;
         }
