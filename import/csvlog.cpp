@@ -147,7 +147,8 @@ Expected<RunLog> ReadCsvLog(std::string_view text) {
             const std::string* field = FieldAt(fields, columns.engine);
             sample.engine = field == nullptr ? std::nullopt : EngineValue(*field);
             if (!sample.engine) {
-                return Error{where + ": engine \"" + (field ? Shortened(*field, 20) : "") +
+                return Error{where + ": engine \"" +
+                             (field != nullptr ? Shortened(*field, 20) : "") +
                              "\" is none of 0/1, on/off, true/false"};
             }
         }

@@ -5,31 +5,33 @@
 #include <pugixml.hpp>
 
 #include <string>
+#include <vector>
 
 namespace korlan {
 
 namespace {
 
-// Extensions nest a few levels deep; a deeper search would only let a hostile file exhaust the
-// stack.
+// Extensions nest a few levels deep; a speed further down belongs to something else.
 constexpr int DeepestExtension = 8;
 
-// The first element named `name` below `node`, depth first, at most `depth` levels down.
-pugi::xml_node Descendant(const pugi::xml_node& node, std::string_view name,
-                          int depth = DeepestExtension) {
-    if (depth == 0) {
-        return {};
-    }
-    for (const pugi::xml_node& child : node.children()) {
-        if (child.type() != pugi::node_element) {
-            continue;
+// The first element named `name` below `node`, breadth first, at most `DeepestExtension`
+// levels down.
+pugi::xml_node Descendant(const pugi::xml_node& node, std::string_view name) {
+    std::vector<pugi::xml_node> level{node};
+    for (int depth = 0; depth < DeepestExtension && !level.empty(); ++depth) {
+        std::vector<pugi::xml_node> next;
+        for (const pugi::xml_node& parent : level) {
+            for (const pugi::xml_node& child : parent.children()) {
+                if (child.type() != pugi::node_element) {
+                    continue;
+                }
+                if (LocalName(child) == name) {
+                    return child;
+                }
+                next.push_back(child);
+            }
         }
-        if (LocalName(child) == name) {
-            return child;
-        }
-        if (const pugi::xml_node found = Descendant(child, name, depth - 1)) {
-            return found;
-        }
+        level = std::move(next);
     }
     return {};
 }
@@ -77,7 +79,7 @@ Expected<RunLog> ReadGpxLog(std::string_view text) {
                 const std::optional<double> time = IsoTimeSeconds(stamp);
                 if (!time) {
                     return Error{where() +
-                                 (FirstChild(node, "time")
+                                 (!FirstChild(node, "time").empty()
                                       ? " has a <time> that is not an ISO 8601 date and time: \"" +
                                             Shortened(stamp) + "\""
                                       : " has no <time>; a logged run needs one on every point")};

@@ -102,8 +102,9 @@ std::optional<double> IsoTimeSeconds(std::string_view text) {
         return std::nullopt;
     }
     const std::int64_t days = DaysFromCivil(year, month, day);
-    const auto seconds = static_cast<double>(days * 86400 + hour * 3600 + minute * 60 + second -
-                                             std::int64_t{offsetMinutes} * 60);
+    const std::int64_t clock = std::int64_t{hour} * 3600 + std::int64_t{minute} * 60 + second -
+                               std::int64_t{offsetMinutes} * 60;
+    const auto seconds = static_cast<double>(days * 86400 + clock);
     return seconds + fraction;
 }
 
