@@ -169,5 +169,46 @@ TEST(LogAnalysis, RefusesALogThatDoesNotFollowTheCircuit) {
     EXPECT_NE(analysed.error().message.find("does not follow the circuit"), std::string::npos);
 }
 
+TEST(LogAnalysis, SwitchPointsEarlyOrLateAgainstThePlan) {
+    const auto track = LoopCircuit();
+    const int lapLimit = static_cast<int>(std::lround(track->CumDistance(PointCount)));
+    const PlannedLap plan = PlanLap(*track, Strategy::Metres(300, 650, 1000), 1, lapLimit, Car{});
+    ASSERT_TRUE(plan.lapTime);
+    struct Case {
+        Strategy driven;
+        double deactivation1;
+        double activation2;
+        double deactivation2;
+    };
+    const Case cases[] = {
+        {Strategy::Metres(300, 650, 1000), 0.0, 0.0, 0.0},
+        {Strategy::Metres(360, 650, 1000), 60.0, 0.0, 0.0},
+        {Strategy::Metres(300, 580, 940), 0.0, -70.0, -60.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.deactivation1 + 10.0 * c.activation2);
+        RunSpec spec = Spec(5.0, 10.0, 0.5, true, true);
+        spec.strategy = c.driven;
+        const Expected<AnalysedLog> analysed = Analyse(MakeLoggedRun(*track, spec).csv, *track);
+        ASSERT_TRUE(analysed) << analysed.error().message;
+        const LoggedLap& lap = analysed.value().run.laps.front();
+        const VersusPlan versus = CompareWithPlan(lap, plan);
+        ASSERT_TRUE(versus.deactivation1 && versus.activation2 && versus.deactivation2);
+        EXPECT_NEAR(*versus.deactivation1, c.deactivation1, 5.0);
+        EXPECT_NEAR(*versus.activation2, c.activation2, 5.0);
+        EXPECT_NEAR(*versus.deactivation2, c.deactivation2, 5.0);
+        EXPECT_NEAR(versus.motorDistance, c.driven.MotorDistance() - plan.strategy.MotorDistance(),
+                    8.0);
+        ASSERT_TRUE(versus.lapTime);
+        // More engine is a quicker lap, less a slower one.
+        const int more = c.driven.MotorDistance() - plan.strategy.MotorDistance();
+        if (more == 0) {
+            EXPECT_NEAR(*versus.lapTime, 0.0, 0.2);
+        } else {
+            EXPECT_LT(*versus.lapTime * more, 0.0);
+        }
+    }
+}
+
 } // namespace
 } // namespace korlan::cli
