@@ -23,7 +23,7 @@ test::MadeRun TwoHourSession(const ModGlobal& track) {
 void BM_TwoHourLog(benchmark::State& state) {
     const auto track = test::LoopCircuit();
     const test::MadeRun made = TwoHourSession(*track);
-    for (auto _ : state) {
+    for (auto _ : state) { // NOLINT(clang-analyzer-deadcode.DeadStores): the loop idiom
         const Expected<RunLog> log = ReadRunLog(made.csv);
         const Expected<cli::AnalysedLog> analysed = cli::AnalyseLog(*log, *track, Car{});
         benchmark::DoNotOptimize(analysed.value().run.laps.size());
@@ -35,7 +35,7 @@ BENCHMARK(BM_TwoHourLog)->Unit(benchmark::kMillisecond);
 // The reading alone.
 void BM_TwoHourLogRead(benchmark::State& state) {
     const test::MadeRun made = TwoHourSession(*test::LoopCircuit());
-    for (auto _ : state) {
+    for (auto _ : state) { // NOLINT(clang-analyzer-deadcode.DeadStores): the loop idiom
         benchmark::DoNotOptimize(ReadRunLog(made.csv).value().samples.size());
     }
 }

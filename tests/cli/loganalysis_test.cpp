@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <numbers>
 #include <string>
@@ -21,11 +22,11 @@ using test::MakeLoggedRun;
 using test::RunSpec;
 
 struct RunCase {
-    const char* name;
+    const char* name = "";
     RunSpec spec;
-    double lapTimeTolerance; // seconds
-    double stretchTolerance; // metres
-    double largestRms;       // metres; 0 for a log of distances
+    double lapTimeTolerance = 0.0; // seconds
+    double stretchTolerance = 0.0; // metres
+    double largestRms = 0.0;       // metres; 0 for a log of distances
 };
 
 Expected<AnalysedLog> Analyse(const std::string& text, const ModGlobal& track) {
@@ -58,7 +59,7 @@ RunSpec Distances(double hz) {
 
 TEST(LogAnalysis, LapsAndEngineAreThoseThatMadeTheLog) {
     const auto track = LoopCircuit();
-    const RunCase cases[] = {
+    const std::vector<RunCase> cases{
         {"1 Hz, turned, engine logged", Spec(1.0, 37.0, 0.0, true, true), 0.05, 16.0, 0.5},
         {"5 Hz, turned back, noisy, engine logged", Spec(5.0, -120.0, 1.5, true, true), 0.3, 5.0,
          2.5},
@@ -100,15 +101,15 @@ TEST(LogAnalysis, LapsAndEngineAreThoseThatMadeTheLog) {
             previous = crossing;
             const Strategy& s = c.spec.strategy;
             ASSERT_EQ(lap.engineOn.size(), 2U);
-            const double expected[] = {0.0, static_cast<double>(s.deactivation1),
-                                       static_cast<double>(s.activation2),
-                                       static_cast<double>(s.deactivation2)};
+            const std::array<double, 4> expected{0.0, static_cast<double>(s.deactivation1),
+                                                 static_cast<double>(s.activation2),
+                                                 static_cast<double>(s.deactivation2)};
             // A standing start gives the engine a push the inference cannot miss; a flying lap's
             // first metres decide only from the next samples on.
-            const double got[] = {lap.engineOn[0].first, lap.engineOn[0].second,
-                                  lap.engineOn[1].first, lap.engineOn[1].second};
-            for (int b = 0; b < 4; ++b) {
-                EXPECT_NEAR(got[b], expected[b], c.stretchTolerance) << "boundary " << b;
+            const std::array<double, 4> got{lap.engineOn[0].first, lap.engineOn[0].second,
+                                            lap.engineOn[1].first, lap.engineOn[1].second};
+            for (std::size_t b = 0; b < 4; ++b) {
+                EXPECT_NEAR(got.at(b), expected.at(b), c.stretchTolerance) << "boundary " << b;
             }
             EXPECT_LT(lap.minSpeed, lap.averageSpeed);
             EXPECT_GT(lap.maxSpeed, lap.averageSpeed);
@@ -142,7 +143,7 @@ TEST(LogAnalysis, RefusesALogThatDoesNotFollowTheCircuit) {
     RunSpec distancesBackwards = Distances(1.0);
     distancesBackwards.backwards = true;
     RunSpec wandering = Spec(1.0, 30.0, 25.0, false, true);
-    const std::pair<RunSpec, const char*> cases[] = {
+    const std::vector<std::pair<RunSpec, const char*>> cases{
         {backwards, "driven the other way round"},
         {distancesBackwards, "driven the other way round"},
         {wandering, "does not follow the circuit"},
@@ -180,7 +181,7 @@ TEST(LogAnalysis, SwitchPointsEarlyOrLateAgainstThePlan) {
         double activation2;
         double deactivation2;
     };
-    const Case cases[] = {
+    const std::vector<Case> cases{
         {Strategy::Metres(300, 650, 1000), 0.0, 0.0, 0.0},
         {Strategy::Metres(360, 650, 1000), 60.0, 0.0, 0.0},
         {Strategy::Metres(300, 580, 940), 0.0, -70.0, -60.0},

@@ -31,7 +31,7 @@ protected:
 
     std::string WriteLog(const std::string& name, const RunSpec& spec) {
         made_ = MakeLoggedRun(*track_, spec);
-        const std::string path = (folder_ / name).string();
+        std::string path = (folder_ / name).string();
         std::ofstream(path, std::ios::binary) << made_.csv;
         return path;
     }

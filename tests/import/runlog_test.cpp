@@ -5,12 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace korlan {
 namespace {
 
 TEST(RunLog, IsoTimesAreSecondsSince1970) {
-    const std::pair<const char*, std::optional<double>> cases[] = {
+    const std::vector<std::pair<const char*, std::optional<double>>> cases{
         {"1970-01-01T00:00:00Z", 0.0},
         {"2026-05-01T10:00:00Z", 1777629600.0},
         {"2026-05-01T12:00:00+02:00", 1777629600.0},
@@ -52,14 +53,14 @@ TEST(RunLog, ReadsGpxWithSegmentsHeightsAndSpeedInExtensions) {
 
 TEST(RunLog, ReadsCsvInItsSpellings) {
     struct Case {
-        const char* name;
-        const char* text;
-        bool positions;
-        double secondTime;
+        const char* name = "";
+        const char* text = "";
+        bool positions = true;
+        double secondTime = 0.0;
         std::optional<double> secondSpeed;
         std::optional<bool> secondEngine;
     };
-    const Case cases[] = {
+    const std::vector<Case> cases{
         {"commas, seconds, km/h, 0/1",
          "time_s,lat,lon,ele_m,speed_kmh,engine\n"
          "0,43.25,5.79,100,36,1\n1.5,43.2501,5.79,101,18,0\n",
@@ -95,7 +96,7 @@ TEST(RunLog, ReadsCsvInItsSpellings) {
 }
 
 TEST(RunLog, RefusesWithOneLineNamingTheLineOrPoint) {
-    const std::pair<const char*, const char*> cases[] = {
+    const std::vector<std::pair<const char*, const char*>> cases{
         {"<gpx><trk><trkseg><trkpt lat=\"43\" lon=\"5\"/></trkseg></trk></gpx>",
          "point 1 (line 1) has no <time>; a logged run needs one on every point"},
         {"<gpx><trk><trkseg><trkpt lat=\"43\" lon=\"5\"><time>noon</time></trkpt></trkseg>"
