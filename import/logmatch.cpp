@@ -212,7 +212,7 @@ Expected<LogMatch> MatchLog(const RunLog& log, const ModGlobal& track) {
     const CircuitLine line = LineOf(track);
     LogMatch match;
     match.roundLength = line.round;
-    if (!(line.round > 0.0)) {
+    if (!(line.round > 0.0) || !(track.CumDistance(PointCount) > 0.0)) {
         return Error{"the circuit has no length to lay the log on"};
     }
     std::vector<double> along;
@@ -246,11 +246,13 @@ Expected<LogMatch> MatchLog(const RunLog& log, const ModGlobal& track) {
         degrees = std::remainder(degrees, 360.0);
         match.rotationDegrees = degrees == -180.0 ? 180.0 : degrees;
     } else {
+        // Distances are the lap's own: a logger counts them round the lap it was given.
+        match.roundLength = track.CumDistance(PointCount);
         for (const LogSample& sample : log.samples) {
-            along.push_back(std::fmod(*sample.distance, line.round));
+            along.push_back(std::fmod(*sample.distance, match.roundLength));
         }
     }
-    match.progress = Unwrapped(along, line.round);
+    match.progress = Unwrapped(along, match.roundLength);
     const double driven = match.progress.back() - match.progress.front();
     if (driven < 0.0) {
         return Error{"is driven the other way round the circuit (" + MetresText(-driven) +

@@ -21,7 +21,7 @@ struct LogMatch {
     std::optional<double> rmsMetres;
     std::optional<double> rotationDegrees;
     // The length of one round, metres: the lap and, on a circuit whose point 100 is not on the
-    // start line, the way back to it.
+    // start line, the way back to it; for a log of distances, the lap.
     double roundLength = 0.0;
     // For every sample the distance driven from the start line of the round the log begins in,
     // metres, never falling by more than noise: a sample in round k lies between
