@@ -97,7 +97,7 @@ TEST(RunLog, ReadsCsvInItsSpellings) {
 
 TEST(RunLog, RefusesWithOneLineNamingTheLineOrPoint) {
     const std::vector<std::pair<const char*, const char*>> cases{
-        {"<gpx><trk><trkseg><trkpt lat=\"43\" lon=\"5\"/></trkseg></trk></gpx>",
+        {R"(<gpx><trk><trkseg><trkpt lat="43" lon="5"/></trkseg></trk></gpx>)",
          "point 1 (line 1) has no <time>; a logged run needs one on every point"},
         {"<gpx><trk><trkseg><trkpt lat=\"43\" lon=\"5\"><time>noon</time></trkpt></trkseg>"
          "</trk></gpx>",
