@@ -29,7 +29,7 @@ bool IsSkipped(std::string_view line) {
     return first == std::string_view::npos || line[first] == '#';
 }
 
-std::vector<std::string> Fields(std::string_view line, char delimiter) {
+std::vector<std::string> CsvFields(std::string_view line, char delimiter) {
     std::vector<std::string> fields(1);
     bool quoted = false;
     for (std::size_t i = 0; i < line.size(); ++i) {
@@ -111,7 +111,7 @@ std::string DoubledColumn(const std::vector<std::string>& names) {
     return {};
 }
 
-std::string NumberText(std::string field, char delimiter) {
+std::string DecimalPointText(std::string field, char delimiter) {
     if (delimiter != ',') {
         std::replace(field.begin(), field.end(), ',', '.');
     }

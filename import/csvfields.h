@@ -28,7 +28,7 @@ private:
 bool IsSkipped(std::string_view line);
 
 // The fields of one line; a quoted field may hold the delimiter and "" for a quote.
-std::vector<std::string> Fields(std::string_view line, char delimiter);
+std::vector<std::string> CsvFields(std::string_view line, char delimiter);
 
 // The header's delimiter: a semicolon when it holds one, else a comma, else a tab.
 char DelimiterOf(std::string_view header);
@@ -49,7 +49,7 @@ std::string NamesText(const std::vector<std::string>& names);
 std::string DoubledColumn(const std::vector<std::string>& names);
 
 // A number field as NumberFrom reads it: with semicolons or tabs a decimal comma is a point.
-std::string NumberText(std::string field, char delimiter);
+std::string DecimalPointText(std::string field, char delimiter);
 
 // Whether the field holds anything but blanks.
 bool HasValue(std::string_view field);

@@ -88,7 +88,7 @@ Expected<RunLog> ReadCsvLog(std::string_view text) {
         return Error{"the CSV has no header line naming its columns"};
     }
     const char delimiter = DelimiterOf(line);
-    const Expected<LogColumns> found = LogColumnsOf(Fields(line, delimiter));
+    const Expected<LogColumns> found = LogColumnsOf(CsvFields(line, delimiter));
     if (!found) {
         return found.error();
     }
@@ -99,7 +99,7 @@ Expected<RunLog> ReadCsvLog(std::string_view text) {
         if (IsSkipped(line)) {
             continue;
         }
-        const std::vector<std::string> fields = Fields(line, delimiter);
+        const std::vector<std::string> fields = CsvFields(line, delimiter);
         const std::string where = "line " + std::to_string(lines.number());
         // A number of a column, nothing when blank; `required` refuses a blank.
         std::string problem;
@@ -112,7 +112,7 @@ Expected<RunLog> ReadCsvLog(std::string_view text) {
                 }
                 return std::nullopt;
             }
-            const std::optional<double> value = NumberFrom(NumberText(*field, delimiter));
+            const std::optional<double> value = NumberFrom(DecimalPointText(*field, delimiter));
             if (!value && problem.empty()) {
                 problem =
                     where + ": " + name + " \"" + Shortened(*field, 20) + "\" is not a number";
@@ -124,7 +124,7 @@ Expected<RunLog> ReadCsvLog(std::string_view text) {
         if (time == nullptr) {
             return Error{where + " has no time; a logged run needs one on every line"};
         }
-        const std::optional<double> seconds = LoggedTime(NumberText(*time, delimiter));
+        const std::optional<double> seconds = LoggedTime(DecimalPointText(*time, delimiter));
         if (!seconds) {
             return Error{where + ": time \"" + Shortened(*time, 30) +
                          "\" is neither seconds nor an ISO 8601 date and time"};

@@ -60,7 +60,7 @@ Expected<Track> ReadCsvTrack(std::string_view text) {
         return Error{"the CSV has no header line naming its columns"};
     }
     const char delimiter = DelimiterOf(line);
-    const Expected<Columns> found = ColumnsOf(Fields(line, delimiter));
+    const Expected<Columns> found = ColumnsOf(CsvFields(line, delimiter));
     if (!found) {
         return found.error();
     }
@@ -70,7 +70,7 @@ Expected<Track> ReadCsvTrack(std::string_view text) {
         if (IsSkipped(line)) {
             continue;
         }
-        const std::vector<std::string> fields = Fields(line, delimiter);
+        const std::vector<std::string> fields = CsvFields(line, delimiter);
         const std::string where = "line " + std::to_string(lines.number());
         std::array<std::optional<double>, 3> values{};
         const std::array<int, 3> at{columns.x, columns.y, columns.height};
@@ -84,7 +84,7 @@ Expected<Track> ReadCsvTrack(std::string_view text) {
                 }
                 continue;
             }
-            values.at(c) = NumberFrom(NumberText(fields[index], delimiter));
+            values.at(c) = NumberFrom(DecimalPointText(fields[index], delimiter));
             if (!values.at(c)) {
                 return Error{where + ": " + columns.names.at(c) + " \"" +
                              Shortened(fields[index], 20) + "\" is not a number"};
