@@ -10,8 +10,23 @@ namespace korlan::cli {
 Expected<std::optional<std::string>> ScanCommandArgs(std::string_view command,
                                                      const std::vector<std::string>& args,
                                                      const std::vector<CommandOption>& options) {
+    const Expected<std::vector<std::string>> files =
+        ScanCommandFiles(command, args, options, {"FILE"});
+    if (!files) {
+        return files.error();
+    }
+    if (files.value().empty()) {
+        return std::optional<std::string>{};
+    }
+    return std::optional<std::string>{files.value().front()};
+}
+
+Expected<std::vector<std::string>> ScanCommandFiles(std::string_view command,
+                                                    const std::vector<std::string>& args,
+                                                    const std::vector<CommandOption>& options,
+                                                    const std::vector<std::string>& names) {
     const std::string prefix = std::string(command) + ": ";
-    std::optional<std::string> file;
+    std::vector<std::string> files;
     bool optionsEnded = false;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
@@ -34,13 +49,14 @@ Expected<std::optional<std::string>> ScanCommandArgs(std::string_view command,
             }
         } else if (!optionsEnded && arg.size() > 1 && arg.front() == '-') {
             return Error{prefix + "unknown option " + QuotedText(arg) + " (try --help)"};
-        } else if (file) {
-            return Error{prefix + "unexpected argument " + QuotedText(arg) + " after FILE"};
+        } else if (files.size() == names.size()) {
+            return Error{prefix + "unexpected argument " + QuotedText(arg) + " after " +
+                         names.back()};
         } else {
-            file = arg;
+            files.push_back(arg);
         }
     }
-    return file;
+    return files;
 }
 
 CommandOption FlagOption(std::string_view name, bool& into) {

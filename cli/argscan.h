@@ -24,6 +24,13 @@ Expected<std::optional<std::string>> ScanCommandArgs(std::string_view command,
                                                      const std::vector<std::string>& args,
                                                      const std::vector<CommandOption>& options);
 
+// The file arguments of a command that takes up to `names.size()` of them, in order; `names`
+// call them in messages ("LOG", "CIRCUIT").
+Expected<std::vector<std::string>> ScanCommandFiles(std::string_view command,
+                                                    const std::vector<std::string>& args,
+                                                    const std::vector<CommandOption>& options,
+                                                    const std::vector<std::string>& names);
+
 // The options most lap commands take.
 CommandOption FlagOption(std::string_view name, bool& into);
 CommandOption SpeedOption(std::string_view command, std::string_view name, double& into);

@@ -135,7 +135,38 @@ options:
 exit status: 0 written, 2 a bad argument or track, nothing written
 )";
 
-constexpr std::array<std::pair<const char*, const char*>, 7> Helps{{
+constexpr const char* TelemetryHelp =
+    R"(usage: korlan-lap telemetry LOG CIRCUIT [--car FILE] [--strategy D1,A2,D2] [--flying]
+                           [--format json|csv]
+
+Reads a logged run of several laps and lays it on the circuit: positions are projected to
+metres, turned and shifted onto the circuit's line (rms_m says how well they fit), and cut
+into laps at the start line. A log that begins standing at the line begins lap 1 there;
+partial laps at the ends are listed as not complete.
+
+LOG is a GPX 1.0 or 1.1 file with a <time> on every track point (optional <ele>, optional
+speed in m/s in <extensions>), or a CSV with a header: time_s, time or t (seconds or ISO
+8601), then lat and lon or distance_m; optional ele_m, speed_kmh or speed_ms, and engine
+(0/1, on/off, true/false). Without an engine column, the engine-on stretches are inferred
+from the speed trace: where the car gains more speed than coasting allows.
+
+options:
+  --strategy D1,A2,D2   compare each lap with the lap the plan simulates: switch points
+                        early (-) or late (+) in metres, lap time, engine-on distance
+  --flying              the plan is a flying lap (the default is a standing start)
+  --format FORMAT       json (the default): one object with the laps; csv: one row a
+                        sample: lap,time_s,distance_m,speed_kmh,engine_on,plan_speed_kmh
+  --car FILE            the car of a car file (JSON) instead of the default car
+  --                    ends the options
+  -h, --help            show this text
+
+A log more than 15 m off the circuit on average, driven the other way round, or without
+time stamps is refused.
+
+exit status: 0 done, 2 a bad argument, log or circuit
+)";
+
+constexpr std::array<std::pair<const char*, const char*>, 8> Helps{{
     {"circuit", CircuitHelp},
     {"simulate", SimulateHelp},
     {"optimise", OptimiseHelp},
@@ -143,6 +174,7 @@ constexpr std::array<std::pair<const char*, const char*>, 7> Helps{{
     {"front", FrontHelp},
     {"race", RaceHelp},
     {"import", ImportHelp},
+    {"telemetry", TelemetryHelp},
 }};
 
 } // namespace

@@ -49,6 +49,11 @@ commands:
                                         taken as a closed loop; heights averaged over
                                         --smooth metres (100 by default, 0 = none);
                                         OUT is never replaced without --force
+  telemetry LOG CIRCUIT [--strategy D1,A2,D2] [--flying] [--format json|csv]
+                                        a logged run (GPX or CSV) laid on the circuit and
+                                        cut into laps: lap times, speeds, engine-on
+                                        stretches and, with --strategy, the differences
+                                        to the plan
 
 options:
   --car FILE   drive the car of a car file (JSON) instead of the default car; every
@@ -102,8 +107,12 @@ int RunCommand(const std::vector<std::string>& args, Streams streams) {
     if (command == "import") {
         return RunImportCommand(rest, streams);
     }
-    constexpr std::array<std::string_view, 8> Known{"circuit", "simulate", "optimise", "front",
-                                                    "race",    "import",   "--help",   "--version"};
+    if (command == "telemetry") {
+        return RunTelemetryCommand(rest, streams);
+    }
+    constexpr std::array<std::string_view, 9> Known{"circuit",   "simulate", "optimise",
+                                                    "front",     "race",     "import",
+                                                    "telemetry", "--help",   "--version"};
     const auto nearest = NearestWord(command, Known);
     return Fail(streams, "unknown command " + QuotedText(command) +
                              (nearest ? "; did you mean " + QuotedText(*nearest) + "?" : "") +

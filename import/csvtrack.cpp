@@ -1,5 +1,7 @@
 #include "csvtrack.h"
 
+#include "csvfields.h"
+
 #include <algorithm>
 #include <array>
 #include <cctype>
@@ -10,91 +12,6 @@ namespace korlan {
 
 namespace {
 
-constexpr std::string_view ByteOrderMark = "\xEF\xBB\xBF";
-
-// Splits text into lines ending at LF, CR LF or a lone CR.
-class Lines {
-public:
-    explicit Lines(std::string_view text) : text_(text) {}
-
-    bool next(std::string_view& line) {
-        if (position_ >= text_.size()) {
-            return false;
-        }
-        const std::size_t end = std::min(text_.find_first_of("\r\n", position_), text_.size());
-        line = text_.substr(position_, end - position_);
-        position_ = end;
-        if (position_ < text_.size() && text_[position_] == '\r') {
-            ++position_;
-        }
-        if (position_ < text_.size() && text_[position_] == '\n') {
-            ++position_;
-        }
-        ++number_;
-        return true;
-    }
-    [[nodiscard]] int number() const { return number_; }
-
-private:
-    std::string_view text_;
-    std::size_t position_ = 0;
-    int number_ = 0;
-};
-
-bool IsSkipped(std::string_view line) {
-    const std::size_t first = line.find_first_not_of(" \t");
-    return first == std::string_view::npos || line[first] == '#';
-}
-
-// The fields of one line; a quoted field may hold the delimiter and "" for a quote.
-std::vector<std::string> Fields(std::string_view line, char delimiter) {
-    std::vector<std::string> fields(1);
-    bool quoted = false;
-    for (std::size_t i = 0; i < line.size(); ++i) {
-        const char c = line[i];
-        if (quoted) {
-            if (c == '"' && i + 1 < line.size() && line[i + 1] == '"') {
-                fields.back() += '"';
-                ++i;
-            } else if (c == '"') {
-                quoted = false;
-            } else {
-                fields.back() += c;
-            }
-        } else if (c == '"') {
-            quoted = true;
-        } else if (c == delimiter) {
-            fields.emplace_back();
-        } else {
-            fields.back() += c;
-        }
-    }
-    return fields;
-}
-
-char DelimiterOf(std::string_view header) {
-    for (const char candidate : {';', ',', '\t'}) {
-        if (header.find(candidate) != std::string_view::npos) {
-            return candidate;
-        }
-    }
-    return ',';
-}
-
-// A header field as a column name: without blanks around it, in lower case.
-std::string ColumnName(std::string_view field) {
-    const std::size_t first = field.find_first_not_of(" \t");
-    if (first == std::string_view::npos) {
-        return {};
-    }
-    field = field.substr(first, field.find_last_not_of(" \t") - first + 1);
-    std::string name;
-    for (const char c : field) {
-        name += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    }
-    return name;
-}
-
 // Where each coordinate sits in a row; -1 for an absent height.
 struct Columns {
     bool geographic = false;
@@ -104,33 +21,10 @@ struct Columns {
     std::array<const char*, 3> names{}; // as the messages call them: x, y, height
 };
 
-int ColumnOf(const std::vector<std::string>& names, std::initializer_list<std::string_view> any) {
-    for (std::size_t i = 0; i < names.size(); ++i) {
-        if (std::find(any.begin(), any.end(), names[i]) != any.end()) {
-            return static_cast<int>(i);
-        }
-    }
-    return -1;
-}
-
-std::string NamesText(const std::vector<std::string>& names) {
-    std::string text;
-    for (std::size_t i = 0; i < names.size() && i < 8; ++i) {
-        text += (i > 0 ? ", " : "") + Shortened(names[i], 20);
-    }
-    return names.size() > 8 ? text + ", ..." : text;
-}
-
 Expected<Columns> ColumnsOf(const std::vector<std::string>& fields) {
-    std::vector<std::string> names;
-    names.reserve(fields.size());
-    for (const std::string& field : fields) {
-        names.push_back(ColumnName(field));
-    }
-    for (std::size_t i = 0; i < names.size(); ++i) {
-        if (!names[i].empty() && std::count(names.begin(), names.end(), names[i]) > 1) {
-            return Error{"the CSV header names the column " + Shortened(names[i], 20) + " twice"};
-        }
+    const std::vector<std::string> names = ColumnNames(fields);
+    if (const std::string doubled = DoubledColumn(names); !doubled.empty()) {
+        return Error{"the CSV header names the column " + Shortened(doubled, 20) + " twice"};
     }
     Columns columns;
     columns.y = ColumnOf(names, {"lat", "latitude"});
@@ -152,13 +46,6 @@ Expected<Columns> ColumnsOf(const std::vector<std::string>& fields) {
                  ")"};
 }
 
-std::string NumberText(std::string field, char delimiter) {
-    if (delimiter != ',') {
-        std::replace(field.begin(), field.end(), ',', '.');
-    }
-    return field;
-}
-
 } // namespace
 
 Expected<Track> ReadCsvTrack(std::string_view text) {
@@ -173,7 +60,7 @@ Expected<Track> ReadCsvTrack(std::string_view text) {
         return Error{"the CSV has no header line naming its columns"};
     }
     const char delimiter = DelimiterOf(line);
-    const Expected<Columns> found = ColumnsOf(Fields(line, delimiter));
+    const Expected<Columns> found = ColumnsOf(CsvFields(line, delimiter));
     if (!found) {
         return found.error();
     }
@@ -183,7 +70,7 @@ Expected<Track> ReadCsvTrack(std::string_view text) {
         if (IsSkipped(line)) {
             continue;
         }
-        const std::vector<std::string> fields = Fields(line, delimiter);
+        const std::vector<std::string> fields = CsvFields(line, delimiter);
         const std::string where = "line " + std::to_string(lines.number());
         std::array<std::optional<double>, 3> values{};
         const std::array<int, 3> at{columns.x, columns.y, columns.height};
@@ -197,7 +84,7 @@ Expected<Track> ReadCsvTrack(std::string_view text) {
                 }
                 continue;
             }
-            values.at(c) = NumberFrom(NumberText(fields[index], delimiter));
+            values.at(c) = NumberFrom(DecimalPointText(fields[index], delimiter));
             if (!values.at(c)) {
                 return Error{where + ": " + columns.names.at(c) + " \"" +
                              Shortened(fields[index], 20) + "\" is not a number"};

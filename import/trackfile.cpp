@@ -18,8 +18,9 @@ namespace {
 
 constexpr std::string_view ByteOrderMark = "\xEF\xBB\xBF";
 
-// The whole file, read through the descriptor that was checked to be a regular file.
-Expected<std::string> ReadAll(const std::filesystem::path& path) {
+} // namespace
+
+Expected<std::string> ReadFileText(const std::filesystem::path& path) {
     FileBytes read = ReadRegularFile(path, LargestTrackFile);
     if (read.cannotOpen) {
         return Error{"cannot be opened: " + *read.cannotOpen};
@@ -34,7 +35,6 @@ Expected<std::string> ReadAll(const std::filesystem::path& path) {
     return std::move(read.bytes);
 }
 
-} // namespace
 
 Expected<Track> ReadTrack(std::string_view text) {
     if (text.find_first_not_of(" \t\r\n") == std::string_view::npos) {
@@ -62,7 +62,7 @@ Expected<Track> ReadTrack(std::string_view text) {
 }
 
 Expected<Track> ReadTrackFile(const std::filesystem::path& path) {
-    const Expected<std::string> text = ReadAll(path);
+    const Expected<std::string> text = ReadFileText(path);
     if (!text) {
         return TrackFileError(path, text.error().message);
     }

@@ -18,6 +18,10 @@ inline constexpr std::size_t LargestTrackFile = std::size_t{256} * 1024 * 1024;
 // The track in `text`, read by the reader its content calls for.
 Expected<Track> ReadTrack(std::string_view text);
 
+// The whole of the regular file at `path`, up to LargestTrackFile; an Error says what stopped it
+// without naming the file.
+Expected<std::string> ReadFileText(const std::filesystem::path& path);
+
 // Reads the track file at `path`; an Error names the file: `track file "<path>": <problem>`.
 Expected<Track> ReadTrackFile(const std::filesystem::path& path);
 

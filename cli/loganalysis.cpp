@@ -1,0 +1,22 @@
+#include "loganalysis.h"
+
+namespace korlan::cli {
+
+Expected<AnalysedLog> AnalyseLog(const RunLog& log, const ModGlobal& track, const Car& car) {
+    Expected<LogMatch> match = MatchLog(log, track);
+    if (!match) {
+        return match.error();
+    }
+    AnalysedLog analysed{*match, {}, {}};
+    const std::vector<LogSample>& samples = log.samples;
+    analysed.points.reserve(samples.size());
+    for (std::size_t i = 0; i < samples.size(); ++i) {
+        analysed.points.push_back({samples[i].time - samples.front().time,
+                                   analysed.match.progress[i], samples[i].speed,
+                                   samples[i].engine});
+    }
+    analysed.run = SplitIntoLaps(analysed.points, analysed.match.roundLength, track, car);
+    return analysed;
+}
+
+} // namespace korlan::cli

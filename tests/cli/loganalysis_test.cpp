@@ -1,0 +1,215 @@
+// Logged runs made from the lap model, read, laid on the circuit and cut into laps: the laps,
+// lap times and engine-on stretches must be those that made them.
+
+#include "loganalysis.h"
+#include "loggedrun.h"
+
+#include "runlog.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
+#include <numbers>
+#include <string>
+#include <vector>
+
+namespace korlan::cli {
+namespace {
+
+using test::LoopCircuit;
+using test::MakeLoggedRun;
+using test::RunSpec;
+
+struct RunCase {
+    const char* name = "";
+    RunSpec spec;
+    double lapTimeTolerance = 0.0; // seconds
+    double stretchTolerance = 0.0; // metres
+    double largestRms = 0.0;       // metres; 0 for a log of distances
+};
+
+Expected<AnalysedLog> Analyse(const std::string& text, const ModGlobal& track) {
+    const Expected<RunLog> log = ReadRunLog(text);
+    if (!log) {
+        return log.error();
+    }
+    return AnalyseLog(*log, track, Car{});
+}
+
+RunSpec Spec(double hz, double turn, double noise, bool engine, bool speed) {
+    RunSpec spec;
+    spec.hz = hz;
+    spec.turnDegrees = turn;
+    // The circuit's centre, (1000, 1000), turned and then shifted to about the log's origin.
+    const double radians = turn * std::numbers::pi / 180.0;
+    spec.shiftX = -1000.0 * (std::cos(radians) - std::sin(radians)) + 60.0;
+    spec.shiftY = -1000.0 * (std::sin(radians) + std::cos(radians)) - 35.0;
+    spec.noise = noise;
+    spec.engineColumn = engine;
+    spec.speedColumn = speed;
+    return spec;
+}
+
+RunSpec Distances(double hz) {
+    RunSpec spec = Spec(hz, 0.0, 0.0, false, false);
+    spec.distances = true;
+    return spec;
+}
+
+TEST(LogAnalysis, LapsAndEngineAreThoseThatMadeTheLog) {
+    const auto track = LoopCircuit();
+    const std::vector<RunCase> cases{
+        {"1 Hz, turned, engine logged", Spec(1.0, 37.0, 0.0, true, true), 0.05, 16.0, 0.5},
+        {"5 Hz, turned back, noisy, engine logged", Spec(5.0, -120.0, 1.5, true, true), 0.3, 5.0,
+         2.5},
+        {"1 Hz, upside down, noisy, engine inferred from speed", Spec(1.0, 200.0, 1.0, false, true),
+         0.3, 30.0, 2.0},
+        {"5 Hz, no engine, no speed: inferred from positions", Spec(5.0, 90.0, 0.0, false, false),
+         0.05, 30.0, 0.5},
+        {"distances at 1 Hz, inferred", Distances(1.0), 0.05, 30.0, 0.0},
+        {"distances at 5 Hz, inferred", Distances(5.0), 0.05, 30.0, 0.0},
+    };
+    for (const RunCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const test::MadeRun made = MakeLoggedRun(*track, c.spec);
+        const Expected<AnalysedLog> analysed = Analyse(made.csv, *track);
+        ASSERT_TRUE(analysed) << analysed.error().message;
+        const AnalysedLog& result = *analysed;
+        if (c.largestRms > 0.0) {
+            ASSERT_TRUE(result.match.rmsMetres);
+            EXPECT_LT(*result.match.rmsMetres, c.largestRms);
+            EXPECT_NEAR(*result.match.rotationDegrees, std::remainder(-c.spec.turnDegrees, 360.0),
+                        2.0);
+        } else {
+            EXPECT_FALSE(result.match.rmsMetres);
+        }
+        // A standing start at the line: lap 1 begins there; the part lap at the end is not
+        // complete.
+        const std::vector<LoggedLap>& laps = result.run.laps;
+        ASSERT_EQ(laps.size(), static_cast<std::size_t>(c.spec.laps + 1));
+        EXPECT_EQ(result.run.loggedEngine, c.spec.engineColumn);
+        double previous = 0.0;
+        for (int k = 0; k < c.spec.laps; ++k) {
+            const LoggedLap& lap = laps[static_cast<std::size_t>(k)];
+            SCOPED_TRACE("lap " + std::to_string(lap.lap));
+            EXPECT_EQ(lap.lap, k + 1);
+            EXPECT_TRUE(lap.complete);
+            const double crossing = made.crossings[static_cast<std::size_t>(k)];
+            EXPECT_NEAR(lap.startTime, previous, c.lapTimeTolerance);
+            EXPECT_NEAR(lap.lapTime, crossing - previous, 2.0 * c.lapTimeTolerance);
+            previous = crossing;
+            const Strategy& s = c.spec.strategy;
+            ASSERT_EQ(lap.engineOn.size(), 2U);
+            const std::array<double, 4> expected{0.0, static_cast<double>(s.deactivation1),
+                                                 static_cast<double>(s.activation2),
+                                                 static_cast<double>(s.deactivation2)};
+            // A standing start gives the engine a push the inference cannot miss; a flying lap's
+            // first metres decide only from the next samples on.
+            const std::array<double, 4> got{lap.engineOn[0].first, lap.engineOn[0].second,
+                                            lap.engineOn[1].first, lap.engineOn[1].second};
+            for (std::size_t b = 0; b < 4; ++b) {
+                EXPECT_NEAR(got.at(b), expected.at(b), c.stretchTolerance) << "boundary " << b;
+            }
+            EXPECT_LT(lap.minSpeed, lap.averageSpeed);
+            EXPECT_GT(lap.maxSpeed, lap.averageSpeed);
+        }
+        EXPECT_FALSE(laps.back().complete);
+    }
+}
+
+TEST(LogAnalysis, ALogBegunMidLapListsItsFirstPartAsNotComplete) {
+    const auto track = LoopCircuit();
+    RunSpec spec = Spec(1.0, 15.0, 1.0, true, true);
+    spec.beginAt = 40.0;
+    const test::MadeRun made = MakeLoggedRun(*track, spec);
+    const Expected<AnalysedLog> analysed = Analyse(made.csv, *track);
+    ASSERT_TRUE(analysed) << analysed.error().message;
+    const std::vector<LoggedLap>& laps = analysed.value().run.laps;
+    ASSERT_EQ(laps.size(), 4U);
+    EXPECT_FALSE(laps[0].complete);
+    EXPECT_NEAR(laps[0].lapTime, made.crossings[0], 0.3);
+    EXPECT_TRUE(laps[1].complete);
+    EXPECT_NEAR(laps[1].startTime, made.crossings[0], 0.3);
+    EXPECT_NEAR(laps[1].lapTime, made.crossings[1] - made.crossings[0], 0.5);
+    EXPECT_TRUE(laps[2].complete);
+    EXPECT_FALSE(laps[3].complete);
+}
+
+TEST(LogAnalysis, RefusesALogThatDoesNotFollowTheCircuit) {
+    const auto track = LoopCircuit();
+    RunSpec backwards = Spec(1.0, 30.0, 0.0, false, true);
+    backwards.backwards = true;
+    RunSpec distancesBackwards = Distances(1.0);
+    distancesBackwards.backwards = true;
+    RunSpec wandering = Spec(1.0, 30.0, 25.0, false, true);
+    const std::vector<std::pair<RunSpec, const char*>> cases{
+        {backwards, "driven the other way round"},
+        {distancesBackwards, "driven the other way round"},
+        {wandering, "does not follow the circuit"},
+    };
+    for (const auto& [spec, problem] : cases) {
+        SCOPED_TRACE(problem);
+        const Expected<AnalysedLog> analysed = Analyse(MakeLoggedRun(*track, spec).csv, *track);
+        ASSERT_FALSE(analysed);
+        EXPECT_NE(analysed.error().message.find(problem), std::string::npos)
+            << analysed.error().message;
+    }
+    // Another road: the same shape half as large again.
+    std::string other = "time_s,lat,lon\n";
+    for (int i = 0; i < 200; ++i) {
+        const double angle = 2.0 * std::numbers::pi * i / 200.0;
+        double latitude = 0.0;
+        double longitude = 0.0;
+        test::ToDegrees(600.0 * std::cos(angle), 150.0 * std::sin(angle), latitude, longitude);
+        other += std::to_string(i) + ',' + std::to_string(latitude) + ',' +
+                 std::to_string(longitude) + '\n';
+    }
+    const Expected<AnalysedLog> analysed = Analyse(other, *track);
+    ASSERT_FALSE(analysed);
+    EXPECT_NE(analysed.error().message.find("does not follow the circuit"), std::string::npos);
+}
+
+TEST(LogAnalysis, SwitchPointsEarlyOrLateAgainstThePlan) {
+    const auto track = LoopCircuit();
+    const int lapLimit = static_cast<int>(std::lround(track->CumDistance(PointCount)));
+    const PlannedLap plan = PlanLap(*track, Strategy::Metres(300, 650, 1000), 1, lapLimit, Car{});
+    ASSERT_TRUE(plan.lapTime);
+    struct Case {
+        Strategy driven;
+        double deactivation1;
+        double activation2;
+        double deactivation2;
+    };
+    const std::vector<Case> cases{
+        {Strategy::Metres(300, 650, 1000), 0.0, 0.0, 0.0},
+        {Strategy::Metres(360, 650, 1000), 60.0, 0.0, 0.0},
+        {Strategy::Metres(300, 580, 940), 0.0, -70.0, -60.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.deactivation1 + 10.0 * c.activation2);
+        RunSpec spec = Spec(5.0, 10.0, 0.5, true, true);
+        spec.strategy = c.driven;
+        const Expected<AnalysedLog> analysed = Analyse(MakeLoggedRun(*track, spec).csv, *track);
+        ASSERT_TRUE(analysed) << analysed.error().message;
+        const LoggedLap& lap = analysed.value().run.laps.front();
+        const VersusPlan versus = CompareWithPlan(lap, plan);
+        ASSERT_TRUE(versus.deactivation1 && versus.activation2 && versus.deactivation2);
+        EXPECT_NEAR(*versus.deactivation1, c.deactivation1, 5.0);
+        EXPECT_NEAR(*versus.activation2, c.activation2, 5.0);
+        EXPECT_NEAR(*versus.deactivation2, c.deactivation2, 5.0);
+        EXPECT_NEAR(versus.motorDistance, c.driven.MotorDistance() - plan.strategy.MotorDistance(),
+                    8.0);
+        ASSERT_TRUE(versus.lapTime);
+        // More engine is a quicker lap, less a slower one.
+        const int more = c.driven.MotorDistance() - plan.strategy.MotorDistance();
+        if (more == 0) {
+            EXPECT_NEAR(*versus.lapTime, 0.0, 0.2);
+        } else {
+            EXPECT_LT(*versus.lapTime * more, 0.0);
+        }
+    }
+}
+
+} // namespace
+} // namespace korlan::cli
