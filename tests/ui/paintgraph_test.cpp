@@ -210,6 +210,16 @@ private slots:
         }
         QVERIFY(curvePoints >= 3 * 99);
         QVERIFY(std::abs(right - 6615.0F) < 0.01F);
+
+        const QString shots = qEnvironmentVariable("KORLAN_SCREENSHOTS");
+        if (!shots.isEmpty()) {
+            for (const int percent : {100, 200}) {
+                w.frmMain->setZoomPercent(percent);
+                QVERIFY(QTest::qWaitForWindowExposed(w.frmMain->window()));
+                w.frmMain->window()->grab().save(shots +
+                                                 QStringLiteral("/hilly-%1.png").arg(percent));
+            }
+        }
     }
 
     // Same state, same picture; only the very first drawing has boxes one pixel wide.

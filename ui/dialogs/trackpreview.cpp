@@ -1,10 +1,12 @@
 #include "trackpreview.h"
 
+#include <QFontMetrics>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPolygonF>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <utility>
 #include <vector>
@@ -89,6 +91,22 @@ QPointF Unit(QPointF vector) {
     return length > 0 ? vector / length : QPointF(1, 0);
 }
 
+constexpr double KeyTextLeft = 24.0;
+constexpr double NorthWidth = 24.0;
+const std::array<QString, 3> KeyTexts{QStringLiteral("track"),
+                                      QStringLiteral("circuit, 100 points"),
+                                      QStringLiteral("start line and direction")};
+
+// Where the key of the plan stands: the top left corner of `area`.
+QRectF KeyRect(const QRectF& area, const QFontMetrics& metrics) {
+    double textWidth = 0.0;
+    for (const QString& text : KeyTexts) {
+        textWidth = std::max(textWidth, metrics.horizontalAdvance(text) + 0.0);
+    }
+    const double height = 4 + 3.0 * (metrics.height() + 2);
+    return {area.left() + Padding, area.top() + Padding, KeyTextLeft + textWidth, height};
+}
+
 void PaintPlan(QPainter& painter, const QRectF& area, const ImportedCircuit& circuit) {
     const ModGlobal& state = *circuit.circuit.state;
     // The track's own points, moved as the circuit was: point 1 lies on the loop's first point.
@@ -112,12 +130,22 @@ void PaintPlan(QPainter& painter, const QRectF& area, const ImportedCircuit& cir
         minY = std::min(minY, point.y());
         maxY = std::max(maxY, point.y());
     }
-    const QRectF inner = area.adjusted(Padding, Padding, -Padding, -Padding - 14);
+    // The plan keeps clear of the key at the top left and the north arrow at the top right:
+    // beside them or below them, whichever leaves it the larger.
+    const QFontMetrics metrics = painter.fontMetrics();
+    const QRectF key = KeyRect(area, metrics);
+    const QRectF whole = area.adjusted(Padding, Padding, -Padding, -Padding - 14);
+    const auto scaleIn = [&](const QRectF& room) {
+        return std::min(room.width() / std::max(maxX - minX, 1.0),
+                        room.height() / std::max(maxY - minY, 1.0));
+    };
+    const QRectF beside = whole.adjusted(key.width() + Padding, 0, -NorthWidth, 0);
+    const QRectF below = whole.adjusted(0, key.height() + Padding / 2, 0, 0);
+    const QRectF inner = scaleIn(beside) >= scaleIn(below) ? beside : below;
     PlanFrame frame;
     frame.minX = minX;
     frame.minY = minY;
-    frame.scale = std::min(inner.width() / std::max(maxX - minX, 1.0),
-                           inner.height() / std::max(maxY - minY, 1.0));
+    frame.scale = scaleIn(inner);
     const double drawnWidth = (maxX - minX) * frame.scale;
     const double drawnHeight = (maxY - minY) * frame.scale;
     frame.origin = QPointF(inner.left() + (inner.width() - drawnWidth) / 2,
@@ -153,18 +181,17 @@ void PaintPlan(QPainter& painter, const QRectF& area, const ImportedCircuit& cir
     painter.setBrush(Qt::NoBrush);
 
     // What is what, north up, and a scale bar.
-    const QFontMetrics metrics = painter.fontMetrics();
-    QPointF key(area.left() + Padding, area.top() + Padding + 4);
+    QPointF item = key.topLeft() + QPointF(0, 4);
     const auto keyItem = [&](const QPen& pen, const QString& text) {
         painter.setPen(pen);
-        painter.drawLine(key, key + QPointF(18, 0));
+        painter.drawLine(item, item + QPointF(18, 0));
         painter.setPen(AxisColour);
-        painter.drawText(key + QPointF(24, metrics.ascent() / 2.0 - 1), text);
-        key += QPointF(0, metrics.height() + 2);
+        painter.drawText(item + QPointF(KeyTextLeft, metrics.ascent() / 2.0 - 1), text);
+        item += QPointF(0, metrics.height() + 2);
     };
-    keyItem(QPen(RoadColour, 7), QStringLiteral("track"));
-    keyItem(QPen(CircuitColour, 1.5), QStringLiteral("circuit, 100 points"));
-    keyItem(QPen(StartColour, 3), QStringLiteral("start line and direction"));
+    keyItem(QPen(RoadColour, 7), KeyTexts[0]);
+    keyItem(QPen(CircuitColour, 1.5), KeyTexts[1]);
+    keyItem(QPen(StartColour, 3), KeyTexts[2]);
     painter.setPen(AxisColour);
     const QPointF north(area.right() - Padding, area.top() + Padding + 14);
     painter.drawLine(north, north - QPointF(0, 12));
