@@ -55,6 +55,7 @@ private slots:
         QCOMPARE(scales.heightTicks, (std::vector<double>{10, 20, 30}));
         QCOMPARE(scales.heightY(10), 1850.0);
         QCOMPARE(scales.gradientStartY(10), 2100.0);
+        QCOMPARE(korlan::HeightLegend(scales), std::string("height of the road"));
     }
 
     void otherCircuitsFitThePlot_data() {
@@ -104,6 +105,14 @@ private slots:
                 QVERIFY(InPlot(scales.heightY(tick)));
             }
         }
+    }
+
+    void legendNamesTheTicks() {
+        const ChartScales hills = ChartScalesFor(CircuitExtent{2034, 380, 420, 395, -0.09, 0.09});
+        QCOMPARE(korlan::HeightLegend(hills),
+                 std::string("height of the road, ticks 380 to 420 m"));
+        const ChartScales flat = ChartScalesFor(CircuitExtent{3000, 40.2, 41.1, 40.2, 0, 0});
+        QCOMPARE(korlan::HeightLegend(flat), std::string("height of the road, ticks 40 to 41.5 m"));
     }
 
     void roundSteps_data() {

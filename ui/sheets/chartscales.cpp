@@ -1,7 +1,9 @@
 #include "chartscales.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstdio>
 
 namespace korlan {
 
@@ -88,6 +90,20 @@ double RoundStep(double span, int wanted) {
         }
     }
     return 10.0 * power;
+}
+
+std::string HeightLegend(const ChartScales& scales) {
+    std::string legend = "height of the road";
+    if (scales.defaultHeightFrame || scales.heightTicks.empty()) {
+        return legend;
+    }
+    const auto metres = [](double value) {
+        std::array<char, 32> text{};
+        std::snprintf(text.data(), text.size(), "%g", value);
+        return std::string(text.data());
+    };
+    return legend + ", ticks " + metres(scales.heightTicks.front()) + " to " +
+           metres(scales.heightTicks.back()) + " m";
 }
 
 ChartScales ChartScalesFor(const CircuitExtent& circuit) {

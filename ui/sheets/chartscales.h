@@ -1,5 +1,6 @@
 #pragma once
 
+#include <string>
 #include <vector>
 
 namespace korlan {
@@ -56,6 +57,10 @@ struct ChartScales {
 // spread the height curve over the plot with ticks at round heights, keep the gradient curve
 // inside it, and run the lap across the plot's width.
 ChartScales ChartScalesFor(const CircuitExtent& circuit);
+
+// The legend of the height curve: the default frame's words, or with fitted scales the heights
+// of the lowest and highest tick, which the ticks then stand between at even steps.
+std::string HeightLegend(const ChartScales& scales);
 
 // The round step (1, 2 or 5 times a power of ten) nearest above `span / wanted`.
 double RoundStep(double span, int wanted);
