@@ -93,7 +93,7 @@ void TradeOffDialog::buildParts() {
     });
     p.progress = new QProgressBar(this);
     // Wide enough to read how far the work has come, at every zoom.
-    p.progress->setFixedWidth(p.progress->fontMetrics().averageCharWidth() * 24);
+    p.progress->setFixedWidth(p.progress->fontMetrics().horizontalAdvance(QLatin1Char('0')) * 28);
     p.cancel = new QPushButton(QStringLiteral("C&ancel"), this);
     auto* limits = new QHBoxLayout;
     limits->addWidget(minSpeedLabel);
