@@ -111,6 +111,13 @@ private slots:
         intro.setRoundMetres(10000);
         intro.load();
         QVERIFY(intro.controls().tekst->caption().contains(QStringLiteral("(a round=10000 m)")));
+        const QString shots = qEnvironmentVariable("KORLAN_SCREENSHOTS");
+        if (!shots.isEmpty()) {
+            for (const int percent : {100, 200}) {
+                intro.setZoom(percent / 100.0);
+                intro.window()->grab().save(shots + QStringLiteral("/intro-%1.png").arg(percent));
+            }
+        }
         intro.unload();
     }
 
