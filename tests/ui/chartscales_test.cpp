@@ -1,10 +1,13 @@
 // The chart's scales for circuits of every size: the default frame where a circuit fits it,
 // else scales that spread the height curve over the plot and keep every curve inside it.
+#include "chartdrawing.h"
 #include "chartscales.h"
+#include "tracktables.h"
 
 #include <QTest>
 
 #include <cmath>
+#include <memory>
 
 using korlan::ChartPlotBottom;
 using korlan::ChartPlotTop;
@@ -56,6 +59,21 @@ private slots:
         QCOMPARE(scales.heightY(10), 1850.0);
         QCOMPARE(scales.gradientStartY(10), 2100.0);
         QCOMPARE(korlan::HeightLegend(scales), std::string("height of the road"));
+    }
+
+    // The circuit the program ships with is drawn in the default frame, scale for scale.
+    void shippedCircuitIsDrawnInTheDefaultFrame() {
+        auto state = std::make_unique<korlan::ModGlobal>();
+        QVERIFY(!korlan::LoadCircuit(KORLAN_SOURCE_DIR "/data/CASTEL99.CIR", *state));
+        const ChartScales scales = korlan::ChartScalesOf(*state);
+        const ChartScales frame{};
+        QCOMPARE(scales.twipsPerMetre, 1.8);
+        QCOMPARE(scales.heightZeroY, frame.heightZeroY);
+        QCOMPARE(scales.twipsPerHeightMetre, frame.twipsPerHeightMetre);
+        QCOMPARE(scales.gradientZeroY, frame.gradientZeroY);
+        QCOMPARE(scales.twipsPerGradient, frame.twipsPerGradient);
+        QVERIFY(scales.defaultHeightFrame);
+        QCOMPARE(scales.heightTicks, frame.heightTicks);
     }
 
     void otherCircuitsFitThePlot_data() {
