@@ -1,10 +1,9 @@
 #include "quietexport.h"
 
-#include <QByteArray>
 #include <QString>
 #include <QtGlobal>
 
-#include <cstdio>
+#include <iostream>
 
 namespace korlan {
 
@@ -20,8 +19,7 @@ void DropNoteOrPassOn(QtMsgType type, const QMessageLogContext& context, const Q
         previousHandler(type, context, message);
         return;
     }
-    const QByteArray line = qFormatLogMessage(type, context, message).toLocal8Bit() + '\n';
-    std::fputs(line.constData(), stderr);
+    std::cerr << qFormatLogMessage(type, context, message).toLocal8Bit().constData() << '\n';
 }
 
 } // namespace

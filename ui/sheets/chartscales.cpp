@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <cstdio>
+#include <sstream>
 
 namespace korlan {
 
@@ -98,9 +99,9 @@ std::string HeightLegend(const ChartScales& scales) {
         return legend;
     }
     const auto metres = [](double value) {
-        std::array<char, 32> text{};
-        std::snprintf(text.data(), text.size(), "%g", value);
-        return std::string(text.data());
+        std::ostringstream text;
+        text << value;
+        return text.str();
     };
     return legend + ", ticks " + metres(scales.heightTicks.front()) + " to " +
            metres(scales.heightTicks.back()) + " m";
