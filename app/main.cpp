@@ -6,6 +6,7 @@
 #include "frmmain.h"
 #include "korlanversion.h"
 #include "modglobal.h"
+#include "quietexport.h"
 #include "startupreport.h"
 #include "viewmenu.h"
 
@@ -46,6 +47,7 @@ int main(int argc, char** argv) {
     // An export shows no window and needs no display: Qt's offscreen platform draws it.
     if (korlan::AsksForExport(argc, argv)) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
+        korlan::DropRuntimeFolderNote();
     }
     SetApplicationNames();
     {

@@ -218,7 +218,7 @@ Expected<LogMatch> MatchLog(const RunLog& log, const ModGlobal& track) {
     std::vector<double> along;
     along.reserve(log.samples.size());
     if (log.positions) {
-        Track positions{TrackFormat::Gpx, true, {}};
+        Track positions{TrackFormat::Gpx, true, {}, {}};
         positions.points.reserve(log.samples.size());
         for (const LogSample& sample : log.samples) {
             positions.points.push_back({sample.x, sample.y, std::nullopt});

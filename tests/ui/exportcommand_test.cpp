@@ -12,7 +12,14 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <QRegularExpression>
+#include <QStandardPaths>
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
 #include <memory>
+#include <vector>
 
 using korlan::Strategy;
 
@@ -24,6 +31,44 @@ struct Run {
     int status = -1;
     QString err;
 };
+
+// A circuit of 100 points round a circle of `radius` metres, heights in tenths from `height`.
+void WriteRoundCircuit(const QString& path, double radius, const std::function<int(int)>& height) {
+    QFile out(path);
+    if (!out.open(QIODevice::WriteOnly)) {
+        return;
+    }
+    for (int i = 0; i < 100; ++i) {
+        const double angle = 2 * M_PI * i / 100.0;
+        const double x = radius * (1 + std::cos(angle));
+        const double y = radius * (1 + std::sin(angle));
+        out.write(QString::asprintf("    %6.1f%10.1f%10d\r\n", x, y, height(i)).toLatin1());
+    }
+}
+
+// A word of a PDF page with its box, as pdftotext -bbox gives it.
+struct Word {
+    QString text;
+    double xMin = 0;
+    double yMin = 0;
+    double xMax = 0;
+};
+
+std::vector<Word> PdfWords(const QString& pdf) {
+    QProcess tool;
+    tool.start(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdf, QStringLiteral("-")});
+    tool.waitForFinished(30000);
+    const QString html = QString::fromUtf8(tool.readAllStandardOutput());
+    static const QRegularExpression word(QStringLiteral(
+        R"re(<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="[\d.]+">([^<]*)</word>)re"));
+    std::vector<Word> words;
+    for (auto match = word.globalMatch(html); match.hasNext();) {
+        const QRegularExpressionMatch m = match.next();
+        words.push_back({m.captured(4), m.captured(1).toDouble(), m.captured(2).toDouble(),
+                         m.captured(3).toDouble()});
+    }
+    return words;
+}
 
 QByteArray ReadBytes(const QString& path) {
     QFile file(path);
@@ -42,13 +87,16 @@ private:
 
     [[nodiscard]] QString file(const QString& name) const { return folder_.filePath(name); }
 
-    [[nodiscard]] Run korlan(const QStringList& args) const {
+    [[nodiscard]] Run korlan(const QStringList& args, bool withRuntimeFolder = true) const {
         QProcess process;
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.remove(QStringLiteral("DISPLAY"));
         environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
         environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
         environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime_.path());
+        if (!withRuntimeFolder) {
+            environment.remove(QStringLiteral("XDG_RUNTIME_DIR"));
+        }
         process.setProcessEnvironment(environment);
         process.start(QStringLiteral(KORLAN_PROGRAM), args);
         process.waitForFinished(60000);
@@ -63,6 +111,26 @@ private slots:
         QFile::setPermissions(runtime_.path(),
                               QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         korlan::toolkit::ApplyClassicLook();
+    }
+
+    // Where no runtime folder is set (cron jobs, containers), a successful export says nothing
+    // and a failed one says only what failed.
+    void quietWithoutARuntimeFolder_data() {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("chart") << QStringLiteral("quiet.png");
+        QTest::newRow("lap data") << QStringLiteral("quiet.csv");
+        QTest::newRow("driver sheet") << QStringLiteral("quiet.pdf");
+    }
+    void quietWithoutARuntimeFolder() {
+        QFETCH(QString, name);
+        const Run run = korlan({"--export", file(name), "--force"}, false);
+        QCOMPARE(run.err, QString());
+        QCOMPARE(run.status, 0);
+
+        const Run failed = korlan({"--export", file(name), "--force", "no-such.cir"}, false);
+        QVERIFY(failed.status != 0);
+        QCOMPARE(failed.err.count(QLatin1Char('\n')), 1);
+        QVERIFY2(!failed.err.contains(QLatin1String("XDG_RUNTIME_DIR")), qPrintable(failed.err));
     }
 
     // The lap data is the simulation's: a fresh start, the strategy, the lap asked for.
@@ -121,6 +189,75 @@ private slots:
         frmMain.ShowLap(Strategy::Metres(83, 629, 1440), true);
         QCOMPARE(QImage(out).convertToFormat(QImage::Format_RGB32),
                  korlan::ChartImage(*frmMain.window(), 1));
+    }
+
+    // The driver sheet of another circuit: its top height whole, its kilometre labels apart and
+    // a long name clear of the kind of lap beside it.
+    void driverSheetOnOtherCircuits() {
+        if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty()) {
+            QSKIP("pdftotext (poppler-utils) is not installed: the sheet's text is not checked");
+        }
+        const QString hills = file(QStringLiteral("HILLS.CIR"));
+        WriteRoundCircuit(hills, 320, [](int i) {
+            return 802 + static_cast<int>(std::lround(261 * (1 + std::sin(2 * M_PI * i / 100.0))));
+        });
+        QCOMPARE(korlan({"--export", file("hills.pdf"), "--force", hills}).status, 0);
+        const std::vector<Word> hillWords = PdfWords(file("hills.pdf"));
+        QVERIFY(std::any_of(hillWords.begin(), hillWords.end(),
+                            [](const Word& w) { return w.text == QLatin1String("132.4"); }));
+        QVERIFY(std::any_of(hillWords.begin(), hillWords.end(),
+                            [](const Word& w) { return w.text == QLatin1String("80.2"); }));
+
+        const QString long10 = file(QStringLiteral("TEN.CIR"));
+        WriteRoundCircuit(long10, 10000 / (2 * M_PI), [](int) { return 100; });
+        QCOMPARE(korlan({"--export", file("ten.pdf"), "--force", long10}).status, 0);
+        const std::vector<Word> tenWords = PdfWords(file("ten.pdf"));
+        // The profile's labels: "N.N km" on the lowest line that has them.
+        double labelLine = 0;
+        for (std::size_t i = 0; i + 1 < tenWords.size(); ++i) {
+            if (tenWords[i + 1].text == QLatin1String("km") && tenWords[i].text.size() <= 4) {
+                labelLine = std::max(labelLine, tenWords[i].yMin);
+            }
+        }
+        std::vector<std::pair<double, double>> labels;
+        for (std::size_t i = 0; i + 1 < tenWords.size(); ++i) {
+            if (tenWords[i + 1].text == QLatin1String("km") &&
+                std::abs(tenWords[i].yMin - labelLine) < 1) {
+                labels.emplace_back(tenWords[i].xMin, tenWords[i + 1].xMax);
+            }
+        }
+        std::sort(labels.begin(), labels.end());
+        QVERIFY2(labels.size() >= 5, qPrintable(QString::number(labels.size())));
+        for (std::size_t i = 1; i < labels.size(); ++i) {
+            QVERIFY2(
+                labels[i - 1].second < labels[i].first,
+                qPrintable(
+                    QStringLiteral("%1 over %2").arg(labels[i - 1].second).arg(labels[i].first)));
+        }
+
+        const QString named = file(QStringLiteral(
+            "Circuit_of_the_long_name_with_every_corner_named_and_a_date_2026_05_14.CIR"));
+        QFile::remove(named);
+        QVERIFY(QFile::copy(DefaultCircuit, named));
+        QCOMPARE(korlan({"--export", file("named.pdf"), "--force", named}).status, 0);
+        const std::vector<Word> namedWords = PdfWords(file("named.pdf"));
+        // The header's line: "Circuit: NAME, LENGTH" at the left, the kind of lap at the right.
+        const auto label = std::find_if(namedWords.begin(), namedWords.end(), [](const Word& w) {
+            return w.text == QLatin1String("Circuit:");
+        });
+        QVERIFY(label != namedWords.end());
+        const auto first = std::find_if(namedWords.begin(), namedWords.end(), [&](const Word& w) {
+            return w.text == QLatin1String("First") && std::abs(w.yMin - label->yMin) < 1;
+        });
+        QVERIFY(first != namedWords.end());
+        bool nameShown = false;
+        for (const Word& w : namedWords) {
+            if (std::abs(w.yMin - first->yMin) < 1 && w.xMin < first->xMin) {
+                QVERIFY2(w.xMax < first->xMin - 5, qPrintable(w.text));
+                nameShown = nameShown || w.text.startsWith(QLatin1String("Circuit_of_th"));
+            }
+        }
+        QVERIFY(nameShown);
     }
 
     void everyKindOfFile() {

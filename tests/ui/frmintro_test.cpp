@@ -95,6 +95,32 @@ private slots:
         intro.unload();
     }
 
+    // Another circuit's lap length replaces the default circuit's; the rest stays word for word.
+    void namesTheLapLengthOfTheCircuit() {
+        const QString standard = FrmIntro::IntroductionText();
+        const QString other = FrmIntro::IntroductionText(2034);
+        QVERIFY(standard.contains(QStringLiteral("(a round=3289 m)")));
+        QVERIFY(other.contains(QStringLiteral("(a round=2034 m)")));
+        QVERIFY(other.contains(QStringLiteral("each are 2034 meters long")));
+        QVERIFY(!other.contains(QStringLiteral("3289")));
+        QString back = other;
+        back.replace(QStringLiteral("2034"), QStringLiteral("3289"));
+        QCOMPARE(back, standard);
+
+        FrmIntro intro;
+        intro.setRoundMetres(10000);
+        intro.load();
+        QVERIFY(intro.controls().tekst->caption().contains(QStringLiteral("(a round=10000 m)")));
+        const QString shots = qEnvironmentVariable("KORLAN_SCREENSHOTS");
+        if (!shots.isEmpty()) {
+            for (const int percent : {100, 200}) {
+                intro.setZoom(percent / 100.0);
+                intro.window()->grab().save(shots + QStringLiteral("/intro-%1.png").arg(percent));
+            }
+        }
+        intro.unload();
+    }
+
     void pictureFillsTheWindowBehindTheText() {
         FrmIntro intro;
         intro.load();

@@ -181,6 +181,38 @@ private slots:
         QCOMPARE(ReportText(dialog, 0), QStringLiteral("GPX"));
     }
 
+    // The key at the top left of the plan stays clear of the circuit, whatever the track's shape.
+    void keyStaysClearOfTheDrawing_data() {
+        QTest::addColumn<QString>("track");
+        QTest::newRow("GPX") << QStringLiteral("au-1953.gpx");
+        QTest::newRow("GeoJSON") << QStringLiteral("es-1991.geojson");
+    }
+    void keyStaysClearOfTheDrawing() {
+        QFETCH(QString, track);
+        for (const QSize size : {QSize(900, 640), QSize(640, 700), QSize(1200, 500)}) {
+            ImportTrackDialog dialog;
+            dialog.resize(size);
+            QVERIFY(dialog.openTrack(Fixture(qPrintable(track))));
+            const QImage shot = dialog.parts().preview->grab().toImage();
+            const QFontMetrics metrics(dialog.parts().preview->font());
+            // The key's texts, right of its sample lines.
+            const int right =
+                12 + 24 + metrics.horizontalAdvance(QStringLiteral("start line and direction"));
+            const int bottom = 12 + 4 + 3 * (metrics.height() + 2);
+            for (int y = 0; y < bottom; ++y) {
+                for (int x = 12 + 22; x < right; ++x) {
+                    const QColor c = shot.pixelColor(x, y);
+                    QVERIFY2(!(c.blue() > 120 && c.red() < 60 && c.green() < 60),
+                             qPrintable(QStringLiteral("%1x%2: circuit at (%3, %4)")
+                                            .arg(size.width())
+                                            .arg(size.height())
+                                            .arg(x)
+                                            .arg(y)));
+                }
+            }
+        }
+    }
+
     void previewDrawsTheLoopAndTheProfile() {
         ImportTrackDialog dialog;
         dialog.resize(900, 640);

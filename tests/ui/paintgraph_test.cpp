@@ -173,6 +173,55 @@ private slots:
         }
     }
 
+    // A hilly circuit far above the default one's heights, with 9 % grades: every point of the
+    // height, gradient and speed curves lies in the plot, the lap reaching its right edge.
+    void hillyCircuitStaysInThePlot() {
+        fixture::Points points;
+        constexpr double Radius = 320.0;
+        for (int i = 0; i < 100; ++i) {
+            const double angle = 2 * M_PI * i / 100.0;
+            points.push_back({Radius * (1 + std::cos(angle)), Radius * (1 + std::sin(angle)),
+                              4000 + 200 * std::sin(2 * angle)});
+        }
+        const StartedWindow w(fixture::WriteCircuit(folder_, points, "hilly.cir"));
+        const MainControls& c = w.c();
+        fixture::UserMoves(c.hscrDeactivation2, c.hscrDeactivation2->max() * 3 / 4);
+        fixture::UserMoves(c.hscrActivation2, c.hscrDeactivation2->max() / 2);
+        fixture::UserMoves(c.hscrDeactivation1, c.hscrDeactivation2->max() / 4);
+        korlan::toolkit::Surface& surface = w.frmMain->surface();
+        surface.clearRecorded();
+        surface.setRecording(true);
+        korlan::PaintGraph(*w.state, surface, c);
+        surface.setRecording(false);
+
+        float right = 0.0F;
+        int curvePoints = 0;
+        for (const SurfaceOperation& op : surface.recorded()) {
+            const bool tick = op.kind == SurfaceOperation::Kind::Line && op.x2 == 400.0F;
+            if (op.kind != SurfaceOperation::Kind::Line || tick) {
+                continue;
+            }
+            for (const auto& [x, y] : {std::pair{op.x1, op.y1}, std::pair{op.x2, op.y2}}) {
+                QVERIFY2(x >= 500.0F && x <= 6615.01F && y >= 1000.0F && y <= 3000.0F,
+                         qPrintable(QStringLiteral("(%1, %2)").arg(x).arg(y)));
+            }
+            right = std::max(right, op.x2);
+            ++curvePoints;
+        }
+        QVERIFY(curvePoints >= 3 * 99);
+        QVERIFY(std::abs(right - 6615.0F) < 0.01F);
+
+        const QString shots = qEnvironmentVariable("KORLAN_SCREENSHOTS");
+        if (!shots.isEmpty()) {
+            for (const int percent : {100, 200}) {
+                w.frmMain->setZoomPercent(percent);
+                QVERIFY(QTest::qWaitForWindowExposed(w.frmMain->window()));
+                w.frmMain->window()->grab().save(shots +
+                                                 QStringLiteral("/hilly-%1.png").arg(percent));
+            }
+        }
+    }
+
     // Same state, same picture; only the very first drawing has boxes one pixel wide.
     void drawingAgainGivesTheSamePicture() {
         const RecordedStart start(

@@ -250,6 +250,35 @@ private slots:
         QCOMPARE(dialog.parts().current->at(0).x(), w.state->AverageSpeed * 3.6);
     }
 
+    // The progress bar shows how far the work has come in a bar wide enough to read, also when
+    // the dialog is no wider than it opens.
+    void progressBarIsReadable() {
+        const StartedWindow w(level_);
+        const auto slowSearch = [](const ModGlobal&, int, const FrontRequest&,
+                                   const SearchControl& control) {
+            control.progress(0.5);
+            while (!control.cancel->load()) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+            TradeOffFront front;
+            front.cancelled = true;
+            return front;
+        };
+        TradeOffDialog dialog(*w.state, w.c(), Car{}, w.frmMain->window(), slowSearch);
+        const TradeOffDialog::Parts& p = dialog.parts();
+        dialog.show();
+        dialog.compute();
+        QTRY_VERIFY(p.progress->isVisible());
+        const int least = p.progress->fontMetrics().horizontalAdvance(QStringLiteral("0")) * 15;
+        QVERIFY2(p.progress->width() >= least, qPrintable(QString::number(p.progress->width())));
+        const QString shots = qEnvironmentVariable("KORLAN_SCREENSHOTS");
+        if (!shots.isEmpty()) {
+            dialog.grab().save(shots + QStringLiteral("/tradeoff-progress.png"));
+        }
+        p.cancel->click();
+        QTRY_VERIFY(!dialog.isComputing());
+    }
+
     // A long computation shows its progress after a moment and stops when asked; the dialog
     // then offers no fronts.
     void cancel_data() {

@@ -2,11 +2,13 @@
 
 #include "planplacement.h"
 
+#include <QFontMetrics>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPolygonF>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <utility>
 #include <vector>
@@ -81,6 +83,22 @@ QPointF Unit(QPointF vector) {
     return length > 0 ? vector / length : QPointF(1, 0);
 }
 
+constexpr double KeyTextLeft = 24.0;
+constexpr double NorthWidth = 24.0;
+const std::array<QString, 3> KeyTexts{QStringLiteral("track"),
+                                      QStringLiteral("circuit, 100 points"),
+                                      QStringLiteral("start line and direction")};
+
+// Where the key of the plan stands: the top left corner of `area`.
+QRectF KeyRect(const QRectF& area, const QFontMetrics& metrics) {
+    double textWidth = 0.0;
+    for (const QString& text : KeyTexts) {
+        textWidth = std::max(textWidth, metrics.horizontalAdvance(text) + 0.0);
+    }
+    const double height = 4 + 3.0 * (metrics.height() + 2);
+    return {area.left() + Padding, area.top() + Padding, KeyTextLeft + textWidth, height};
+}
+
 void PaintPlan(QPainter& painter, const QRectF& area, const ImportedCircuit& circuit) {
     const ModGlobal& state = *circuit.circuit.state;
     // The track's own points, moved as the circuit was: point 1 lies on the loop's first point.
@@ -100,9 +118,18 @@ void PaintPlan(QPainter& painter, const QRectF& area, const ImportedCircuit& cir
     for (const QPointF& point : track) {
         plan.push_back({point.x(), point.y()});
     }
-    const QRectF inner = area.adjusted(Padding, Padding, -Padding, -Padding - 14);
-    const PlanPlacement fit(plan, {inner.left(), inner.top(), inner.width(), inner.height()},
-                            {.leastExtent = 1.0});
+    // The plan keeps clear of the key at the top left and the north arrow at the top right:
+    // beside them or below them, whichever leaves it the larger.
+    const QFontMetrics metrics = painter.fontMetrics();
+    const QRectF key = KeyRect(area, metrics);
+    const QRectF whole = area.adjusted(Padding, Padding, -Padding, -Padding - 14);
+    const auto placedIn = [&plan](const QRectF& room) {
+        return PlanPlacement(plan, {room.left(), room.top(), room.width(), room.height()},
+                             {.leastExtent = 1.0});
+    };
+    const PlanPlacement beside = placedIn(whole.adjusted(key.width() + Padding, 0, -NorthWidth, 0));
+    const PlanPlacement below = placedIn(whole.adjusted(0, key.height() + Padding / 2, 0, 0));
+    const PlanPlacement& fit = beside.scale() >= below.scale() ? beside : below;
     const auto at = [&fit](double x, double y) {
         return QPointF(fit.pictureX(x), fit.pictureY(y));
     };
@@ -137,18 +164,17 @@ void PaintPlan(QPainter& painter, const QRectF& area, const ImportedCircuit& cir
     painter.setBrush(Qt::NoBrush);
 
     // What is what, north up, and a scale bar.
-    const QFontMetrics metrics = painter.fontMetrics();
-    QPointF key(area.left() + Padding, area.top() + Padding + 4);
+    QPointF item = key.topLeft() + QPointF(0, 4);
     const auto keyItem = [&](const QPen& pen, const QString& text) {
         painter.setPen(pen);
-        painter.drawLine(key, key + QPointF(18, 0));
+        painter.drawLine(item, item + QPointF(18, 0));
         painter.setPen(AxisColour);
-        painter.drawText(key + QPointF(24, metrics.ascent() / 2.0 - 1), text);
-        key += QPointF(0, metrics.height() + 2);
+        painter.drawText(item + QPointF(KeyTextLeft, metrics.ascent() / 2.0 - 1), text);
+        item += QPointF(0, metrics.height() + 2);
     };
-    keyItem(QPen(RoadColour, 7), QStringLiteral("track"));
-    keyItem(QPen(CircuitColour, 1.5), QStringLiteral("circuit, 100 points"));
-    keyItem(QPen(StartColour, 3), QStringLiteral("start line and direction"));
+    keyItem(QPen(RoadColour, 7), KeyTexts[0]);
+    keyItem(QPen(CircuitColour, 1.5), KeyTexts[1]);
+    keyItem(QPen(StartColour, 3), KeyTexts[2]);
     painter.setPen(AxisColour);
     const QPointF north(area.right() - Padding, area.top() + Padding + 14);
     painter.drawLine(north, north - QPointF(0, 12));

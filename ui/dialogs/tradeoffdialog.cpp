@@ -92,7 +92,8 @@ void TradeOffDialog::buildParts() {
         parts_.compute->setEnabled(!isComputing() && parts_.minSpeed->isAcceptable());
     });
     p.progress = new QProgressBar(this);
-    p.progress->setMaximumWidth(160);
+    // Wide enough to read how far the work has come, at every zoom.
+    p.progress->setFixedWidth(p.progress->fontMetrics().horizontalAdvance(QLatin1Char('0')) * 28);
     p.cancel = new QPushButton(QStringLiteral("C&ancel"), this);
     auto* limits = new QHBoxLayout;
     limits->addWidget(minSpeedLabel);

@@ -32,7 +32,9 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstddef>
+#include <filesystem>
 #include <memory>
 #include <utility>
 
@@ -49,6 +51,21 @@ constexpr int TitleOverhang = 8; // pixels
 
 QString ToQt(const std::filesystem::path& path) {
     return QFile::decodeName(QByteArray::fromStdString(path.string()));
+}
+
+// The lap length the introduction names: none for the default circuit, whose text stays as it
+// is, nor for a circuit that cannot be read (the start-up reports that). Only a regular file is
+// read twice: a pipe gives its lines once.
+std::optional<int> RoundMetresOf(const std::filesystem::path& circuit, bool isDefault) {
+    std::error_code error;
+    if (isDefault || !std::filesystem::is_regular_file(circuit, error)) {
+        return std::nullopt;
+    }
+    auto peek = std::make_unique<ModGlobal>();
+    if (LoadCircuit(circuit, *peek)) {
+        return std::nullopt;
+    }
+    return static_cast<int>(std::lround(LapLength(*peek)));
 }
 
 } // namespace
@@ -113,6 +130,7 @@ void FrmMain::setZoomPercent(int percent) {
 
 void FrmMain::loadEvent() {
     if (start_ == Start::Interactive) {
+        frmIntro_.setRoundMetres(RoundMetresOf(circuitPath_, isDefaultCircuit()));
         frmIntro_.showModal();
     }
     controls_.chkFirstLap->setValue(1);

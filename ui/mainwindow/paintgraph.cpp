@@ -58,6 +58,7 @@ LapFigureValues ShowFigures(ModGlobal& state, const MainControls& c, const Car& 
 LapFigureValues PaintGraph(ModGlobal& state, toolkit::Surface& surface,
                            const MainControls& controls, const Car& car) {
     PlacePhaseLabels(state, controls, ChartAxisOf(state));
+    controls.Label4->setCaption(QString::fromStdString(HeightLegend(ChartScalesOf(state))));
     const double lapLength = DrawChart(state, surface);
     SetSliderRanges(lapLength, controls);
     return ShowFigures(state, controls, car);

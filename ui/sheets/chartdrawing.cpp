@@ -7,6 +7,7 @@
 
 #include <QColor>
 
+#include <algorithm>
 #include <array>
 #include <utility>
 
@@ -26,36 +27,40 @@ const QColor Activation2Purple = MarkerColour(1);
 const QColor Deactivation2Blue = MarkerColour(2);
 
 // Returns the lap length as the running distance sums it.
-double DrawCurves(const ModGlobal& state, toolkit::Surface& surface, ChartAxis X) {
+double DrawCurves(const ModGlobal& state, toolkit::Surface& surface, const ChartScales& scales) {
     const auto height = [&state](int point) { return state.Circuit(point, 3); };
+    const auto X = [&scales](double distance) { return scales.x(distance); };
 
     surface.setPenColour(Black);
     surface.setPenWidth(2);
     surface.setCurrentX(500.0F);
-    surface.setCurrentY(F(100 + (45 - height(1)) * 50));
+    surface.setCurrentY(F(scales.heightStartY(height(1))));
     double running = 0.0;
     for (int i = 2; i <= PointCount; ++i) {
         running = running + state.SegLength(i);
-        surface.lineTo(F(X(running)), F(2350 - 50 * height(i)));
+        surface.lineTo(F(X(running)), F(scales.heightY(height(i))));
     }
 
+    const float zeroY = F(scales.gradientZeroY);
     surface.setPenColour(Black);
     surface.setPenWidth(2);
     surface.setCurrentX(500.0F);
-    surface.setCurrentY(2100.0F);
-    surface.lineTo(F(X(running)), 2100.0F);
+    surface.setCurrentY(zeroY);
+    surface.lineTo(F(X(running)), zeroY);
 
     surface.setCurrentX(500.0F);
-    surface.setCurrentY(F(100 + (50 - height(1)) * 50));
+    surface.setCurrentY(F(scales.gradientStartY(height(1))));
     running = 0.0;
     surface.setPenColour(GradientRed);
     for (int i = 2; i <= PointCount; ++i) {
         running = running + state.SegLength(i);
-        surface.lineTo(F(X(running)), F(2100 - 15000 * state.Gradient(i)));
+        surface.lineTo(F(X(running)), F(scales.gradientY(state.Gradient(i))));
     }
 
+    // Top down, as the default frame's ticks at 10, 20 and 30 m have always been drawn.
     surface.setPenColour(Black);
-    for (const float y : {1850.0F, 1350.0F, 850.0F}) {
+    for (const double tick : scales.heightTicks) {
+        const float y = F(scales.heightY(tick));
         surface.line(500.0F, y, 400.0F, y);
     }
     surface.setPenColour(SpeedTeal);
@@ -96,19 +101,35 @@ void DrawAxisAndMarkers(const ModGlobal& state, toolkit::Surface& surface, Chart
 } // namespace
 
 double ChartTwipsPerMetreFor(double lapLength) {
-    if (500.0 + ChartTwipsPerMetre * lapLength <= ChartRight) {
-        return ChartTwipsPerMetre;
+    return ChartScalesFor(CircuitExtent{.lapLength = lapLength}).twipsPerMetre;
+}
+
+CircuitExtent CircuitExtentOf(const ModGlobal& state) {
+    CircuitExtent extent{.lapLength = LapLength(state),
+                         .lowest = state.Circuit(1, 3),
+                         .highest = state.Circuit(1, 3),
+                         .firstHeight = state.Circuit(1, 3)};
+    for (int i = 2; i <= PointCount; ++i) {
+        extent.lowest = std::min(extent.lowest, state.Circuit(i, 3));
+        extent.highest = std::max(extent.highest, state.Circuit(i, 3));
+        extent.steepestDown = std::min(extent.steepestDown, state.Gradient(i));
+        extent.steepestUp = std::max(extent.steepestUp, state.Gradient(i));
     }
-    return (ChartRight - 500.0) / lapLength;
+    return extent;
+}
+
+ChartScales ChartScalesOf(const ModGlobal& state) {
+    return ChartScalesFor(CircuitExtentOf(state));
 }
 
 ChartAxis ChartAxisOf(const ModGlobal& state) {
-    return ChartAxis{ChartTwipsPerMetreFor(LapLength(state))};
+    return ChartAxis{ChartScalesOf(state).twipsPerMetre};
 }
 
 double DrawChart(const ModGlobal& state, toolkit::Surface& surface) {
     surface.clear();
-    const ChartAxis X = ChartAxisOf(state);
+    const ChartScales scales = ChartScalesOf(state);
+    const ChartAxis X{scales.twipsPerMetre};
 
     // The engine-on boxes, in whatever pen width the window has at this moment.
     surface.setPenColour(toolkit::Light3DColour());
@@ -119,7 +140,7 @@ double DrawChart(const ModGlobal& state, toolkit::Surface& surface) {
     surface.rectangle(500.0F, 1000.0F, F(X(d1)), 3000.0F);
     surface.rectangle(F(X(a2)), 1000.0F, F(X(d2)), 3000.0F);
 
-    const double lapLength = DrawCurves(state, surface, X);
+    const double lapLength = DrawCurves(state, surface, scales);
     DrawAxisAndMarkers(state, surface, X);
     return lapLength;
 }

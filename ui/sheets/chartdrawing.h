@@ -1,5 +1,6 @@
 #pragma once
 
+#include "chartscales.h"
 #include "modglobal.h"
 
 namespace korlan::toolkit {
@@ -9,10 +10,14 @@ class Surface;
 namespace korlan {
 
 // The chart's distance scale: 1.8 twips a metre, the lap starting at x = 500 twips. A lap that
-// would run past the sliders' right edge at that scale gets a smaller one, ending there.
+// would run past the sliders' right edge at that scale, or fill little of the plot, is stretched
+// or squeezed to end there.
 inline constexpr double ChartTwipsPerMetre = 1.8;
-inline constexpr double ChartRight = 6615.0;
 double ChartTwipsPerMetreFor(double lapLength);
+
+// The extent of the circuit in `state` and the chart's scales for it.
+CircuitExtent CircuitExtentOf(const ModGlobal& state);
+ChartScales ChartScalesOf(const ModGlobal& state);
 
 // The chart's distance axis, in twips: the start line at x = 500.
 struct ChartAxis {

@@ -114,10 +114,18 @@ double Header(QPainter& painter, const LapReport& report) {
          report.date.toString(Qt::ISODate), SheetFont(14));
     y += 130;
     const QFont about = SheetFont(13);
+    const QFont kindFont = SheetFont(13, true);
+    const QString kind = LapKindText(report.firstLap);
+    // A long circuit name gives way to the lap kind beside it: its middle is left out.
+    const QFontMetricsF aboutMetrics(about);
+    const double nameRoom = ContentWidth - QFontMetricsF(kindFont).horizontalAdvance(kind) - 60 -
+                            aboutMetrics.horizontalAdvance(
+                                QStringLiteral("Circuit: , %1").arg(Metres(report.lapLimit)));
+    const QString name = aboutMetrics.elidedText(report.circuit, Qt::ElideMiddle, nameRoom);
     Text(painter, QRectF(Left, y, ContentWidth, 65), Qt::AlignLeft | Qt::AlignVCenter,
-         QStringLiteral("Circuit: %1, %2").arg(report.circuit, Metres(report.lapLimit)), about);
-    Text(painter, QRectF(Left, y, ContentWidth, 65), Qt::AlignRight | Qt::AlignVCenter,
-         LapKindText(report.firstLap), SheetFont(13, true));
+         QStringLiteral("Circuit: %1, %2").arg(name, Metres(report.lapLimit)), about);
+    Text(painter, QRectF(Left, y, ContentWidth, 65), Qt::AlignRight | Qt::AlignVCenter, kind,
+         kindFont);
     y += 65;
     Text(painter, QRectF(Left, y, ContentWidth, 65), Qt::AlignLeft | Qt::AlignVCenter,
          QStringLiteral("Car: %1").arg(report.car), about);
@@ -328,6 +336,19 @@ void Figures(QPainter& painter, const LapReport& report, const QRectF& box) {
     }
 }
 
+} // namespace
+
+int KilometreLabelStep(double lapLength, double width, double labelWidth) {
+    for (const int step : {500, 1000, 2000, 5000, 10000}) {
+        if (lapLength <= 0 || width * step / lapLength >= labelWidth) {
+            return step;
+        }
+    }
+    return 20000;
+}
+
+namespace {
+
 void Profile(QPainter& painter, const LapReport& report, const SwitchPlan& plan,
              const QRectF& box) {
     const ModGlobal& track = *report.track;
@@ -357,16 +378,28 @@ void Profile(QPainter& painter, const LapReport& report, const SwitchPlan& plan,
     painter.setPen(QPen(Rule, 3));
     painter.drawRect(area);
 
-    // Distance ticks every 500 m, heights at the lowest and highest point.
+    // Distance ticks every 500 m, labelled as often as the labels leave room; heights at the
+    // lowest and highest point, each label as wide as its text.
+    const QFont scaleFont = SheetFont(10);
+    const QFontMetricsF scaleMetrics(scaleFont);
+    const auto kmText = [](int d) {
+        return QString::number(d / 1000.0, 'f', 1) + QStringLiteral(" km");
+    };
+    const int labelStep = KilometreLabelStep(
+        lap, area.width(), scaleMetrics.horizontalAdvance(kmText(static_cast<int>(lap))) + 40);
     for (int d = 0; d <= static_cast<int>(lap); d += 500) {
         painter.setPen(QPen(Quiet, 3));
         painter.drawLine(QPointF(x(d), area.bottom()), QPointF(x(d), area.bottom() + 20));
-        Text(painter, QRectF(x(d) - 150, area.bottom() + 25, 300, 60), Qt::AlignCenter,
-             QString::number(d / 1000.0, 'f', 1) + QStringLiteral(" km"), SheetFont(10), Quiet);
+        if (d % labelStep == 0) {
+            Text(painter, QRectF(x(d) - 150, area.bottom() + 25, 300, 60), Qt::AlignCenter,
+                 kmText(d), scaleFont, Quiet);
+        }
     }
     for (const double h : {low, high}) {
-        Text(painter, QRectF(box.left(), y(h) - 30, 120, 60), Qt::AlignRight | Qt::AlignVCenter,
-             QString::number(h, 'f', 1) + QStringLiteral(" m"), SheetFont(10), Quiet);
+        const QString text = QString::number(h, 'f', 1) + QStringLiteral(" m");
+        const double width = std::max(120.0, scaleMetrics.horizontalAdvance(text) + 10);
+        Text(painter, QRectF(box.left() + 120 - width, y(h) - 30, width, 60),
+             Qt::AlignRight | Qt::AlignVCenter, text, scaleFont, Quiet);
     }
 
     painter.setRenderHint(QPainter::Antialiasing);

@@ -25,6 +25,10 @@ void PaintDriverSheet(QPainter& painter, const QRectF& page, double dotsPerInch,
 // The sheet as a PDF file, written atomically; the message of a failure names the file.
 std::optional<QString> SaveDriverSheetPdf(const QString& path, const LapReport& report);
 
+// How many metres apart the height profile labels its distance ticks (500 m or a round multiple):
+// as close as labels `labelWidth` wide leave room for on a profile `width` wide.
+int KilometreLabelStep(double lapLength, double width, double labelWidth);
+
 // The sheet on a printer the user has set up; false when the printer could not be used.
 bool PrintDriverSheet(QPrinter& printer, const LapReport& report);
 

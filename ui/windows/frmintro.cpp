@@ -43,8 +43,16 @@ const QString Aim = QStringLiteral(
 
 FrmIntro::FrmIntro() : Form(Settings()) {}
 
-QString FrmIntro::IntroductionText() {
-    return Credit + QString(17, QLatin1Char(' ')) + Aim + QString(18, QLatin1Char(' '));
+QString FrmIntro::IntroductionText(std::optional<int> roundMetres) {
+    QString aim = Aim;
+    if (roundMetres) {
+        const QString metres = QString::number(*roundMetres);
+        aim.replace(QLatin1String("round=3289 m"),
+                    QStringLiteral("round=") + metres + QStringLiteral(" m"));
+        aim.replace(QLatin1String("each are 3289 meters"),
+                    QStringLiteral("each are ") + metres + QStringLiteral(" meters"));
+    }
+    return Credit + QString(17, QLatin1Char(' ')) + aim + QString(18, QLatin1Char(' '));
 }
 
 void FrmIntro::createControls(toolkit::FormWindow& window) {
@@ -71,7 +79,7 @@ void FrmIntro::createControls(toolkit::FormWindow& window) {
                                                            .underline = true}));
     c.Label1->setTransparent(true);
 
-    c.tekst = window.add<Label>(TwipRect{240, 1080, 8655, 3375}, IntroductionText());
+    c.tekst = window.add<Label>(TwipRect{240, 1080, 8655, 3375}, IntroductionText(roundMetres_));
     c.tekst->setTextColour(QColor(255, 255, 0));
     c.tekst->setCaptionFont(toolkit::ClassicFont(
         FontSpec{.face = QStringLiteral("Times New Roman"), .points = 12.0, .bold = true}));

@@ -2,6 +2,8 @@
 
 #include "form.h"
 
+#include <optional>
+
 namespace korlan::toolkit {
 class Button;
 class ImageBox;
@@ -27,7 +29,10 @@ public:
     };
     [[nodiscard]] const Controls& controls() const { return controls_; }
 
-    static QString IntroductionText();
+    // The text names the lap length of the circuit in use: the default circuit's 3289 m
+    // unless another circuit's whole metres are given.
+    static QString IntroductionText(std::optional<int> roundMetres = std::nullopt);
+    void setRoundMetres(std::optional<int> metres) { roundMetres_ = metres; }
 
 protected:
     void createControls(toolkit::FormWindow& window) override;
@@ -35,6 +40,7 @@ protected:
 
 private:
     Controls controls_;
+    std::optional<int> roundMetres_;
 };
 
 } // namespace korlan
