@@ -29,6 +29,8 @@ XDG_DATA_DIRS=$scratch XDG_DATA_HOME=$scratch update-mime-database "$scratch/mim
 # The glob matches without regard to case (no ":cs" flag), so *.cir covers *.CIR and *.Cir.
 grep -qxE '[0-9]+:application/x-korlan-circuit:\*\.cir' "$scratch/mime/globs2" ||
   fail "no case-blind glob *.cir for application/x-korlan-circuit: $(cat "$scratch/mime/globs2")"
+grep -qxE '[0-9]+:application/x-korlan-plan:\*\.korlan' "$scratch/mime/globs2" ||
+  fail "no case-blind glob *.korlan for application/x-korlan-plan: $(cat "$scratch/mime/globs2")"
 
 # The icons: every size painted at that size, and the SVG.
 for size in 16 24 32 48 64 128 256; do
