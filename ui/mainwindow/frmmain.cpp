@@ -25,6 +25,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QFontMetrics>
 #include <QMenu>
 #include <QMessageBox>
@@ -116,17 +117,41 @@ void FrmMain::loadEvent() {
         frmIntro_.showModal();
     }
     controls_.chkFirstLap->setValue(1);
+    // A plan given at start: its circuit as a file, then its car and lap once the chart is up.
+    std::optional<Plan> startPlan;
+    if (IsPlanFilePath(circuitPath_.string())) {
+        Expected<Plan> read = ReadPlanFile(circuitPath_.string());
+        QString problem;
+        if (read) {
+            planCircuit_ = PlanCircuitFile::Make(read.value().circuitName, read.value().circuitText,
+                                                 defaultCircuit_, problem);
+        }
+        if (!read || !planCircuit_) {
+            startupError_ = read ? Error{problem.toStdString()} : read.error();
+            unload();
+            return;
+        }
+        startPlan = *read;
+        planPath_ = ToQt(circuitPath_);
+        planName_ = startPlan->name;
+        race_ = startPlan->race;
+        car_ = startPlan->car;
+        circuitPath_ = planCircuit_->path();
+    }
     if (std::optional<Error> problem = LoadCircuit(circuitPath_, state_)) {
         startupError_ = std::move(problem);
         unload();
         return;
     }
     lapLimit_ = LapLimitOf(state_);
-    if (start_ == Start::Interactive && !isDefaultCircuit()) {
-        RememberRecentCircuit(ToQt(circuitPath_));
+    if (start_ == Start::Interactive && (startPlan || !isDefaultCircuit())) {
+        RememberRecentCircuit(startPlan ? planPath_ : ToQt(circuitPath_));
     }
     ShowCircuitName();
     PaintGraph();
+    if (startPlan) {
+        ShowLap(startPlan->strategy, startPlan->firstLap);
+    }
 }
 
 bool FrmMain::isDefaultCircuit() const {
@@ -134,14 +159,97 @@ bool FrmMain::isDefaultCircuit() const {
 }
 
 bool FrmMain::openCircuit(const QString& path) {
-    return openCircuitFile(FromQt(path));
+    if (IsPlanFilePath(FromQt(path).string())) {
+        return openPlan(path);
+    }
+    if (!openCircuitFile(FromQt(path))) {
+        return false;
+    }
+    forgetPlan();
+    return true;
 }
 
 bool FrmMain::openDefaultCircuit() {
-    return openCircuitFile(defaultCircuit_);
+    if (!openCircuitFile(defaultCircuit_)) {
+        return false;
+    }
+    forgetPlan();
+    return true;
 }
 
-bool FrmMain::openCircuitFile(const std::filesystem::path& path) {
+void FrmMain::forgetPlan() {
+    planCircuit_.reset();
+    planPath_.clear();
+    planName_.clear();
+    race_ = RaceSettings{};
+    ShowCircuitName();
+}
+
+bool FrmMain::openPlan(const QString& path) {
+    if (!isLoaded()) {
+        return false;
+    }
+    const Expected<Plan> read = ReadPlanFile(FromQt(path).string());
+    QString problem;
+    std::optional<PlanCircuitFile> circuit;
+    if (read) {
+        circuit = PlanCircuitFile::Make(read.value().circuitName, read.value().circuitText,
+                                        defaultCircuit_, problem);
+    }
+    if (!read || !circuit) {
+        const QString message = read ? problem : QString::fromStdString(read.error().message);
+        ShowMessage(message, true);
+        emit circuitRefused(message);
+        return false;
+    }
+    if (!openCircuitFile(circuit->path(), false)) {
+        return false;
+    }
+    planCircuit_ = std::move(circuit);
+    planPath_ = path;
+    planName_ = read.value().name;
+    race_ = read.value().race;
+    car_ = read.value().car;
+    if (start_ == Start::Interactive) {
+        RememberRecentCircuit(path);
+    }
+    ShowCircuitName();
+    ShowLap(read.value().strategy, read.value().firstLap);
+    return true;
+}
+
+Plan FrmMain::plan(const std::string& name) const {
+    Plan plan;
+    plan.name = name;
+    plan.circuitName = circuitPath_.filename().string();
+    QFile circuit(ToQt(circuitPath_));
+    if (circuit.open(QIODevice::ReadOnly)) {
+        plan.circuitText = circuit.readAll().toStdString();
+    }
+    plan.car = car_;
+    plan.strategy = StrategyOf(state_);
+    plan.firstLap = controls_.chkFirstLap == nullptr || controls_.chkFirstLap->value() == 1;
+    plan.race = race_;
+    return plan;
+}
+
+std::optional<QString> FrmMain::savePlan(const QString& path) {
+    const std::string name =
+        planName_.empty() ? QFileInfo(path).completeBaseName().toStdString() : planName_;
+    if (const std::optional<Error> problem =
+            WritePlanFile(FromQt(path).string(), plan(name), true)) {
+        return QString::fromStdString(problem->message);
+    }
+    planPath_ = path;
+    planName_ = name;
+    if (start_ == Start::Interactive) {
+        RememberRecentCircuit(path);
+    }
+    ShowCircuitName();
+    return std::nullopt;
+}
+
+bool FrmMain::openCircuitFile(const std::filesystem::path& path, bool remember) {
     if (!isLoaded()) {
         return false;
     }
@@ -156,7 +264,7 @@ bool FrmMain::openCircuitFile(const std::filesystem::path& path) {
     state_ = std::move(*fresh);
     circuitPath_ = path;
     lapLimit_ = LapLimitOf(state_);
-    if (!isDefaultCircuit()) {
+    if (remember && !isDefaultCircuit()) {
         RememberRecentCircuit(ToQt(path));
     }
     FreshStart();
@@ -187,7 +295,9 @@ void FrmMain::FreshStart() {
 
 void FrmMain::ShowCircuitName() {
     const bool standard = isDefaultCircuit();
-    window()->setWindowTitle(WindowCaption(ToQt(circuitPath_), standard));
+    window()->setWindowTitle(planName_.empty()
+                                 ? WindowCaption(ToQt(circuitPath_), standard)
+                                 : QStringLiteral("KORLAN - ") + QString::fromStdString(planName_));
     // A long circuit name gets a smaller title font rather than a line that wraps out of view.
     const QString title = ChartTitle(ToQt(circuitPath_), standard);
     QFont font = ChartTitleFont();
