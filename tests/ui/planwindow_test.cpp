@@ -7,6 +7,7 @@
 #include "planfile.h"
 #include "slider.h"
 
+#include <QAction>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -143,6 +144,25 @@ private slots:
         korlan::Plan expected = plan_;
         expected.name = "saved";
         expected.race = korlan::RaceSettings{};
+        QVERIFY(*read == expected);
+        w.frmMain->unload();
+    }
+
+    // "Save Plan" writes the window's work over the plan file it opened.
+    void savePlanWritesTheOpenedFile() {
+        const QString copy = folder_.filePath(QStringLiteral("copy.korlan"));
+        QVERIFY(QFile::copy(planFile_, copy));
+        Window w(copy);
+        w.frmMain->load();
+        w.frmMain->ShowLap(Strategy::Metres(50, 60, 70), true);
+        auto* save = w.frmMain->window()->findChild<QAction*>(QStringLiteral("mnuSavePlan"));
+        QVERIFY(save != nullptr);
+        save->trigger();
+        const korlan::Expected<korlan::Plan> read = korlan::ReadPlanFile(copy.toStdString());
+        QVERIFY(read.ok());
+        korlan::Plan expected = plan_;
+        expected.strategy = Strategy::Metres(50, 60, 70);
+        expected.firstLap = true;
         QVERIFY(*read == expected);
         w.frmMain->unload();
     }

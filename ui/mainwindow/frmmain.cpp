@@ -67,7 +67,9 @@ void FrmMain::createControls(toolkit::FormWindow& window) {
         window, {.openCircuit = [this](const QString& path) { return openCircuit(path); },
                  .openDefaultCircuit = [this] { openDefaultCircuit(); },
                  .importTrack = [this](const QString& path) { importTrack(path); },
-                 .exit = [this] { unload(); }});
+                 .exit = [this] { unload(); },
+                 .planPath = [this] { return planPath_; },
+                 .savePlan = [this](const QString& path) { return savePlan(path); }});
     if (file != nullptr) {
         // The exports go in above the closing separator and "E&xit".
         const QList<QAction*> entries = file->actions();
