@@ -167,6 +167,26 @@ private slots:
         w.frmMain->unload();
     }
 
+    // "New Plan" leaves the plan for the default circuit and car, as from a fresh start.
+    void newPlanIsAFreshStart() {
+        Window fresh(DefaultCircuit);
+        fresh.frmMain->load();
+        const Shown expected = ShownBy(*fresh.frmMain);
+        fresh.frmMain->unload();
+
+        Window w(planFile_);
+        w.frmMain->load();
+        auto* newPlan = w.frmMain->window()->findChild<QAction*>(QStringLiteral("mnuNewPlan"));
+        QVERIFY(newPlan != nullptr);
+        newPlan->trigger();
+        const Shown shown = ShownBy(*w.frmMain);
+        QCOMPARE(shown.title, expected.title);
+        compare(shown, expected);
+        QCOMPARE(w.frmMain->car(), korlan::Car{});
+        QVERIFY(w.frmMain->planPath().isEmpty());
+        w.frmMain->unload();
+    }
+
     void refusedPlanChangesNothing() {
         QString text = QString::fromUtf8(ReadBytes(planFile_));
         text.replace(QStringLiteral("\"korlan_plan\": 1"), QStringLiteral("\"korlan_plan\": 2"));

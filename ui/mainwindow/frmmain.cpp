@@ -64,7 +64,8 @@ void FrmMain::createControls(toolkit::FormWindow& window) {
     controls_ = CreateMainControls(window);
     lblLapNote_ = AddLapNote(window);
     QMenu* file = AddFileMenu(
-        window, {.openCircuit = [this](const QString& path) { return openCircuit(path); },
+        window, {.newPlan = [this] { newPlan(); },
+                 .openCircuit = [this](const QString& path) { return openCircuit(path); },
                  .openDefaultCircuit = [this] { openDefaultCircuit(); },
                  .importTrack = [this](const QString& path) { importTrack(path); },
                  .exit = [this] { unload(); },
@@ -177,6 +178,15 @@ bool FrmMain::openDefaultCircuit() {
     }
     forgetPlan();
     return true;
+}
+
+void FrmMain::newPlan() {
+    if (!isLoaded()) {
+        return;
+    }
+    car_ = Car{};
+    controls_.chkFirstLap->setValue(1);
+    openDefaultCircuit();
 }
 
 void FrmMain::forgetPlan() {

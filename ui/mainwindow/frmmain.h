@@ -46,6 +46,8 @@ public:
     // A plan file (.korlan) is opened as openPlan opens it.
     bool openCircuit(const QString& path);
     bool openDefaultCircuit();
+    // The default circuit and the default car from a fresh start, holding no plan file.
+    void newPlan();
     // Reads the plan file at `path`. Accepted, its circuit, car, strategy, kind of lap and race
     // replace the window's and the window shows the plan's lap, captioned with the plan's name;
     // refused, nothing changes and a message names the file and the part. Only while loaded.

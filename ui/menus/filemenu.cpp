@@ -94,6 +94,11 @@ QMenu* AddFileMenu(toolkit::FormWindow& window, FileMenuHandlers handlers) {
     file->setObjectName(QStringLiteral("mnuFile"));
     const auto shared = std::make_shared<FileMenuHandlers>(std::move(handlers));
 
+    QAction* newPlan = file->addAction(QStringLiteral("&New Plan"));
+    newPlan->setObjectName(QStringLiteral("mnuNewPlan"));
+    newPlan->setShortcut(QKeySequence::New);
+    QObject::connect(newPlan, &QAction::triggered, file, [shared] { shared->newPlan(); });
+
     QAction* open = file->addAction(QStringLiteral("&Open Circuit..."));
     open->setObjectName(QStringLiteral("mnuOpenCircuit"));
     open->setShortcut(QKeySequence::Open);
