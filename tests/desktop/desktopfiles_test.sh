@@ -15,7 +15,7 @@ appstreamcli validate --no-net "$metainfo" || fail "appstreamcli refuses $metain
 # metainfo names the entry it describes.
 grep -qx 'Exec=korlan %f' "$desktop" || fail "Exec is not 'korlan %f'"
 grep -qx 'Icon=korlan' "$desktop" || fail "Icon is not 'korlan'"
-grep -qx 'MimeType=application/x-korlan-circuit;' "$desktop" || fail "no circuit MIME type"
+grep -qx 'MimeType=application/x-korlan-circuit;application/x-korlan-plan;' "$desktop" || fail "no circuit and plan MIME types"
 grep -q '<launchable type="desktop-id">org.korlan.Korlan.desktop</launchable>' "$metainfo" ||
   fail "metainfo launches another desktop entry"
 
