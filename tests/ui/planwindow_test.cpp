@@ -114,6 +114,18 @@ private slots:
         compare(shown, spelledOut());
         QCOMPARE(w.frmMain->car(), plan_.car);
         QCOMPARE(w.frmMain->planPath(), planFile_);
+        // A change marks the plan unsaved; going back to the plan's lap clears the mark.
+        w.frmMain->ShowLap(Strategy::Metres(83, 629, 1441), false);
+        QCOMPARE(w.frmMain->window()->windowTitle(), QStringLiteral("KORLAN - team plan*"));
+        w.frmMain->ShowLap(plan_.strategy, false);
+        QCOMPARE(w.frmMain->window()->windowTitle(), QStringLiteral("KORLAN - team plan"));
+        w.frmMain->setCar(korlan::Car{});
+        QCOMPARE(w.frmMain->window()->windowTitle(), QStringLiteral("KORLAN - team plan*"));
+        w.frmMain->setCar(plan_.car);
+        w.frmMain->controls().chkFirstLap->setValue(1);
+        QCOMPARE(w.frmMain->window()->windowTitle(), QStringLiteral("KORLAN - team plan*"));
+        w.frmMain->controls().chkFirstLap->setValue(0);
+        QCOMPARE(w.frmMain->window()->windowTitle(), QStringLiteral("KORLAN - team plan"));
         // Another circuit leaves the plan.
         QVERIFY(w.frmMain->openCircuit(circuit_));
         QCOMPARE(w.frmMain->window()->windowTitle(), QStringLiteral("KORLAN - OTHER.CIR"));
@@ -157,7 +169,9 @@ private slots:
         w.frmMain->ShowLap(Strategy::Metres(50, 60, 70), true);
         auto* save = w.frmMain->window()->findChild<QAction*>(QStringLiteral("mnuSavePlan"));
         QVERIFY(save != nullptr);
+        QCOMPARE(w.frmMain->window()->windowTitle(), QStringLiteral("KORLAN - team plan*"));
         save->trigger();
+        QCOMPARE(w.frmMain->window()->windowTitle(), QStringLiteral("KORLAN - team plan"));
         const korlan::Expected<korlan::Plan> read = korlan::ReadPlanFile(copy.toStdString());
         QVERIFY(read.ok());
         korlan::Plan expected = plan_;

@@ -99,6 +99,7 @@ void FrmMain::createControls(toolkit::FormWindow& window) {
         [this](const QString& path) { importTrack(path); });
     const MainControls& c = controls_;
     connect(c.cmdExit, &toolkit::Button::clicked, this, &FrmMain::unload);
+    connect(c.chkFirstLap, &QCheckBox::toggled, this, &FrmMain::ShowPlanCaption);
     connect(c.cmdSimulate, &toolkit::Button::clicked, this, &FrmMain::cmdSimulate_Click);
     connect(c.hscrDeactivation1, &toolkit::Slider::change, this,
             &FrmMain::hscrDeactivation1_Change);
@@ -135,6 +136,7 @@ void FrmMain::loadEvent() {
             return;
         }
         startPlan = *read;
+        savedPlan_ = startPlan;
         planPath_ = ToQt(circuitPath_);
         planName_ = startPlan->name;
         race_ = startPlan->race;
@@ -194,6 +196,7 @@ void FrmMain::forgetPlan() {
     planPath_.clear();
     planName_.clear();
     race_ = RaceSettings{};
+    savedPlan_.reset();
     ShowCircuitName();
 }
 
@@ -218,6 +221,7 @@ bool FrmMain::openPlan(const QString& path) {
         return false;
     }
     planCircuit_ = std::move(circuit);
+    savedPlan_ = *read;
     planPath_ = path;
     planName_ = read.value().name;
     race_ = read.value().race;
@@ -248,10 +252,11 @@ Plan FrmMain::plan(const std::string& name) const {
 std::optional<QString> FrmMain::savePlan(const QString& path) {
     const std::string name =
         planName_.empty() ? QFileInfo(path).completeBaseName().toStdString() : planName_;
-    if (const std::optional<Error> problem =
-            WritePlanFile(FromQt(path).string(), plan(name), true)) {
+    const Plan saved = plan(name);
+    if (const std::optional<Error> problem = WritePlanFile(FromQt(path).string(), saved, true)) {
         return QString::fromStdString(problem->message);
     }
+    savedPlan_ = saved;
     planPath_ = path;
     planName_ = name;
     if (start_ == Start::Interactive) {
@@ -307,9 +312,11 @@ void FrmMain::FreshStart() {
 
 void FrmMain::ShowCircuitName() {
     const bool standard = isDefaultCircuit();
-    window()->setWindowTitle(planName_.empty()
-                                 ? WindowCaption(ToQt(circuitPath_), standard)
-                                 : QStringLiteral("KORLAN - ") + QString::fromStdString(planName_));
+    if (planName_.empty()) {
+        window()->setWindowTitle(WindowCaption(ToQt(circuitPath_), standard));
+    } else {
+        ShowPlanCaption();
+    }
     // A long circuit name gets a smaller title font rather than a line that wraps out of view.
     const QString title = ChartTitle(ToQt(circuitPath_), standard);
     QFont font = ChartTitleFont();
@@ -325,6 +332,19 @@ void FrmMain::ShowCircuitName() {
     controls_.Label13->setCaptionFont(font);
     controls_.Label13->setCaption(title);
     frmSimulation_.setCircuitName(standard ? QString() : CircuitName(ToQt(circuitPath_)));
+}
+
+// "KORLAN - name", with "*" while the window's car, strategy or "First Lap" differ from the
+// plan as opened or saved last.
+void FrmMain::ShowPlanCaption() {
+    if (planName_.empty() || controls_.chkFirstLap == nullptr) {
+        return;
+    }
+    const bool unsaved =
+        savedPlan_ && (savedPlan_->car != car_ || savedPlan_->strategy != StrategyOf(state_) ||
+                       savedPlan_->firstLap != (controls_.chkFirstLap->value() == 1));
+    window()->setWindowTitle(QStringLiteral("KORLAN - ") + QString::fromStdString(planName_) +
+                             (unsaved ? QStringLiteral("*") : QString()));
 }
 
 void FrmMain::importTrack(const QString& trackFile) {
@@ -365,6 +385,7 @@ void FrmMain::Calculate() {
         JudgeLap(state_, lastLap_->strategy, lastLap_->firstLapBox, lastLap_->lapLimit, car_);
     PaintGraph();
     ShowLapNote(*lblLapNote_, lapJudgement_, car_);
+    ShowPlanCaption();
 }
 
 void FrmMain::ShowLap(const Strategy& strategy, bool firstLap) {

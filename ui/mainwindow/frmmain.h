@@ -140,6 +140,7 @@ private:
     void forgetPlan();
     void FreshStart();
     void ShowCircuitName();
+    void ShowPlanCaption();
     void ShowMessage(const QString& text, bool problem);
     [[nodiscard]] std::optional<QString> saveChart(const QString& path, int scale);
 
@@ -162,6 +163,7 @@ private:
     QString planPath_;
     std::string planName_;
     RaceSettings race_;
+    std::optional<Plan> savedPlan_; // as opened or saved last: what "*" in the caption is about
     Trace trace_;
     int zoomPercent_ = 100;
 };
