@@ -140,9 +140,11 @@ public:
     }
 
 private:
-    Error Fail(const std::string& problem) const { return Error{where_ + ": " + problem}; }
+    [[nodiscard]] Error Fail(const std::string& problem) const {
+        return Error{where_ + ": " + problem};
+    }
 
-    std::optional<Error> Version(const Json& json) const {
+    [[nodiscard]] std::optional<Error> Version(const Json& json) const {
         const auto version = json.find(VersionKey);
         if (version == json.end()) {
             return Fail(std::string("not a plan file: it has no ") + VersionKey + " field");
