@@ -7,11 +7,15 @@
 #include "planfile.h"
 #include "slider.h"
 
+#include <QAbstractButton>
 #include <QAction>
+#include <QApplication>
 #include <QFile>
 #include <QFileInfo>
+#include <QMessageBox>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <memory>
 
@@ -199,6 +203,32 @@ private slots:
         QCOMPARE(w.frmMain->car(), korlan::Car{});
         QVERIFY(w.frmMain->planPath().isEmpty());
         w.frmMain->unload();
+    }
+
+    // Closing with unsaved changes asks first: Cancel keeps the window, Save writes the plan.
+    void closingAsksAboutUnsavedWork() {
+        const QString copy = folder_.filePath(QStringLiteral("closing.korlan"));
+        QVERIFY(QFile::copy(planFile_, copy));
+        Window w(copy);
+        w.frmMain->load();
+        w.frmMain->ShowLap(Strategy::Metres(10, 20, 30), false);
+        const auto answer = [](QMessageBox::StandardButton button) {
+            QTimer::singleShot(0, [button] {
+                auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+                if (box != nullptr) {
+                    box->button(button)->click();
+                }
+            });
+        };
+        answer(QMessageBox::Cancel);
+        w.frmMain->window()->close();
+        QVERIFY(w.frmMain->isLoaded());
+        answer(QMessageBox::Save);
+        w.frmMain->window()->close();
+        QVERIFY(!w.frmMain->isLoaded());
+        const korlan::Expected<korlan::Plan> read = korlan::ReadPlanFile(copy.toStdString());
+        QVERIFY(read.ok());
+        QCOMPARE(read.value().strategy, Strategy::Metres(10, 20, 30));
     }
 
     void refusedPlanChangesNothing() {

@@ -68,7 +68,7 @@ void FrmMain::createControls(toolkit::FormWindow& window) {
                  .openCircuit = [this](const QString& path) { return openCircuit(path); },
                  .openDefaultCircuit = [this] { openDefaultCircuit(); },
                  .importTrack = [this](const QString& path) { importTrack(path); },
-                 .exit = [this] { unload(); },
+                 .exit = [this] { closeWindow(); },
                  .planPath = [this] { return planPath_; },
                  .savePlan = [this](const QString& path) { return savePlan(path); }});
     if (file != nullptr) {
@@ -98,7 +98,7 @@ void FrmMain::createControls(toolkit::FormWindow& window) {
         &window, [this](const QString& path) { return openCircuit(path); },
         [this](const QString& path) { importTrack(path); });
     const MainControls& c = controls_;
-    connect(c.cmdExit, &toolkit::Button::clicked, this, &FrmMain::unload);
+    connect(c.cmdExit, &toolkit::Button::clicked, this, &FrmMain::closeWindow);
     connect(c.chkFirstLap, &QCheckBox::toggled, this, &FrmMain::ShowPlanCaption);
     connect(c.cmdSimulate, &toolkit::Button::clicked, this, &FrmMain::cmdSimulate_Click);
     connect(c.hscrDeactivation1, &toolkit::Slider::change, this,
@@ -340,11 +340,46 @@ void FrmMain::ShowPlanCaption() {
     if (planName_.empty() || controls_.chkFirstLap == nullptr) {
         return;
     }
-    const bool unsaved =
-        savedPlan_ && (savedPlan_->car != car_ || savedPlan_->strategy != StrategyOf(state_) ||
-                       savedPlan_->firstLap != (controls_.chkFirstLap->value() == 1));
+    const bool unsaved = planUnsaved();
     window()->setWindowTitle(QStringLiteral("KORLAN - ") + QString::fromStdString(planName_) +
                              (unsaved ? QStringLiteral("*") : QString()));
+}
+
+bool FrmMain::planUnsaved() const {
+    return savedPlan_ && controls_.chkFirstLap != nullptr &&
+           (savedPlan_->car != car_ || savedPlan_->strategy != StrategyOf(state_) ||
+            savedPlan_->firstLap != (controls_.chkFirstLap->value() == 1));
+}
+
+bool FrmMain::queryUnload() {
+    if (!isLoaded() || !planUnsaved()) {
+        return true;
+    }
+    QMessageBox box(QMessageBox::Warning, QStringLiteral("KORLAN"),
+                    QStringLiteral("Save the changes to plan \"%1\" before closing?")
+                        .arg(QString::fromStdString(planName_)),
+                    QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, window());
+    box.setObjectName(QStringLiteral("msgUnsavedPlan"));
+    box.setDefaultButton(QMessageBox::Save);
+    switch (box.exec()) {
+    case QMessageBox::Save:
+        if (const std::optional<QString> problem = savePlan(planPath_)) {
+            ShowMessage(*problem, true);
+            return false;
+        }
+        return true;
+    case QMessageBox::Discard:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Exit (the button and the menu) goes the way closing the window goes.
+void FrmMain::closeWindow() {
+    if (queryUnload()) {
+        unload();
+    }
 }
 
 void FrmMain::importTrack(const QString& trackFile) {

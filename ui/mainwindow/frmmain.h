@@ -58,6 +58,8 @@ public:
     // Writes plan() under the present plan's name (the file's base name for a new plan) to
     // `path`, atomically; the window's plan is then that file. The problem in one line.
     std::optional<QString> savePlan(const QString& path);
+    // With a plan's work unsaved, asks Save / Discard / Cancel: false for Cancel or a failed save.
+    bool queryUnload() override;
     // The plan file opened or saved last; empty while the window holds none.
     [[nodiscard]] const QString& planPath() const { return planPath_; }
     // Shows the Import Track dialog over the window, with `trackFile` read when given; the
@@ -141,6 +143,8 @@ private:
     void FreshStart();
     void ShowCircuitName();
     void ShowPlanCaption();
+    [[nodiscard]] bool planUnsaved() const;
+    void closeWindow();
     void ShowMessage(const QString& text, bool problem);
     [[nodiscard]] std::optional<QString> saveChart(const QString& path, int scale);
 
