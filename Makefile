@@ -52,11 +52,11 @@ package: deps
 
 # The fuzzers (clang, AddressSanitizer, UndefinedBehaviorSanitizer): the circuit file reader for
 # FUZZ_SECONDS, seeded with the shipped circuit and the test fixture files, then each track reader
-# (GeoJSON, GPX, CSV), the car file reader and the log readers (on through the matching and the
-# laps) for a third of FUZZ_SECONDS each, seeded with the track fixtures, the shipped car and
-# the logs in fuzz/logs. What they learn stays in $(FUZZ_DIR)/corpus* and
-# $(FUZZ_DIR)/car-corpus and $(FUZZ_DIR)/log-corpus, and a crashing input lands in
-# $(FUZZ_DIR)/artifacts.
+# (GeoJSON, GPX, CSV), the car file reader, the plan file reader and the log readers (on through
+# the matching and the laps) for a third of FUZZ_SECONDS each, seeded with the track fixtures, the
+# shipped car, the plans in fuzz/plans and the logs in fuzz/logs. What they learn stays in
+# $(FUZZ_DIR)/corpus*, $(FUZZ_DIR)/car-corpus, $(FUZZ_DIR)/plan-corpus and $(FUZZ_DIR)/log-corpus,
+# and a crashing input lands in $(FUZZ_DIR)/artifacts.
 TRACK_FUZZ_SECONDS = $$(( ($(FUZZ_SECONDS) + 2) / 3 ))
 # Each track fuzzer is seeded with the fixtures of its own extension.
 TRACK_FIXTURES = tests/import/fixtures
@@ -85,6 +85,11 @@ fuzz: deps
 	$(FUZZ_DIR)/bin/korlan_car_fuzz -max_total_time=$(TRACK_FUZZ_SECONDS) -max_len=1024 \
 	  -timeout=10 -dict=fuzz/car.dict -artifact_prefix=$(FUZZ_DIR)/artifacts/car- \
 	  -print_final_stats=1 $(FUZZ_DIR)/car-corpus $(FUZZ_DIR)/car-seeds
+	mkdir -p $(FUZZ_DIR)/plan-corpus $(FUZZ_DIR)/plan-seeds
+	cp fuzz/plans/*.korlan $(FUZZ_DIR)/plan-seeds/
+	$(FUZZ_DIR)/bin/korlan_plan_fuzz -max_total_time=$(TRACK_FUZZ_SECONDS) -max_len=8192 \
+	  -timeout=10 -dict=fuzz/plan.dict -artifact_prefix=$(FUZZ_DIR)/artifacts/plan- \
+	  -print_final_stats=1 $(FUZZ_DIR)/plan-corpus $(FUZZ_DIR)/plan-seeds
 	mkdir -p $(FUZZ_DIR)/log-corpus $(FUZZ_DIR)/log-seeds
 	cp fuzz/logs/* $(FUZZ_DIR)/log-seeds/
 	$(FUZZ_DIR)/bin/korlan_log_fuzz -max_total_time=$(TRACK_FUZZ_SECONDS) -max_len=8192 \

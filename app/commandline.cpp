@@ -24,9 +24,11 @@ constexpr std::array<OptionRow, 7> Options{{
     {"v", "version", "Shows the version and exits.", nullptr},
     {nullptr, "export",
      "Writes OUT without a window or a display and exits: the chart (.png, .svg), the driver "
-     "sheet (.pdf) or the lap data (.csv) of the strategy on FILE, from a fresh start.",
+     "sheet (.pdf) or the lap data (.csv) of the strategy on FILE, from a fresh start. FILE may "
+     "be a plan (.korlan): its circuit, car, strategy and kind of lap.",
      "OUT"},
-    {nullptr, "strategy", "The strategy of --export in whole metres (default 0,0,0).", "D1,A2,D2"},
+    {nullptr, "strategy",
+     "The strategy of --export in whole metres (default the plan's, or 0,0,0).", "D1,A2,D2"},
     {nullptr, "flying", "--export simulates a flying lap, not a first lap.", nullptr},
     {nullptr, "force", "--export replaces OUT if it exists.", nullptr},
     {nullptr, "car", "--export drives the car of a car file (JSON), not the default car.", "FILE"},

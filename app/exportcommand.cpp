@@ -4,6 +4,8 @@
 #include "frmmain.h"
 #include "lapexports.h"
 #include "modglobal.h"
+#include "plancircuit.h"
+#include "planfile.h"
 #include "presentlap.h"
 #include "strategytext.h"
 #include "tracktables.h"
@@ -126,7 +128,23 @@ int RunExport(const ExportRequest& request, const std::filesystem::path& default
                    QStringLiteral("%1 exists already; add --force to replace it").arg(request.out));
     }
 
-    Car car;
+    std::optional<Plan> plan;
+    std::optional<PlanCircuitFile> planCircuit;
+    if (IsPlanFilePath(request.circuit.toStdString())) {
+        const Expected<Plan> read = ReadPlanFile(LocalPath(request.circuit).string());
+        if (!read) {
+            return Say(ExportRefused, QString::fromStdString(read.error().message));
+        }
+        plan = *read;
+        QString problem;
+        planCircuit =
+            PlanCircuitFile::Make(plan->circuitName, plan->circuitText, defaultCircuit, problem);
+        if (!planCircuit) {
+            return Say(ExportNotWritten, problem);
+        }
+    }
+
+    Car car = plan ? plan->car : Car{};
     if (!request.car.isEmpty()) {
         const Expected<Car> read = ReadCarFile(LocalPath(request.car).string());
         if (!read) {
@@ -134,31 +152,36 @@ int RunExport(const ExportRequest& request, const std::filesystem::path& default
         }
         car = *read;
     }
-    const std::filesystem::path circuit =
-        request.circuit.isEmpty() ? defaultCircuit : LocalPath(request.circuit);
+    const std::filesystem::path circuit = planCircuit                 ? planCircuit->path()
+                                          : request.circuit.isEmpty() ? defaultCircuit
+                                                                      : LocalPath(request.circuit);
     const auto track = std::make_unique<ModGlobal>();
     if (std::optional<Error> problem = LoadCircuit(circuit, *track)) {
         return Say(ExportRefused, QString::fromStdString(problem->message));
     }
     const int lapLimit = LapLimitOf(*track);
+    const std::string strategyText = request.strategy ? request.strategy->toStdString()
+                                     : plan ? std::to_string(plan->strategy.deactivation1) + "," +
+                                                  std::to_string(plan->strategy.activation2) + "," +
+                                                  std::to_string(plan->strategy.deactivation2)
+                                            : std::string("0,0,0");
     const Expected<Strategy> strategy =
-        ParseStrategy(request.strategy.toStdString(), static_cast<std::int16_t>(lapLimit));
+        ParseStrategy(strategyText, static_cast<std::int16_t>(lapLimit));
     if (!strategy) {
         return Say(
             ExportRefused,
             QStringLiteral("--strategy: %1").arg(QString::fromStdString(strategy.error().message)));
     }
-    const int firstLapBox = request.flying ? 0 : 1;
+    const bool flying = request.flying || (plan && !plan->firstLap);
+    const int firstLapBox = flying ? 0 : 1;
 
     std::optional<QString> failure;
     switch (*kind) {
     case ExportKind::Png:
-        failure =
-            ExportChartOf(defaultCircuit, circuit, car, *strategy, !request.flying, request.out, 1);
+        failure = ExportChartOf(defaultCircuit, circuit, car, *strategy, !flying, request.out, 1);
         break;
     case ExportKind::Svg:
-        failure =
-            ExportChartOf(defaultCircuit, circuit, car, *strategy, !request.flying, request.out, 0);
+        failure = ExportChartOf(defaultCircuit, circuit, car, *strategy, !flying, request.out, 0);
         break;
     case ExportKind::Pdf:
         failure =

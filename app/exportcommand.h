@@ -12,13 +12,15 @@ namespace korlan {
 
 // korlan --export OUT [--strategy D1,A2,D2] [--flying] [--force] [CIRCUIT]: writes OUT without
 // showing a window, by its extension the chart (.png, .svg), the driver sheet (.pdf) or the lap
-// data (.csv) of that strategy on that circuit, simulated from a fresh start.
+// data (.csv) of that strategy on that circuit, simulated from a fresh start. A plan file in
+// place of CIRCUIT gives its circuit, and its car, strategy and kind of lap unless options say
+// otherwise.
 struct ExportRequest {
     QString out;
-    QString strategy = QStringLiteral("0,0,0");
+    std::optional<QString> strategy; // none: the plan's, or 0,0,0
     bool flying = false;
     bool force = false; // replace an existing OUT
-    QString circuit;    // empty: the default circuit
+    QString circuit;    // empty: the default circuit; a .korlan file: a plan
     QString car;        // a car file; empty: the default car
 };
 

@@ -78,6 +78,19 @@ CommandOption SpeedOption(std::string_view command, std::string_view name, doubl
             }};
 }
 
+CommandOption SpeedOption(std::string_view command, std::string_view name,
+                          std::optional<double>& into) {
+    return {name, "a speed in km/h",
+            [command, name, &into](const std::string& text) -> std::optional<Error> {
+                const Expected<double> value = SpeedValue(command, std::string(name), text);
+                if (!value) {
+                    return value.error();
+                }
+                into = *value;
+                return std::nullopt;
+            }};
+}
+
 CommandOption CarOption(std::optional<std::string>& into) {
     return {"--car", "a car FILE", [&into](const std::string& file) -> std::optional<Error> {
                 into = file;

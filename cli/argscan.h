@@ -34,6 +34,9 @@ Expected<std::vector<std::string>> ScanCommandFiles(std::string_view command,
 // The options most lap commands take.
 CommandOption FlagOption(std::string_view name, bool& into);
 CommandOption SpeedOption(std::string_view command, std::string_view name, double& into);
+// The same for a speed that, when not given, comes from elsewhere (a plan).
+CommandOption SpeedOption(std::string_view command, std::string_view name,
+                          std::optional<double>& into);
 CommandOption CarOption(std::optional<std::string>& into);
 
 // "COMMAND: no circuit FILE given (try --help)".

@@ -1,6 +1,7 @@
 #include "argscan.h"
 #include "commands.h"
 #include "json.h"
+#include "lapcommand.h"
 #include "options.h"
 
 #include "circuitfile.h"
@@ -82,11 +83,9 @@ int RunCircuitCommand(const std::vector<std::string>& args, Streams streams) {
     }
     const std::string& file = parsed.value().file;
     const auto state = std::make_unique<ModGlobal>();
-    if (const auto problem = LoadCircuit(file, *state)) {
-        return Fail(streams, problem->message);
-    }
-    if (const Expected<Car> car = LoadCar(parsed.value().car); !car) {
-        return Fail(streams, car.error().message);
+    if (const Expected<LapAndCar> loaded = LoadLapAndCar(file, parsed.value().car, *state);
+        !loaded) {
+        return Fail(streams, loaded.error().message);
     }
     const double lapLength = LapLength(*state);
     const Expected<SliderRange> range = SliderRangeFor(lapLength);

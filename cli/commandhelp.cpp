@@ -14,8 +14,9 @@ Reads a circuit file and prints its point table and the derived track tables (se
 lengths, plan lengths, height differences, running distances, gradients), the lap length and
 the strategy sliders' range, as one JSON object.
 
-FILE is the circuit file (100 points: x, y, height in tenths of a metre); without it, the
-default circuit installed with the program (../share/vornalix/CASTEL99.CIR beside it).
+FILE is the circuit file (100 points: x, y, height in tenths of a metre) or a plan file
+(.korlan), whose circuit is read; without it, the default circuit installed with the program
+(../share/vornalix/CASTEL99.CIR beside it).
 
 options:
   --car FILE   a car file (JSON), checked like every command's; the tables do not use it
@@ -33,6 +34,9 @@ point and step speeds. Each lap is written before the next strategy is read.
 A strategy is three whole metres along the lap, in driving order: the first cut-off D1, the
 second start A2 and the second cut-off D2 (0 <= D1 <= A2 <= D2 <= the lap). Without
 strategies on the command line, they are read from standard input, one a line.
+
+FILE is a circuit file or a plan file (.korlan): a plan gives its circuit, its car and its
+kind of lap, and without strategies on the command line its own strategy is simulated.
 
 options:
   --flying     a flying lap (the default is a standing start, as "First Lap" ticked)
@@ -54,6 +58,9 @@ the lap end at the given minimum average speed and never drops below the minimum
 it has reached it. Only plans a car can drive count: the engine runs from a standing start,
 starts later only at the car's engine start speed, and runs each stretch for at least a step.
 The answer is exact. Prints one JSON object.
+
+FILE is a circuit file or a plan file (.korlan): a plan gives its circuit, car, kind of lap
+and speeds, each unless an option says otherwise.
 
 options:
   --flying            a flying lap (the default is a standing start)
@@ -81,6 +88,9 @@ plan a car can drive, as in optimise. Of
 laps with the same time and distance the one with the highest average is shown, then the
 smallest strategy. Exact, like optimise.
 
+FILE is a circuit file or a plan file (.korlan): a plan gives its circuit, car, kind of lap
+and minimum speed, each unless an option says otherwise.
+
 options:
   --flying          a flying lap (the default is a standing start)
   --min-speed KMH   the minimum speed once reached (default 15; 0 = none)
@@ -101,6 +111,9 @@ distance within the time limit: first_lap, flying_laps (groups of laps that shar
 strategy: count, strategy, lap_time, motor_distance, fuel), race_time, race_average_kmh,
 motor_distance (all laps), fuel (the race's total: the laps' fuel figures added up) and
 fuel_per_km (that total per km of the race).
+
+FILE is a circuit file or a plan file (.korlan): a plan gives its circuit, car and race
+settings (laps, minimum average, minimum speed), each unless an option says otherwise.
 
 options:
   --laps N            the number of laps (default 6, at most 1000)

@@ -23,7 +23,7 @@ namespace {
 struct FrontArgs {
     std::string file;
     bool flying = false;
-    double minSpeedKmh = MinSpeedOnceReachedKmh;
+    std::optional<double> minSpeedKmh; // the plan's, or the race's default
     std::optional<std::string> car;
 };
 
@@ -69,11 +69,13 @@ int RunFrontCommand(const std::vector<std::string>& args, Streams streams) {
         return Fail(streams, loaded.error().message);
     }
     const std::int16_t lapLimit = loaded.value().lapLimit;
-    const TradeOffFront front = ComputeFront(
-        *state, lapLimit, {options.flying ? 0 : 1, options.minSpeedKmh, loaded.value().car});
+    const bool flying = options.flying || !loaded.value().firstLap;
+    const double minSpeedKmh = options.minSpeedKmh.value_or(loaded.value().race.minSpeedKmh);
+    const TradeOffFront front =
+        ComputeFront(*state, lapLimit, {flying ? 0 : 1, minSpeedKmh, loaded.value().car});
 
     JsonObject json(streams.out);
-    json.key("first_lap") << (options.flying ? "false" : "true");
+    json.key("first_lap") << (flying ? "false" : "true");
     json.key("lap_limit") << lapLimit;
     WritePoints(json.key("points"), front.points);
     return front.points.empty() ? ExitNothingFeasible : ExitOk;

@@ -8,7 +8,26 @@
 
 namespace korlan::cli {
 
-Expected<std::int16_t> LoadLap(const std::string& file, ModGlobal& state) {
+namespace {
+
+// The circuit's lap limit, and the plan when `file` is one.
+struct LoadedLap {
+    std::int16_t lapLimit = 0;
+    std::optional<Plan> plan;
+};
+
+Expected<LoadedLap> LoadLapOrPlan(const std::string& file, ModGlobal& state) {
+    if (IsPlanFilePath(file)) {
+        const Expected<Plan> plan = ReadPlanFile(file);
+        if (!plan) {
+            return plan.error();
+        }
+        const Expected<std::int16_t> lapLimit = LoadPlanLap(*plan, state);
+        if (!lapLimit) {
+            return lapLimit.error();
+        }
+        return LoadedLap{*lapLimit, *plan};
+    }
     if (const auto problem = LoadCircuit(file, state)) {
         return *problem;
     }
@@ -16,20 +35,38 @@ Expected<std::int16_t> LoadLap(const std::string& file, ModGlobal& state) {
     if (!range) {
         return range.error();
     }
-    return range.value().maximum;
+    return LoadedLap{range.value().maximum, std::nullopt};
+}
+
+} // namespace
+
+Expected<std::int16_t> LoadLap(const std::string& file, ModGlobal& state) {
+    const Expected<LoadedLap> loaded = LoadLapOrPlan(file, state);
+    if (!loaded) {
+        return loaded.error();
+    }
+    return loaded.value().lapLimit;
 }
 
 Expected<LapAndCar> LoadLapAndCar(const std::string& file,
                                   const std::optional<std::string>& carFile, ModGlobal& state) {
-    const Expected<std::int16_t> lapLimit = LoadLap(file, state);
-    if (!lapLimit) {
-        return lapLimit.error();
+    const Expected<LoadedLap> loaded = LoadLapOrPlan(file, state);
+    if (!loaded) {
+        return loaded.error();
+    }
+    const std::optional<Plan>& plan = loaded.value().plan;
+    if (plan && !carFile) {
+        return LapAndCar{loaded.value().lapLimit, plan->car, plan->firstLap, plan->race,
+                         plan->strategy};
     }
     const Expected<Car> car = LoadCar(carFile);
     if (!car) {
         return car.error();
     }
-    return LapAndCar{*lapLimit, *car};
+    if (plan) {
+        return LapAndCar{loaded.value().lapLimit, *car, plan->firstLap, plan->race, plan->strategy};
+    }
+    return LapAndCar{loaded.value().lapLimit, *car, true, RaceSettings{}, std::nullopt};
 }
 
 std::string StrategyArray(const Strategy& strategy) {

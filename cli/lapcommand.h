@@ -6,6 +6,7 @@
 #include "expected.h"
 #include "lapfigures.h"
 #include "modglobal.h"
+#include "planfile.h"
 #include "strategytext.h"
 #include "textbuffer.h"
 
@@ -21,14 +22,19 @@
 namespace korlan::cli {
 
 // Loads the circuit `file` into `state` and gives the lap limit, the last strategy slider's
-// maximum for that lap.
+// maximum for that lap. A plan file (.korlan) gives its circuit.
 Expected<std::int16_t> LoadLap(const std::string& file, ModGlobal& state);
 
 // The lap of the circuit `file` loaded into `state`, and the car of `carFile` (the default car
-// without one) that drives it; the circuit is checked first.
+// without one) that drives it; the circuit is checked first. A plan file gives its circuit, its
+// car (unless `carFile` names another), its kind of lap, race settings and strategy; a circuit
+// file gives a first lap and the race's defaults.
 struct LapAndCar {
     std::int16_t lapLimit = 0;
     Car car;
+    bool firstLap = true;
+    RaceSettings race;
+    std::optional<Strategy> strategy; // the plan's
 };
 Expected<LapAndCar> LoadLapAndCar(const std::string& file,
                                   const std::optional<std::string>& carFile, ModGlobal& state);

@@ -28,8 +28,8 @@ namespace {
 struct OptimiseArgs {
     std::string file;
     bool flying = false;
-    double minAverageKmh = RaceMinAverageKmh;
-    double minSpeedKmh = MinSpeedOnceReachedKmh;
+    std::optional<double> minAverageKmh; // the plan's, or the race's default
+    std::optional<double> minSpeedKmh;
     std::optional<std::string> car;
     bool progress = false; // progress lines on the error stream
 };
@@ -68,7 +68,10 @@ int RunOptimiseCommand(const std::vector<std::string>& args, Streams streams) {
     }
     const int lapLimit = loaded.value().lapLimit;
     const Car& car = loaded.value().car;
-    const int firstLapBox = options.flying ? 0 : 1;
+    const int firstLapBox = options.flying || !loaded.value().firstLap ? 0 : 1;
+    const RaceSettings& race = loaded.value().race;
+    const double minAverageKmh = options.minAverageKmh.value_or(race.minAverageKmh);
+    const double minSpeedKmh = options.minSpeedKmh.value_or(race.minSpeedKmh);
 
     SearchControl control;
     control.cancel = &InterruptWatch::flag();
@@ -77,8 +80,8 @@ int RunOptimiseCommand(const std::vector<std::string>& args, Streams streams) {
         control.status = [&progress](const SearchStatus& status) { progress.Report(status); };
     }
     const auto start = std::chrono::steady_clock::now();
-    const OptimiseResult best = Optimise(
-        *state, lapLimit, {firstLapBox, options.minAverageKmh, options.minSpeedKmh, car}, control);
+    const OptimiseResult best =
+        Optimise(*state, lapLimit, {firstLapBox, minAverageKmh, minSpeedKmh, car}, control);
     const std::chrono::duration<double> seconds = std::chrono::steady_clock::now() - start;
 
     JsonObject json(streams.out);

@@ -25,9 +25,9 @@ constexpr int MostLaps = 1000;
 
 struct RaceArgs {
     std::string file;
-    int laps = RaceLaps;
-    double minAverageKmh = RaceMinAverageKmh;
-    double minSpeedKmh = MinSpeedOnceReachedKmh;
+    std::optional<int> laps; // the plan's, or the race's default
+    std::optional<double> minAverageKmh;
+    std::optional<double> minSpeedKmh;
     std::optional<std::string> car;
 };
 
@@ -92,9 +92,11 @@ int RunRaceCommand(const std::vector<std::string>& args, Streams streams) {
     if (!loaded) {
         return Fail(streams, loaded.error().message);
     }
-    const RacePlan plan =
-        PlanRace(*state, loaded.value().lapLimit,
-                 {options.laps, options.minAverageKmh, options.minSpeedKmh, loaded.value().car});
+    const RaceSettings& race = loaded.value().race;
+    const RacePlan plan = PlanRace(
+        *state, loaded.value().lapLimit,
+        {options.laps.value_or(race.laps), options.minAverageKmh.value_or(race.minAverageKmh),
+         options.minSpeedKmh.value_or(race.minSpeedKmh), loaded.value().car});
 
     JsonObject json(streams.out);
     json.key("feasible") << (plan.feasible ? "true" : "false");

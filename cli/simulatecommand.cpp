@@ -99,10 +99,10 @@ Expected<SimulateArgs> ParseSimulateArgs(const std::vector<std::string>& args) {
 // point speeds carry over from one lap to the next as they do in the window.
 class LapWriter {
 public:
-    LapWriter(ModGlobal& state, const SimulateArgs& options, std::int16_t lapLimit, Car car,
+    LapWriter(ModGlobal& state, const SimulateArgs& options, const LapAndCar& lap,
               std::ostream& out)
-        : state_(state), format_(options.format), firstLap_(!options.flying), lapLimit_(lapLimit),
-          car_(std::move(car)), buffer_(out) {
+        : state_(state), format_(options.format), firstLap_(!options.flying && lap.firstLap),
+          lapLimit_(lap.lapLimit), car_(lap.car), buffer_(out) {
         if (format_ == LapFormat::Csv) {
             WriteLapDataHeader(buffer_, true);
         }
@@ -182,8 +182,16 @@ int RunSimulateCommand(const std::vector<std::string>& args, Streams streams) {
         return Fail(streams, loaded.error().message);
     }
     const std::int16_t lapLimit = loaded.value().lapLimit;
-    const Car& car = loaded.value().car;
 
+    if (options.strategies.empty() && loaded.value().strategy) {
+        // A plan without strategies given: its own lap.
+        LapWriter laps(*state, options, *loaded, streams.out);
+        if (const std::optional<Error> problem = laps.Simulate(*loaded.value().strategy)) {
+            laps.Flush();
+            return Fail(streams, problem->message);
+        }
+        return ExitOk;
+    }
     if (!options.strategies.empty()) {
         // The whole command line is checked before the first lap, so a bad one prints nothing.
         std::vector<Strategy> strategies;
@@ -194,7 +202,7 @@ int RunSimulateCommand(const std::vector<std::string>& args, Streams streams) {
             }
             strategies.push_back(*strategy);
         }
-        LapWriter laps(*state, options, lapLimit, car, streams.out);
+        LapWriter laps(*state, options, *loaded, streams.out);
         for (const Strategy& strategy : strategies) {
             if (const std::optional<Error> problem = laps.Simulate(strategy)) {
                 laps.Flush();
@@ -207,7 +215,7 @@ int RunSimulateCommand(const std::vector<std::string>& args, Streams streams) {
     // From stdin, lap by lap: the laps before a bad line stay printed. Whatever is written goes
     // out before the tool waits for more input, so a program that hands in one strategy at a
     // time reads each lap as soon as it is done.
-    LapWriter laps(*state, options, lapLimit, car, streams.out);
+    LapWriter laps(*state, options, *loaded, streams.out);
     LineReader lines(streams.in);
     std::string line;
     for (;;) {

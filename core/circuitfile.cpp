@@ -13,6 +13,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <istream>
+#include <sstream>
 #include <string>
 #include <system_error>
 
@@ -54,6 +55,42 @@ std::string PointCountText(int count) {
     return std::to_string(count) + (count == 1 ? " point" : " points");
 }
 
+// Reads the 100 points from `file`; `buffer` (none for text in memory) tells a failed read and
+// a reached read limit apart from the end of the text. Gives the problem without the source.
+std::optional<std::string> ReadPoints(std::istream& file, const DescriptorBuffer* buffer,
+                                      Table2<PointCount, 3>& circuit) {
+    ItemReader reader(file);
+    Table2<PointCount, 3> points;
+    for (int k = 1; k <= PointCount; ++k) {
+        const std::optional<std::string> item = reader.next();
+        if (reader.readFailed()) {
+            const std::error_code cause = buffer != nullptr ? buffer->error() : std::error_code();
+            return "cannot be read after " + PointCountText(k - 1) +
+                   (cause ? ": " + cause.message() : std::string());
+        }
+        if (reader.sawLineFeedBeforeReturn()) {
+            return LineFeedBeforeReturn;
+        }
+        if (!item && buffer != nullptr && buffer->limitReached()) {
+            return "its first " + std::to_string(ReadLimit >> 20U) + " MiB hold only " +
+                   PointCountText(k - 1) + "; a circuit file is 100 short lines";
+        }
+        if (!item) {
+            return "ends after " + PointCountText(k - 1) + "; " + std::to_string(PointCount) +
+                   " are needed";
+        }
+        const std::string padded = "    " + *item;
+        points(k, 1) = TextValue(TrimBlanks(FirstChars(padded, 10)));
+        points(k, 2) = TextValue(TrimBlanks(MidChars(padded, 11, 10)));
+        points(k, 3) = TextValue(TrimBlanks(MidChars(padded, 21, 10))) / 10;
+    }
+    if (reader.sawLineFeedBeforeReturn()) {
+        return LineFeedBeforeReturn;
+    }
+    circuit = points;
+    return std::nullopt;
+}
+
 } // namespace
 
 std::optional<Error> ReadCircuitFile(const std::filesystem::path& path,
@@ -67,41 +104,33 @@ std::optional<Error> ReadCircuitFile(const std::filesystem::path& path,
     }
     DescriptorBuffer buffer(opened.file.get(), DescriptorBuffer::DefaultSize, ReadLimit);
     std::istream file(&buffer);
-    ItemReader reader(file);
-    Table2<PointCount, 3> points;
-    for (int k = 1; k <= PointCount; ++k) {
-        const std::optional<std::string> item = reader.next();
-        if (reader.readFailed()) {
-            const std::error_code cause = buffer.error();
-            return CircuitFileError(path, "cannot be read after " + PointCountText(k - 1) +
-                                              (cause ? ": " + cause.message() : std::string()));
-        }
-        if (reader.sawLineFeedBeforeReturn()) {
-            return CircuitFileError(path, LineFeedBeforeReturn);
-        }
-        if (!item && buffer.limitReached()) {
-            return CircuitFileError(path, "its first " + std::to_string(ReadLimit >> 20U) +
-                                              " MiB hold only " + PointCountText(k - 1) +
-                                              "; a circuit file is 100 short lines");
-        }
-        if (!item) {
-            return CircuitFileError(path, "ends after " + PointCountText(k - 1) + "; " +
-                                              std::to_string(PointCount) + " are needed");
-        }
-        const std::string padded = "    " + *item;
-        points(k, 1) = TextValue(TrimBlanks(FirstChars(padded, 10)));
-        points(k, 2) = TextValue(TrimBlanks(MidChars(padded, 11, 10)));
-        points(k, 3) = TextValue(TrimBlanks(MidChars(padded, 21, 10))) / 10;
+    if (auto problem = ReadPoints(file, &buffer, circuit)) {
+        return CircuitFileError(path, *problem);
     }
-    if (reader.sawLineFeedBeforeReturn()) {
-        return CircuitFileError(path, LineFeedBeforeReturn);
-    }
-    circuit = points;
     return std::nullopt;
 }
 
+std::optional<Error> ReadCircuitText(std::string_view text, std::string_view source,
+                                     Table2<PointCount, 3>& circuit) {
+    const std::string where(source);
+    if (const auto encoding = WideTextEncoding(text.substr(0, EncodingProbeBytes))) {
+        return Error{where + ": it holds " + *encoding +
+                     " text, which the reader does not read; save it as ASCII or UTF-8 text"};
+    }
+    text.remove_prefix(Utf8ByteOrderMarkLength(text.substr(0, EncodingProbeBytes)));
+    std::istringstream file{std::string(text)};
+    if (auto problem = ReadPoints(file, nullptr, circuit)) {
+        return Error{where + ": " + *problem};
+    }
+    return std::nullopt;
+}
+
+std::string CircuitFileSource(const std::filesystem::path& path) {
+    return "circuit file \"" + ShortenedText(path.string(), PathChars) + "\"";
+}
+
 Error CircuitFileError(const std::filesystem::path& path, const std::string& problem) {
-    return Error{"circuit file \"" + ShortenedText(path.string(), PathChars) + "\": " + problem};
+    return Error{CircuitFileSource(path) + ": " + problem};
 }
 
 std::filesystem::path DefaultCircuitPath(const std::filesystem::path& programFolder) {

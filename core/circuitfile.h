@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace korlan {
 
@@ -13,6 +14,14 @@ namespace korlan {
 // the problem when the file cannot be opened or ends before the 100th item.
 std::optional<Error> ReadCircuitFile(const std::filesystem::path& path,
                                      Table2<PointCount, 3>& circuit);
+
+// Reads the circuit from text held in memory (a saved copy of a circuit file's content) exactly
+// as ReadCircuitFile reads the file; the Error names `source` ("<source>: <problem>").
+std::optional<Error> ReadCircuitText(std::string_view text, std::string_view source,
+                                     Table2<PointCount, 3>& circuit);
+
+// How messages name a circuit file: `circuit file "<path>"`.
+std::string CircuitFileSource(const std::filesystem::path& path);
 
 // An Error about the circuit file: `circuit file "<path>": <problem>`.
 Error CircuitFileError(const std::filesystem::path& path, const std::string& problem);

@@ -41,25 +41,25 @@ std::string MetresText(double metres, double bound) {
 }
 
 // What makes a point table unusable for the track tables, before anything divides by zero.
-std::optional<Error> CheckPoints(const std::filesystem::path& path,
-                                 const Table2<PointCount, 3>& circuit) {
+std::optional<Error> CheckPoints(const std::string& source, const Table2<PointCount, 3>& circuit) {
+    const auto named = [&source](const std::string& problem) {
+        return Error{source + ": " + problem};
+    };
     static constexpr std::array<const char*, 3> CoordinateNames = {"x", "y", "height"};
     for (int k = 1; k <= PointCount; ++k) {
         for (int c = 1; c <= 3; ++c) {
             if (!std::isfinite(circuit(k, c))) {
-                return CircuitFileError(path,
-                                        "point " + std::to_string(k) + " has a " +
-                                            CoordinateNames.at(static_cast<std::size_t>(c - 1)) +
-                                            " that is not a finite number");
+                return named("point " + std::to_string(k) + " has a " +
+                             CoordinateNames.at(static_cast<std::size_t>(c - 1)) +
+                             " that is not a finite number");
             }
         }
     }
     for (int k = 2; k <= PointCount; ++k) {
         if (circuit(k, 1) == circuit(k - 1, 1) && circuit(k, 2) == circuit(k - 1, 2)) {
-            return CircuitFileError(path, "points " + std::to_string(k - 1) + " and " +
-                                              std::to_string(k) +
-                                              " have the same x and y, so the gradient between "
-                                              "them is undefined");
+            return named("points " + std::to_string(k - 1) + " and " + std::to_string(k) +
+                         " have the same x and y, so the gradient between "
+                         "them is undefined");
         }
     }
     return std::nullopt;
@@ -132,44 +132,55 @@ std::optional<Error> TrackInstead(const std::filesystem::path& path) {
                                       "file of it (korlan-lap import, or File > Import Track...)");
 }
 
-std::optional<Error> LoadCircuitFile(const std::filesystem::path& path, ModGlobal& state) {
-    // Everything is built on a scratch copy so that a rejected file leaves the state as it was.
-    const auto scratch = std::make_unique<ModGlobal>();
-    if (auto problem = ReadCircuitFile(path, scratch->Circuit)) {
+// The checks of LoadCircuit on the points just read into `scratch`, then the tables; the state
+// takes them only when every check holds.
+std::optional<Error> TakeCircuit(const std::string& source, ModGlobal& scratch, ModGlobal& state) {
+    if (auto problem = CheckPoints(source, scratch.Circuit)) {
         return problem;
     }
-    if (auto problem = CheckPoints(path, scratch->Circuit)) {
-        return problem;
-    }
-    CreateTables(*scratch);
-    const double lapLength = LapLength(*scratch);
+    CreateTables(scratch);
+    const double lapLength = LapLength(scratch);
     if (!SliderRangeFor(lapLength)) {
-        return CircuitFileError(path, "the lap length of " + MetresText(lapLength, LongestLap) +
-                                          " is too long; at most 32767 m fit the strategy sliders");
+        return Error{source + ": the lap length of " + MetresText(lapLength, LongestLap) +
+                     " is too long; at most 32767 m fit the strategy sliders"};
     }
     if (lapLength < ShortestLap) {
-        return CircuitFileError(path, "the lap length of " + MetresText(lapLength, ShortestLap) +
-                                          " is too short; at least 100 m are needed");
+        return Error{source + ": the lap length of " + MetresText(lapLength, ShortestLap) +
+                     " is too short; at least 100 m are needed"};
     }
-    state.Circuit = scratch->Circuit;
-    state.SegLength = scratch->SegLength;
-    state.SegPlanLength = scratch->SegPlanLength;
-    state.CumDistance = scratch->CumDistance;
-    state.HeightDiff = scratch->HeightDiff;
-    state.Gradient = scratch->Gradient;
+    state.Circuit = scratch.Circuit;
+    state.SegLength = scratch.SegLength;
+    state.SegPlanLength = scratch.SegPlanLength;
+    state.CumDistance = scratch.CumDistance;
+    state.HeightDiff = scratch.HeightDiff;
+    state.Gradient = scratch.Gradient;
     return std::nullopt;
 }
 
 } // namespace
 
 std::optional<Error> LoadCircuit(const std::filesystem::path& path, ModGlobal& state) {
-    std::optional<Error> problem = LoadCircuitFile(path, state);
+    // Everything is built on a scratch copy so that a rejected file leaves the state as it was.
+    const auto scratch = std::make_unique<ModGlobal>();
+    std::optional<Error> problem = ReadCircuitFile(path, scratch->Circuit);
+    if (!problem) {
+        problem = TakeCircuit(CircuitFileSource(path), *scratch, state);
+    }
     if (problem) {
         if (std::optional<Error> track = TrackInstead(path)) {
             return track;
         }
     }
     return problem;
+}
+
+std::optional<Error> LoadCircuitText(std::string_view text, const std::string& source,
+                                     ModGlobal& state) {
+    const auto scratch = std::make_unique<ModGlobal>();
+    if (auto problem = ReadCircuitText(text, source, scratch->Circuit)) {
+        return problem;
+    }
+    return TakeCircuit(source, *scratch, state);
 }
 
 } // namespace korlan

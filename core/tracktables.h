@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <filesystem>
 #include <optional>
+#include <string>
+#include <string_view>
 
 namespace korlan {
 
@@ -27,5 +29,8 @@ Expected<SliderRange> SliderRangeFor(double lapLength);
 // ReadCircuitFile, then the checks that keep the tables usable, then CreateTables.
 // On an Error nothing in the tables may be used; the message names the file.
 std::optional<Error> LoadCircuit(const std::filesystem::path& path, ModGlobal& state);
+// The same for a circuit file's content held in memory; the Error names `source`.
+std::optional<Error> LoadCircuitText(std::string_view text, const std::string& source,
+                                     ModGlobal& state);
 
 } // namespace korlan

@@ -2,8 +2,9 @@
 
 #include "atomicfile.h"
 #include "carsteprules.h"
+#include "filetext.h"
+#include "jsonmessages.h"
 #include "numbertext.h"
-#include "regularfile.h"
 #include "usertext.h"
 
 #include <nlohmann/json.hpp>
@@ -56,7 +57,7 @@ constexpr std::array<NumberField, 11> NumberFields{{
 constexpr const char* NameKey = "name";
 constexpr std::size_t MaxNameCharacters = 100;
 // Far beyond any car file; keeps a wrong file (a video, a disk image) from being read whole.
-constexpr std::uintmax_t MaxFileBytes = 1U << 20U;
+constexpr std::uintmax_t MaxFileMiB = 1;
 
 bool Holds(Rule rule, double value) {
     // NaN and the infinities fail every comparison below.
@@ -114,30 +115,6 @@ std::string NameRule() {
            std::to_string(MaxNameCharacters) + " characters on one line";
 }
 
-// The parser's message without its tag and without the raw bytes it last read, which may be
-// anything the file holds.
-std::string ParserMessage(const std::exception& problem) {
-    std::string message = problem.what();
-    if (message.starts_with("[json.exception.")) {
-        const std::size_t end = message.find("] ");
-        message = end == std::string::npos ? message : message.substr(end + 2);
-    }
-    const std::size_t lastRead = message.find("; last read: ");
-    if (lastRead != std::string::npos) {
-        const std::size_t expected = message.find("; expected ", lastRead);
-        message.erase(lastRead,
-                      expected == std::string::npos ? std::string::npos : expected - lastRead);
-    }
-    return message;
-}
-
-std::string TypeText(const Json& value) {
-    if (value.is_null()) {
-        return "null";
-    }
-    return std::string(value.is_object() || value.is_array() ? "an " : "a ") + value.type_name();
-}
-
 // How messages name a car file, as the circuit reader names its file.
 std::string SourceName(const std::string& path) {
     return "car file \"" + ShortenedText(path, PathChars) + "\"";
@@ -175,10 +152,10 @@ Expected<Car> ParseCarJson(std::string_view text, std::string_view source) {
     try {
         json = Json::parse(text.begin(), text.end(), noteKeys);
     } catch (const Json::exception& problem) {
-        return Error{where + ": not a JSON car file: " + ParserMessage(problem)};
+        return Error{where + ": not a JSON car file: " + JsonParserMessage(problem)};
     }
     if (!json.is_object()) {
-        return Error{where + ": a car file holds one JSON object, not " + TypeText(json)};
+        return Error{where + ": a car file holds one JSON object, not " + JsonTypeText(json)};
     }
     if (!repeated.empty()) {
         return Error{where + ": field " + QuotedText(OneLine(repeated)) + " appears twice"};
@@ -188,7 +165,7 @@ Expected<Car> ParseCarJson(std::string_view text, std::string_view source) {
     for (const auto& [key, value] : json.items()) {
         if (key == NameKey) {
             if (!value.is_string()) {
-                return Error{where + ": " + NameRule() + ", not " + TypeText(value)};
+                return Error{where + ": " + NameRule() + ", not " + JsonTypeText(value)};
             }
             car.name = value.get<std::string>();
             if (!NameFits(car.name)) {
@@ -210,7 +187,7 @@ Expected<Car> ParseCarJson(std::string_view text, std::string_view source) {
         if (!value.is_number()) {
             std::string message = where;
             message += ": field " + key + " must be " + RuleText(field->rule);
-            message += ", not " + TypeText(value);
+            message += ", not " + JsonTypeText(value);
             return Error{message};
         }
         car.*field->value = value.get<double>() + 0.0; // -0 reads as 0
@@ -223,23 +200,11 @@ Expected<Car> ParseCarJson(std::string_view text, std::string_view source) {
 
 Expected<Car> ReadCarFile(const std::string& path) {
     const std::string source = SourceName(path);
-    std::error_code code;
-    if (std::filesystem::is_directory(path, code)) {
-        return Error{source + ": is a folder, not a car file"};
+    const Expected<std::string> text = ReadFileText(path, source, MaxFileMiB, "car file");
+    if (!text) {
+        return text.error();
     }
-    // Only a regular file: a named pipe would wait for a writer forever.
-    const FileBytes read = ReadRegularFile(path, MaxFileBytes);
-    if (read.cannotOpen) {
-        return Error{source + ": cannot open: " + *read.cannotOpen};
-    }
-    if (read.cannotRead) {
-        return Error{source + ": cannot read: " + *read.cannotRead};
-    }
-    const std::string& text = read.bytes;
-    if (text.size() > MaxFileBytes) {
-        return Error{source + ": too large for a car file (over 1 MiB)"};
-    }
-    return ParseCarJson(text, source);
+    return ParseCarJson(*text, source);
 }
 
 std::string CarJson(const Car& car) {

@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <chrono>
+#include <cstdint>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -37,6 +39,17 @@ Table2<PointCount, 3> ReadText(const std::string& text) {
     Table2<PointCount, 3> circuit;
     const auto problem = ReadCircuitFile(dir.write("TEST.CIR", text), circuit);
     EXPECT_FALSE(problem) << problem->message;
+    // The same text held in memory reads to the very same points.
+    Table2<PointCount, 3> fromMemory;
+    const auto memoryProblem = ReadCircuitText(text, "memory", fromMemory);
+    EXPECT_FALSE(memoryProblem) << memoryProblem->message;
+    for (int k = 1; k <= PointCount; ++k) {
+        for (int c = 1; c <= 3; ++c) {
+            EXPECT_EQ(std::bit_cast<std::uint64_t>(fromMemory(k, c)),
+                      std::bit_cast<std::uint64_t>(circuit(k, c)))
+                << "point " << k << ", value " << c;
+        }
+    }
     return circuit;
 }
 
@@ -120,6 +133,37 @@ TEST(CircuitFileTest, ShortFileNamesItsLengthAndLeavesTheTableAlone) {
     EXPECT_EQ(problem->message,
               "circuit file \"" + path.string() + "\": ends after 57 points; 100 are needed");
     EXPECT_EQ(circuit(1, 1), 42);
+}
+
+// Text in memory is refused as a file with the same content is, named by its source.
+TEST(CircuitTextTest, RefusesWhatTheFileReaderRefuses) {
+    std::vector<std::string> threeLines = StraightLines(10);
+    threeLines.resize(3);
+    const struct {
+        const char* name;
+        std::string text;
+        std::string message;
+    } cases[] = {
+        {"short", JoinLines(threeLines), "plan: ends after 3 points; 100 are needed"},
+        {"UTF-16",
+         std::string("\xff\xfe"
+                     "1\0,\0",
+                     6) +
+             std::string(200, '\0'),
+         "plan: it holds UTF-16"},
+        {"LF CR", JoinLines(StraightLines(10), "\n\r"), "plan: its lines end in LF CR"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Table2<PointCount, 3> circuit;
+        circuit(1, 1) = 42;
+        const auto problem = ReadCircuitText(c.text, "plan", circuit);
+        ASSERT_TRUE(problem);
+        EXPECT_TRUE(problem->message.starts_with(c.message)) << problem->message;
+        EXPECT_EQ(circuit(1, 1), 42);
+    }
+    // A UTF-8 byte-order mark is passed over.
+    ExpectPoint(ReadText("\xef\xbb\xbf" + JoinLines(StraightLines(10))), 1, {100, 0, 0});
 }
 
 // Opening a named pipe for reading waits for a writer; the reader refuses it at once instead.

@@ -15,7 +15,7 @@ appstreamcli validate --no-net "$metainfo" || fail "appstreamcli refuses $metain
 # metainfo names the entry it describes.
 grep -qx 'Exec=korlan %f' "$desktop" || fail "Exec is not 'korlan %f'"
 grep -qx 'Icon=korlan' "$desktop" || fail "Icon is not 'korlan'"
-grep -qx 'MimeType=application/x-korlan-circuit;' "$desktop" || fail "no circuit MIME type"
+grep -qx 'MimeType=application/x-korlan-circuit;application/x-korlan-plan;' "$desktop" || fail "no circuit and plan MIME types"
 grep -q '<launchable type="desktop-id">org.korlan.Korlan.desktop</launchable>' "$metainfo" ||
   fail "metainfo launches another desktop entry"
 
@@ -29,6 +29,8 @@ XDG_DATA_DIRS=$scratch XDG_DATA_HOME=$scratch update-mime-database "$scratch/mim
 # The glob matches without regard to case (no ":cs" flag), so *.cir covers *.CIR and *.Cir.
 grep -qxE '[0-9]+:application/x-korlan-circuit:\*\.cir' "$scratch/mime/globs2" ||
   fail "no case-blind glob *.cir for application/x-korlan-circuit: $(cat "$scratch/mime/globs2")"
+grep -qxE '[0-9]+:application/x-korlan-plan:\*\.korlan' "$scratch/mime/globs2" ||
+  fail "no case-blind glob *.korlan for application/x-korlan-plan: $(cat "$scratch/mime/globs2")"
 
 # The icons: every size painted at that size, and the SVG.
 for size in 16 24 32 48 64 128 256; do

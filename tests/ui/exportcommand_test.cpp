@@ -4,9 +4,11 @@
 #include "frmmain.h"
 #include "lapdatacsv.h"
 #include "laptrace.h"
+#include "planfile.h"
 #include "tracktables.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -258,6 +260,52 @@ private slots:
             }
         }
         QVERIFY(nameShown);
+    }
+
+    // A plan exports exactly what the same export spelt out with its circuit file, car, strategy
+    // and kind of lap does; on the default circuit too, which the chart names as ever.
+    void planExportsAsSpelledOut_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("defaultCircuit");
+        for (const char* name : {"lap.csv", "chart.png", "chart.svg"}) {
+            QTest::addRow("%s, circuit given", name) << QString::fromLatin1(name) << false;
+            QTest::addRow("%s, default circuit", name) << QString::fromLatin1(name) << true;
+        }
+    }
+    void planExportsAsSpelledOut() {
+        QFETCH(QString, name);
+        QFETCH(bool, defaultCircuit);
+        const QString circuit = defaultCircuit ? DefaultCircuit : file(QStringLiteral("HILL.CIR"));
+        if (!defaultCircuit) {
+            QFile::remove(circuit);
+            QVERIFY(QFile::copy(DefaultCircuit, circuit));
+        }
+        korlan::Plan plan;
+        plan.name = "team";
+        plan.circuitName = QFileInfo(circuit).fileName().toStdString();
+        plan.circuitText = ReadBytes(circuit).toStdString();
+        plan.car.name = "Heavier";
+        plan.car.massKg = 90.0;
+        plan.strategy = Strategy::Metres(83, 629, 1440);
+        plan.firstLap = false;
+        const QString planFile = file(QStringLiteral("team.korlan"));
+        const QString carFile = file(QStringLiteral("car.json"));
+        QVERIFY(!korlan::WritePlanFile(planFile.toStdString(), plan, true));
+        QVERIFY(!korlan::WriteCarFile(carFile.toStdString(), plan.car, true));
+
+        const QString fromPlan = file(QStringLiteral("plan-") + name);
+        const QString spelledOut = file(QStringLiteral("spelled-") + name);
+        const Run planRun = korlan({"--export", fromPlan, "--force", planFile});
+        QCOMPARE(planRun.err, QString());
+        QCOMPARE(planRun.status, 0);
+        QStringList args{"--export",    spelledOut, "--force", "--strategy",
+                         "83,629,1440", "--flying", "--car",   carFile};
+        if (!defaultCircuit) {
+            args << circuit;
+        }
+        QCOMPARE(korlan(args).status, 0);
+        QVERIFY(QFile(fromPlan).size() > 1000);
+        QCOMPARE(ReadBytes(fromPlan), ReadBytes(spelledOut));
     }
 
     void everyKindOfFile() {

@@ -113,8 +113,8 @@ private slots:
         for (const QAction* action : file->actions()) {
             texts << (action->isSeparator() ? QStringLiteral("-") : action->text());
         }
-        // Below the circuit entries, above "E&xit".
-        QCOMPARE(texts.mid(texts.indexOf(QStringLiteral("Open &Default Circuit")) + 1),
+        // Below the circuit and plan entries, above "E&xit".
+        QCOMPARE(texts.mid(texts.indexOf(QStringLiteral("Save Plan &As...")) + 1),
                  (QStringList{"-", "Export &Chart...", "Export &Lap Data...", "&Driver Sheet...",
                               "&Print Driver Sheet...", "-", "&Copy Figures", "-", "E&xit"}));
         const auto shortcut = [file](const char* name) {

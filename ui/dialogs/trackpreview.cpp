@@ -127,9 +127,13 @@ void PaintPlan(QPainter& painter, const QRectF& area, const ImportedCircuit& cir
         return PlanPlacement(plan, {room.left(), room.top(), room.width(), room.height()},
                              {.leastExtent = 1.0});
     };
-    const PlanPlacement beside = placedIn(whole.adjusted(key.width() + Padding, 0, -NorthWidth, 0));
-    const PlanPlacement below = placedIn(whole.adjusted(0, key.height() + Padding / 2, 0, 0));
-    const PlanPlacement& fit = beside.scale() >= below.scale() ? beside : below;
+    const QRectF beside = whole.adjusted(key.width() + Padding, 0, -NorthWidth, 0);
+    const QRectF below = whole.adjusted(0, key.height() + Padding / 2, 0, 0);
+    const PlanPlacement besideFit = placedIn(beside);
+    const PlanPlacement belowFit = placedIn(below);
+    const bool besideIsLarger = besideFit.scale() >= belowFit.scale();
+    const QRectF inner = besideIsLarger ? beside : below;
+    const PlanPlacement& fit = besideIsLarger ? besideFit : belowFit;
     const auto at = [&fit](double x, double y) {
         return QPointF(fit.pictureX(x), fit.pictureY(y));
     };

@@ -25,6 +25,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QFontMetrics>
 #include <QMenu>
 #include <QMessageBox>
@@ -80,10 +81,13 @@ void FrmMain::createControls(toolkit::FormWindow& window) {
     controls_ = CreateMainControls(window);
     lblLapNote_ = AddLapNote(window);
     QMenu* file = AddFileMenu(
-        window, {.openCircuit = [this](const QString& path) { return openCircuit(path); },
+        window, {.newPlan = [this] { newPlan(); },
+                 .openCircuit = [this](const QString& path) { return openCircuit(path); },
                  .openDefaultCircuit = [this] { openDefaultCircuit(); },
                  .importTrack = [this](const QString& path) { importTrack(path); },
-                 .exit = [this] { unload(); }});
+                 .exit = [this] { closeWindow(); },
+                 .planPath = [this] { return planPath_; },
+                 .savePlan = [this](const QString& path) { return savePlan(path); }});
     if (file != nullptr) {
         // The exports go in above the closing separator and "E&xit".
         const QList<QAction*> entries = file->actions();
@@ -111,7 +115,8 @@ void FrmMain::createControls(toolkit::FormWindow& window) {
         &window, [this](const QString& path) { return openCircuit(path); },
         [this](const QString& path) { importTrack(path); });
     const MainControls& c = controls_;
-    connect(c.cmdExit, &toolkit::Button::clicked, this, &FrmMain::unload);
+    connect(c.cmdExit, &toolkit::Button::clicked, this, &FrmMain::closeWindow);
+    connect(c.chkFirstLap, &QCheckBox::toggled, this, &FrmMain::ShowPlanCaption);
     connect(c.cmdSimulate, &toolkit::Button::clicked, this, &FrmMain::cmdSimulate_Click);
     connect(c.hscrDeactivation1, &toolkit::Slider::change, this,
             &FrmMain::hscrDeactivation1_Change);
@@ -134,17 +139,42 @@ void FrmMain::loadEvent() {
         frmIntro_.showModal();
     }
     controls_.chkFirstLap->setValue(1);
+    // A plan given at start: its circuit as a file, then its car and lap once the chart is up.
+    std::optional<Plan> startPlan;
+    if (IsPlanFilePath(circuitPath_.string())) {
+        Expected<Plan> read = ReadPlanFile(circuitPath_.string());
+        QString problem;
+        if (read) {
+            planCircuit_ = PlanCircuitFile::Make(read.value().circuitName, read.value().circuitText,
+                                                 defaultCircuit_, problem);
+        }
+        if (!read || !planCircuit_) {
+            startupError_ = read ? Error{problem.toStdString()} : read.error();
+            unload();
+            return;
+        }
+        startPlan = *read;
+        savedPlan_ = startPlan;
+        planPath_ = ToQt(circuitPath_);
+        planName_ = startPlan->name;
+        race_ = startPlan->race;
+        car_ = startPlan->car;
+        circuitPath_ = planCircuit_->path();
+    }
     if (std::optional<Error> problem = LoadCircuit(circuitPath_, state_)) {
         startupError_ = std::move(problem);
         unload();
         return;
     }
     lapLimit_ = LapLimitOf(state_);
-    if (start_ == Start::Interactive && !isDefaultCircuit()) {
-        RememberRecentCircuit(ToQt(circuitPath_));
+    if (start_ == Start::Interactive && (startPlan || !isDefaultCircuit())) {
+        RememberRecentCircuit(startPlan ? planPath_ : ToQt(circuitPath_));
     }
     ShowCircuitName();
     PaintGraph();
+    if (startPlan) {
+        ShowLap(startPlan->strategy, startPlan->firstLap);
+    }
 }
 
 bool FrmMain::isDefaultCircuit() const {
@@ -152,14 +182,109 @@ bool FrmMain::isDefaultCircuit() const {
 }
 
 bool FrmMain::openCircuit(const QString& path) {
-    return openCircuitFile(FromQt(path));
+    if (IsPlanFilePath(FromQt(path).string())) {
+        return openPlan(path);
+    }
+    if (!openCircuitFile(FromQt(path))) {
+        return false;
+    }
+    forgetPlan();
+    return true;
 }
 
 bool FrmMain::openDefaultCircuit() {
-    return openCircuitFile(defaultCircuit_);
+    if (!openCircuitFile(defaultCircuit_)) {
+        return false;
+    }
+    forgetPlan();
+    return true;
 }
 
-bool FrmMain::openCircuitFile(const std::filesystem::path& path) {
+void FrmMain::newPlan() {
+    if (!isLoaded()) {
+        return;
+    }
+    car_ = Car{};
+    controls_.chkFirstLap->setValue(1);
+    openDefaultCircuit();
+}
+
+void FrmMain::forgetPlan() {
+    planCircuit_.reset();
+    planPath_.clear();
+    planName_.clear();
+    race_ = RaceSettings{};
+    savedPlan_.reset();
+    ShowCircuitName();
+}
+
+bool FrmMain::openPlan(const QString& path) {
+    if (!isLoaded()) {
+        return false;
+    }
+    const Expected<Plan> read = ReadPlanFile(FromQt(path).string());
+    QString problem;
+    std::optional<PlanCircuitFile> circuit;
+    if (read) {
+        circuit = PlanCircuitFile::Make(read.value().circuitName, read.value().circuitText,
+                                        defaultCircuit_, problem);
+    }
+    if (!read || !circuit) {
+        const QString message = read ? problem : QString::fromStdString(read.error().message);
+        ShowMessage(message, true);
+        emit circuitRefused(message);
+        return false;
+    }
+    if (!openCircuitFile(circuit->path(), false)) {
+        return false;
+    }
+    planCircuit_ = std::move(circuit);
+    savedPlan_ = *read;
+    planPath_ = path;
+    planName_ = read.value().name;
+    race_ = read.value().race;
+    car_ = read.value().car;
+    if (start_ == Start::Interactive) {
+        RememberRecentCircuit(path);
+    }
+    ShowCircuitName();
+    ShowLap(read.value().strategy, read.value().firstLap);
+    return true;
+}
+
+Plan FrmMain::plan(const std::string& name) const {
+    Plan plan;
+    plan.name = name;
+    plan.circuitName = circuitPath_.filename().string();
+    QFile circuit(ToQt(circuitPath_));
+    if (circuit.open(QIODevice::ReadOnly)) {
+        plan.circuitText = circuit.readAll().toStdString();
+    }
+    plan.car = car_;
+    plan.strategy = StrategyOf(state_);
+    plan.firstLap = controls_.chkFirstLap == nullptr || controls_.chkFirstLap->value() == 1;
+    plan.race = race_;
+    return plan;
+}
+
+std::optional<QString> FrmMain::savePlan(const QString& path) {
+    const std::string name =
+        planName_.empty() ? QFileInfo(path).completeBaseName().toStdString() : planName_;
+    const Plan saved = plan(name);
+    if (const std::optional<Error> problem = WritePlanFile(FromQt(path).string(), saved, true)) {
+        return QString::fromStdString(problem->message);
+    }
+    savedPlan_ = saved;
+    planPath_ = path;
+    planName_ = name;
+    if (start_ == Start::Interactive) {
+        RememberRecentCircuit(path);
+    }
+    ShowCircuitName();
+    return std::nullopt;
+}
+
+bool FrmMain::openCircuitFile(const std::filesystem::path& path, bool remember) {
     if (!isLoaded()) {
         return false;
     }
@@ -174,7 +299,7 @@ bool FrmMain::openCircuitFile(const std::filesystem::path& path) {
     state_ = std::move(*fresh);
     circuitPath_ = path;
     lapLimit_ = LapLimitOf(state_);
-    if (!isDefaultCircuit()) {
+    if (remember && !isDefaultCircuit()) {
         RememberRecentCircuit(ToQt(path));
     }
     FreshStart();
@@ -205,7 +330,11 @@ void FrmMain::FreshStart() {
 
 void FrmMain::ShowCircuitName() {
     const bool standard = isDefaultCircuit();
-    window()->setWindowTitle(WindowCaption(ToQt(circuitPath_), standard));
+    if (planName_.empty()) {
+        window()->setWindowTitle(WindowCaption(ToQt(circuitPath_), standard));
+    } else {
+        ShowPlanCaption();
+    }
     // A long circuit name gets a smaller title font rather than a line that wraps out of view.
     const QString title = ChartTitle(ToQt(circuitPath_), standard);
     QFont font = ChartTitleFont();
@@ -221,6 +350,54 @@ void FrmMain::ShowCircuitName() {
     controls_.Label13->setCaptionFont(font);
     controls_.Label13->setCaption(title);
     frmSimulation_.setCircuitName(standard ? QString() : CircuitName(ToQt(circuitPath_)));
+}
+
+// "KORLAN - name", with "*" while the window's car, strategy or "First Lap" differ from the
+// plan as opened or saved last.
+void FrmMain::ShowPlanCaption() {
+    if (planName_.empty() || controls_.chkFirstLap == nullptr) {
+        return;
+    }
+    const bool unsaved = planUnsaved();
+    window()->setWindowTitle(QStringLiteral("KORLAN - ") + QString::fromStdString(planName_) +
+                             (unsaved ? QStringLiteral("*") : QString()));
+}
+
+bool FrmMain::planUnsaved() const {
+    return savedPlan_ && controls_.chkFirstLap != nullptr &&
+           (savedPlan_->car != car_ || savedPlan_->strategy != StrategyOf(state_) ||
+            savedPlan_->firstLap != (controls_.chkFirstLap->value() == 1));
+}
+
+bool FrmMain::queryUnload() {
+    if (!isLoaded() || !planUnsaved()) {
+        return true;
+    }
+    QMessageBox box(QMessageBox::Warning, QStringLiteral("KORLAN"),
+                    QStringLiteral("Save the changes to plan \"%1\" before closing?")
+                        .arg(QString::fromStdString(planName_)),
+                    QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, window());
+    box.setObjectName(QStringLiteral("msgUnsavedPlan"));
+    box.setDefaultButton(QMessageBox::Save);
+    switch (box.exec()) {
+    case QMessageBox::Save:
+        if (const std::optional<QString> problem = savePlan(planPath_)) {
+            ShowMessage(*problem, true);
+            return false;
+        }
+        return true;
+    case QMessageBox::Discard:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Exit (the button and the menu) goes the way closing the window goes.
+void FrmMain::closeWindow() {
+    if (queryUnload()) {
+        unload();
+    }
 }
 
 void FrmMain::importTrack(const QString& trackFile) {
@@ -261,6 +438,7 @@ void FrmMain::Calculate() {
         JudgeLap(state_, lastLap_->strategy, lastLap_->firstLapBox, lastLap_->lapLimit, car_);
     PaintGraph();
     ShowLapNote(*lblLapNote_, lapJudgement_, car_);
+    ShowPlanCaption();
 }
 
 void FrmMain::ShowLap(const Strategy& strategy, bool firstLap) {

@@ -9,6 +9,8 @@
 #include "lapjudgement.h"
 #include "maincontrols.h"
 #include "modglobal.h"
+#include "plancircuit.h"
+#include "planfile.h"
 #include "presentlap.h"
 #include "strategy.h"
 #include "strategyorder.h"
@@ -19,6 +21,7 @@
 #include <array>
 #include <filesystem>
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace korlan {
@@ -40,8 +43,25 @@ public:
     // Reads the circuit file at `path`. Accepted, it replaces the circuit and its tables and
     // puts the window in the state of a fresh start with it ("First Lap" as the user left it);
     // refused, nothing changes and a message names the file and the problem. Only while loaded.
+    // A plan file (.korlan) is opened as openPlan opens it.
     bool openCircuit(const QString& path);
     bool openDefaultCircuit();
+    // The default circuit and the default car from a fresh start, holding no plan file.
+    void newPlan();
+    // Reads the plan file at `path`. Accepted, its circuit, car, strategy, kind of lap and race
+    // replace the window's and the window shows the plan's lap, captioned with the plan's name;
+    // refused, nothing changes and a message names the file and the part. Only while loaded.
+    bool openPlan(const QString& path);
+    // The window's work as a plan: its circuit file's name and content, car, strategy, "First
+    // Lap" and race, named `name`.
+    [[nodiscard]] Plan plan(const std::string& name) const;
+    // Writes plan() under the present plan's name (the file's base name for a new plan) to
+    // `path`, atomically; the window's plan is then that file. The problem in one line.
+    std::optional<QString> savePlan(const QString& path);
+    // With a plan's work unsaved, asks Save / Discard / Cancel: false for Cancel or a failed save.
+    bool queryUnload() override;
+    // The plan file opened or saved last; empty while the window holds none.
+    [[nodiscard]] const QString& planPath() const { return planPath_; }
     // Shows the Import Track dialog over the window, with `trackFile` read when given; the
     // circuit it saves is then opened as openCircuit does.
     void importTrack(const QString& trackFile);
@@ -118,9 +138,13 @@ private:
     // Sets a pushed slider, which runs that slider's change event.
     [[nodiscard]] PushSlider pushSlider() const;
     void finishChange(toolkit::Label* kilometres, int distance, const char* event);
-    bool openCircuitFile(const std::filesystem::path& path);
+    bool openCircuitFile(const std::filesystem::path& path, bool remember = true);
+    void forgetPlan();
     void FreshStart();
     void ShowCircuitName();
+    void ShowPlanCaption();
+    [[nodiscard]] bool planUnsaved() const;
+    void closeWindow();
     void ShowMessage(const QString& text, bool problem);
     [[nodiscard]] std::optional<QString> saveChart(const QString& path, int scale);
 
@@ -138,6 +162,12 @@ private:
     FrmSimulation frmSimulation_;
     MainControls controls_;
     std::optional<Error> startupError_;
+    // The plan the window holds: its circuit as a file, its file, name and race.
+    std::optional<PlanCircuitFile> planCircuit_;
+    QString planPath_;
+    std::string planName_;
+    RaceSettings race_;
+    std::optional<Plan> savedPlan_; // as opened or saved last: what "*" in the caption is about
     Trace trace_;
     int zoomPercent_ = 100;
 };

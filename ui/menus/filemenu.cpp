@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QKeySequence>
 #include <QMenu>
+#include <QMessageBox>
 
 #include <memory>
 #include <utility>
@@ -17,7 +18,38 @@ namespace korlan {
 
 namespace {
 
-const QString CircuitFilter = QStringLiteral("Circuit files (*.cir *.CIR *.Cir);;All files (*)");
+const QString CircuitFilter =
+    QStringLiteral("Circuit files and plans (*.cir *.CIR *.Cir *.korlan *.KORLAN);;"
+                   "Circuit files (*.cir *.CIR *.Cir);;Plans (*.korlan *.KORLAN);;All files (*)");
+const QString PlanFilter = QStringLiteral("Plans (*.korlan *.KORLAN);;All files (*)");
+
+void SaveTo(QWidget* window, const FileMenuHandlers& handlers, const QString& path) {
+    if (const std::optional<QString> problem = handlers.savePlan(path)) {
+        auto* box = new QMessageBox(QMessageBox::Warning, QStringLiteral("KORLAN"), *problem,
+                                    QMessageBox::Ok, window);
+        box->setObjectName(QStringLiteral("msgSavePlan"));
+        box->setAttribute(Qt::WA_DeleteOnClose);
+        box->open();
+    }
+}
+
+void ChoosePlanFile(QWidget* window, const std::shared_ptr<FileMenuHandlers>& handlers) {
+    auto* dialog =
+        new QFileDialog(window, QStringLiteral("Save Plan As"), LastCircuitFolder(), PlanFilter);
+    dialog->setObjectName(QStringLiteral("dlgSavePlanAs"));
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setAcceptMode(QFileDialog::AcceptSave);
+    dialog->setDefaultSuffix(QStringLiteral("korlan"));
+    if (const QString current = handlers->planPath(); !current.isEmpty()) {
+        dialog->selectFile(current);
+    }
+    QObject::connect(dialog, &QFileDialog::fileSelected, window,
+                     [window, handlers](const QString& file) {
+                         RememberCircuitFolder(QFileInfo(file).absolutePath());
+                         SaveTo(window, *handlers, file);
+                     });
+    dialog->open();
+}
 
 void ChooseCircuit(QWidget* window, const std::function<bool(const QString&)>& open) {
     auto* dialog =
@@ -62,6 +94,11 @@ QMenu* AddFileMenu(toolkit::FormWindow& window, FileMenuHandlers handlers) {
     file->setObjectName(QStringLiteral("mnuFile"));
     const auto shared = std::make_shared<FileMenuHandlers>(std::move(handlers));
 
+    QAction* newPlan = file->addAction(QStringLiteral("&New Plan"));
+    newPlan->setObjectName(QStringLiteral("mnuNewPlan"));
+    newPlan->setShortcut(QKeySequence::New);
+    QObject::connect(newPlan, &QAction::triggered, file, [shared] { shared->newPlan(); });
+
     QAction* open = file->addAction(QStringLiteral("&Open Circuit..."));
     open->setObjectName(QStringLiteral("mnuOpenCircuit"));
     open->setShortcut(QKeySequence::Open);
@@ -84,6 +121,24 @@ QMenu* AddFileMenu(toolkit::FormWindow& window, FileMenuHandlers handlers) {
     standard->setObjectName(QStringLiteral("mnuOpenDefaultCircuit"));
     QObject::connect(standard, &QAction::triggered, file,
                      [shared] { shared->openDefaultCircuit(); });
+
+    file->addSeparator();
+    QAction* save = file->addAction(QStringLiteral("&Save Plan"));
+    save->setObjectName(QStringLiteral("mnuSavePlan"));
+    save->setShortcut(QKeySequence::Save);
+    QObject::connect(save, &QAction::triggered, file, [&window, shared] {
+        const QString current = shared->planPath();
+        if (current.isEmpty()) {
+            ChoosePlanFile(&window, shared);
+        } else {
+            SaveTo(&window, *shared, current);
+        }
+    });
+    QAction* saveAs = file->addAction(QStringLiteral("Save Plan &As..."));
+    saveAs->setObjectName(QStringLiteral("mnuSavePlanAs"));
+    saveAs->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
+    QObject::connect(saveAs, &QAction::triggered, file,
+                     [&window, shared] { ChoosePlanFile(&window, shared); });
 
     file->addSeparator();
     QAction* exit = file->addAction(QStringLiteral("E&xit"));

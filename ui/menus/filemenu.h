@@ -3,6 +3,7 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 class QMenu;
 
@@ -14,15 +15,21 @@ namespace korlan {
 
 // What the File menu asks the strategy window to do.
 struct FileMenuHandlers {
+    std::function<void()> newPlan; // the default circuit and car from a fresh start
     std::function<bool(const QString&)> openCircuit; // false: refused, nothing changed
     std::function<void()> openDefaultCircuit;
     std::function<void(const QString&)> importTrack; // an empty path lets the user choose
     std::function<void()> exit;
+    // The plan file the window holds (empty: none yet), and writing the window's work to one.
+    std::function<QString()> planPath;
+    std::function<std::optional<QString>(const QString&)> savePlan; // the problem, if any
 };
 
-// "&File" on the window's menu bar: "&Open Circuit..." (Ctrl+O), "&Import Track..." (Ctrl+I),
-// "Open &Recent" (the last five circuit files), "Open &Default Circuit" and "E&xit". The file
-// dialog opens in the folder of the last file chosen with it.
+// "&File" on the window's menu bar: "&New Plan" (Ctrl+N), "&Open Circuit..." (Ctrl+O), "&Import
+// Track..." (Ctrl+I), "Open &Recent" (the last five circuit and plan files), "Open &Default
+// Circuit", "&Save Plan" (Ctrl+S; asks for a file as "Save Plan &As..." does while the window holds
+// no plan file), "Save Plan &As..." (Ctrl+Shift+S) and "E&xit". "&Open Circuit..." opens circuit
+// and plan files alike. The file dialogs open in the folder of the last file chosen with them.
 QMenu* AddFileMenu(toolkit::FormWindow& window, FileMenuHandlers handlers);
 
 } // namespace korlan

@@ -34,6 +34,9 @@ public:
     // keep being handled meanwhile.
     void showModal();
     void unload();
+    // Whether the form may go when the user closes its window; false keeps it (unsaved work the
+    // user chose to keep).
+    virtual bool queryUnload() { return true; }
 
     // The scale of the form's window (1 = as defined): kept between loads, and applied at once
     // to a loaded window.

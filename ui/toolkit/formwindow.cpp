@@ -248,6 +248,10 @@ void FormWindow::keyPressEvent(QKeyEvent* event) {
 }
 
 void FormWindow::closeEvent(QCloseEvent* event) {
+    if (!form_.queryUnload()) {
+        event->ignore();
+        return;
+    }
     event->accept();
     form_.unload();
 }
