@@ -4,6 +4,7 @@
 
 #include "carfile.h"
 #include "coastbound.h"
+#include "exhaustive.h"
 #include "lapfigures.h"
 #include "lapsimulation.h"
 #include "lapstepper.h"
@@ -95,9 +96,16 @@ void CheckLaps(const Car& car, int firstLapBox, int lapLimit) {
                     }
                 }
                 const int lapTime = run.steps - 1;
+                const std::int32_t motorDistance = state->MotorDistance;
+                // The front offers only plans a car can drive.
+                const Strategy strategy = Strategy::Metres(d1, a2, d2);
+                if (!test::KeepsPlanRules(TraceLap(*state, strategy, firstLapBox, lapLimit, car),
+                                          strategy, firstLapBox, car)) {
+                    continue;
+                }
                 const auto known = leastByLapTime.find(lapTime);
-                if (known == leastByLapTime.end() || state->MotorDistance < known->second) {
-                    leastByLapTime[lapTime] = state->MotorDistance;
+                if (known == leastByLapTime.end() || motorDistance < known->second) {
+                    leastByLapTime[lapTime] = motorDistance;
                 }
             }
         }
