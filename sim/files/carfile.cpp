@@ -1,6 +1,5 @@
 #include "carfile.h"
 
-#include "atomicfile.h"
 #include "carsteprules.h"
 #include "filetext.h"
 #include "jsonmessages.h"
@@ -221,23 +220,7 @@ std::optional<Error> WriteCarFile(const std::string& path, const Car& car, bool 
     if (const std::optional<Error> problem = CheckCar(car)) {
         return Error{source + ": not written: " + problem->message};
     }
-    const std::optional<AtomicWriteProblem> problem =
-        WriteFileAtomicallyOr(path, CarJson(car), overwrite);
-    if (!problem) {
-        return std::nullopt;
-    }
-    switch (problem->kind) {
-    case AtomicWriteProblem::Kind::Exists:
-        return Error{source + ": already exists"};
-    case AtomicWriteProblem::Kind::Folder:
-    case AtomicWriteProblem::Kind::NoFileName:
-        return Error{source + ": is a folder, not a car file"};
-    case AtomicWriteProblem::Kind::Failed:
-        return Error{source + ": cannot write: " + problem->reason};
-    case AtomicWriteProblem::Kind::Refused:
-        break;
-    }
-    return Error{source + ": " + problem->error.message};
+    return WriteFileText(path, source, CarJson(car), overwrite, "car file");
 }
 
 } // namespace korlan

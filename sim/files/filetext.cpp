@@ -1,5 +1,6 @@
 #include "filetext.h"
 
+#include "atomicfile.h"
 #include "regularfile.h"
 
 #include <filesystem>
@@ -29,6 +30,26 @@ Expected<std::string> ReadFileText(const std::string& path, const std::string& s
                      " MiB)"};
     }
     return std::move(read.bytes);
+}
+
+std::optional<Error> WriteFileText(const std::string& path, const std::string& source,
+                                   const std::string& text, bool overwrite, std::string_view kind) {
+    const std::optional<AtomicWriteProblem> problem = WriteFileAtomicallyOr(path, text, overwrite);
+    if (!problem) {
+        return std::nullopt;
+    }
+    switch (problem->kind) {
+    case AtomicWriteProblem::Kind::Exists:
+        return Error{source + ": already exists"};
+    case AtomicWriteProblem::Kind::Folder:
+    case AtomicWriteProblem::Kind::NoFileName:
+        return Error{source + ": is a folder, not a " + std::string(kind)};
+    case AtomicWriteProblem::Kind::Failed:
+        return Error{source + ": cannot write: " + problem->reason};
+    case AtomicWriteProblem::Kind::Refused:
+        break;
+    }
+    return Error{source + ": " + problem->error.message};
 }
 
 } // namespace korlan

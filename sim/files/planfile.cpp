@@ -1,9 +1,9 @@
 #include "planfile.h"
 
-#include "atomicfile.h"
 #include "carfile.h"
 #include "filetext.h"
 #include "jsonmessages.h"
+#include "numbertext.h"
 #include "strategytext.h"
 #include "tracktables.h"
 #include "usertext.h"
@@ -13,7 +13,6 @@
 
 #include <algorithm>
 #include <array>
-#include <charconv>
 #include <cmath>
 #include <filesystem>
 #include <memory>
@@ -30,13 +29,6 @@ constexpr const char* VersionKey = "korlan_plan";
 // Far beyond any plan (a circuit file takes about 3 KB); keeps a wrong file from being read whole.
 constexpr std::uintmax_t MaxFileMiB = 16;
 constexpr int MostRaceLaps = 999;
-
-// The shortest text that reads back as the same double.
-std::string NumberText(double value) {
-    std::array<char, 32> buffer{};
-    const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value);
-    return {buffer.data(), result.ptr};
-}
 
 std::string SourceName(const std::string& path) {
     return "plan file \"" + ShortenedText(path, PathChars) + "\"";
@@ -97,7 +89,7 @@ std::optional<Error> CheckRace(const RaceSettings& race) {
     for (const auto& [key, value] : speeds) {
         if (!std::isfinite(value) || value < 0.0) {
             return Error{std::string("race: ") + key + " must be a speed in km/h, 0 or more, not " +
-                         NumberText(value)};
+                         ShortestText(value)};
         }
     }
     return std::nullopt;
@@ -371,8 +363,8 @@ std::string PlanJson(const Plan& plan) {
             std::to_string(plan.strategy.deactivation2) + "],\n";
     text += std::string("  \"first_lap\": ") + (plan.firstLap ? "true" : "false") + ",\n";
     text += "  \"race\": {\n    \"laps\": " + std::to_string(plan.race.laps) +
-            ",\n    \"min_average_kmh\": " + NumberText(plan.race.minAverageKmh) +
-            ",\n    \"min_speed_kmh\": " + NumberText(plan.race.minSpeedKmh) + "\n  }\n";
+            ",\n    \"min_average_kmh\": " + ShortestText(plan.race.minAverageKmh) +
+            ",\n    \"min_speed_kmh\": " + ShortestText(plan.race.minSpeedKmh) + "\n  }\n";
     return text + "}\n";
 }
 
@@ -381,23 +373,7 @@ std::optional<Error> WritePlanFile(const std::string& path, const Plan& plan, bo
     if (const std::optional<Error> problem = CheckPlan(plan)) {
         return Error{source + ": not written: " + problem->message};
     }
-    const std::optional<AtomicWriteProblem> problem =
-        WriteFileAtomicallyOr(path, PlanJson(plan), overwrite);
-    if (!problem) {
-        return std::nullopt;
-    }
-    switch (problem->kind) {
-    case AtomicWriteProblem::Kind::Exists:
-        return Error{source + ": already exists"};
-    case AtomicWriteProblem::Kind::Folder:
-    case AtomicWriteProblem::Kind::NoFileName:
-        return Error{source + ": is a folder, not a plan file"};
-    case AtomicWriteProblem::Kind::Failed:
-        return Error{source + ": cannot write: " + problem->reason};
-    case AtomicWriteProblem::Kind::Refused:
-        break;
-    }
-    return Error{source + ": " + problem->error.message};
+    return WriteFileText(path, source, PlanJson(plan), overwrite, "plan file");
 }
 
 Expected<std::int16_t> LoadPlanLap(const Plan& plan, ModGlobal& state) {
