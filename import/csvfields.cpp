@@ -122,4 +122,20 @@ bool HasValue(std::string_view field) {
     return field.find_first_not_of(" \t") != std::string_view::npos;
 }
 
+Expected<CsvStart> StartCsv(std::string_view text) {
+    if (text.starts_with(ByteOrderMark)) {
+        text.remove_prefix(ByteOrderMark.size());
+    }
+    CsvStart start{Lines(text), ',', {}};
+    std::string_view line;
+    while (start.lines.next(line) && IsSkipped(line)) {
+    }
+    if (IsSkipped(line)) {
+        return Error{"the CSV has no header line naming its columns"};
+    }
+    start.delimiter = DelimiterOf(line);
+    start.header = CsvFields(line, start.delimiter);
+    return start;
+}
+
 } // namespace korlan

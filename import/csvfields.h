@@ -1,5 +1,7 @@
 #pragma once
 
+#include "expected.h"
+
 #include <initializer_list>
 #include <string>
 #include <string_view>
@@ -26,6 +28,17 @@ private:
 
 // A blank line or a "#" comment.
 bool IsSkipped(std::string_view line);
+
+// A CSV text opened at its header: the header's fields and delimiter, and the lines that follow.
+struct CsvStart {
+    Lines lines{std::string_view{}};
+    char delimiter = ',';
+    std::vector<std::string> header;
+};
+
+// Skips a byte-order mark and the blank and comment lines before the header; an Error when the
+// text has no header line.
+Expected<CsvStart> StartCsv(std::string_view text);
 
 // The fields of one line; a quoted field may hold the delimiter and "" for a quote.
 std::vector<std::string> CsvFields(std::string_view line, char delimiter);

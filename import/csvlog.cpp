@@ -77,18 +77,14 @@ const std::string* FieldAt(const std::vector<std::string>& fields, int column) {
 } // namespace
 
 Expected<RunLog> ReadCsvLog(std::string_view text) {
-    if (text.starts_with(ByteOrderMark)) {
-        text.remove_prefix(ByteOrderMark.size());
+    const Expected<CsvStart> start = StartCsv(text);
+    if (!start) {
+        return start.error();
     }
-    Lines lines(text);
+    Lines lines = (*start).lines;
+    const char delimiter = (*start).delimiter;
     std::string_view line;
-    while (lines.next(line) && IsSkipped(line)) {
-    }
-    if (IsSkipped(line)) {
-        return Error{"the CSV has no header line naming its columns"};
-    }
-    const char delimiter = DelimiterOf(line);
-    const Expected<LogColumns> found = LogColumnsOf(CsvFields(line, delimiter));
+    const Expected<LogColumns> found = LogColumnsOf((*start).header);
     if (!found) {
         return found.error();
     }
