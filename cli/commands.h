@@ -9,6 +9,9 @@ namespace korlan::cli {
 // Exit statuses of korlan-lap.
 inline constexpr int ExitOk = 0;
 inline constexpr int ExitNothingFeasible = 1;
+// OUT was not written: it exists and --force was not given, it is not a regular file, or the
+// system refused; the same status as `korlan --export` gives.
+inline constexpr int ExitCannotWrite = 1;
 inline constexpr int ExitUsage = 2;
 inline constexpr int ExitInterrupted = 3; // a search stopped by Ctrl+C: its answer is not proven
 
@@ -32,5 +35,7 @@ int RunKorlanLap(const std::vector<std::string>& args, Streams streams);
 
 // Writes "korlan-lap: <message>" as one line on the error stream and returns ExitUsage.
 int Fail(Streams streams, const std::string& message);
+// The same line, for an output file that was not written: returns ExitCannotWrite.
+int FailToWrite(Streams streams, const std::string& message);
 
 } // namespace korlan::cli

@@ -141,7 +141,7 @@ int RunImportCommand(const std::vector<std::string>& args, Streams streams) {
     }
     const ImportArgs& request = *parsed;
     if (auto problem = CheckOutput(request)) {
-        return Fail(streams, problem->message);
+        return FailToWrite(streams, problem->message);
     }
     const Expected<LoadedTrack> track = LoadTrack(request.track);
     if (!track) {
@@ -159,7 +159,7 @@ int RunImportCommand(const std::vector<std::string>& args, Streams streams) {
         return Fail(streams, "import: " + circuit.error().message);
     }
     if (auto problem = WriteCircuitFile(request.output, *circuit, request.force)) {
-        return Fail(streams, problem->message);
+        return FailToWrite(streams, problem->message);
     }
     WriteReport(streams.out, request, circuit.value().report);
     return ExitOk;

@@ -69,6 +69,11 @@ int Fail(Streams streams, const std::string& message) {
     return ExitUsage;
 }
 
+int FailToWrite(Streams streams, const std::string& message) {
+    Fail(streams, message);
+    return ExitCannotWrite;
+}
+
 namespace {
 
 int RunCommand(const std::vector<std::string>& args, Streams streams) {

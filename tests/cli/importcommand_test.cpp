@@ -24,8 +24,8 @@ using test::RunTool;
 
 const fs::path Fixtures = KORLAN_TRACK_FIXTURES;
 
-void ExpectRefusal(const Outcome& outcome, const std::string& says) {
-    EXPECT_EQ(outcome.status, ExitUsage);
+void ExpectRefusal(const Outcome& outcome, const std::string& says, int status = ExitUsage) {
+    EXPECT_EQ(outcome.status, status);
     EXPECT_EQ(outcome.out, "");
     EXPECT_EQ(outcome.err.rfind("korlan-lap: ", 0), 0U) << outcome.err;
     EXPECT_EQ(outcome.err.find('\n'), outcome.err.size() - 1) << outcome.err;
@@ -137,7 +137,8 @@ TEST(ImportProgramTest, NeverReplacesAFileWithoutForce) {
     const std::string track = (Fixtures / "fr-1969.csv").string();
 
     ExpectRefusal(RunTool({"import", track, "-o", out.string()}),
-                  "\"" + out.string() + "\" already exists; add --force to replace it");
+                  "\"" + out.string() + "\" already exists; add --force to replace it",
+                  ExitCannotWrite);
     EXPECT_EQ(ReadAll(out), "my own circuit");
 
     const Outcome forced = RunTool({"import", track, "-o", out.string(), "--force"});
@@ -148,7 +149,7 @@ TEST(ImportProgramTest, NeverReplacesAFileWithoutForce) {
     const fs::path copy = folder / "lap.csv";
     fs::copy_file(track, copy);
     ExpectRefusal(RunTool({"import", copy.string(), "-o", copy.string(), "--force"}),
-                  "is the track itself");
+                  "is the track itself", ExitCannotWrite);
     EXPECT_EQ(ReadAll(copy), ReadAll(track));
     fs::remove_all(folder);
 }
@@ -161,11 +162,12 @@ TEST(ImportProgramTest, ForceReplacesOnlyRegularFilesAndWritesThroughLinks) {
     for (const char* force : {"--force", "--"}) {
         ExpectRefusal(RunTool({"import", track, "-o", pipe.string(), force}),
                       "cannot write \"" + pipe.string() +
-                          "\": it is a named pipe, not a regular file");
+                          "\": it is a named pipe, not a regular file",
+                      ExitCannotWrite);
         EXPECT_TRUE(fs::is_fifo(pipe));
     }
     ExpectRefusal(RunTool({"import", track, "-o", folder.string(), "--force"}),
-                  "cannot write \"" + folder.string() + "\": it is a directory");
+                  "cannot write \"" + folder.string() + "\": it is a directory", ExitCannotWrite);
 
     const fs::path mine = folder / "MINE.CIR";
     std::ofstream(mine, std::ios::binary) << "my own circuit";

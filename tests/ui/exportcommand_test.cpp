@@ -7,6 +7,7 @@
 #include "planfile.h"
 #include "tracktables.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
@@ -16,6 +17,8 @@
 
 #include <QRegularExpression>
 #include <QStandardPaths>
+
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cmath>
@@ -415,6 +418,35 @@ private slots:
         QCOMPARE(ReadBytes(out), QByteArray("mine\n"));
         QCOMPARE(korlan({"--export", out, "--force"}).status, 0);
         QVERIFY(ReadBytes(out).startsWith("step,"));
+    }
+
+    // Not even --force puts a plain file in the place of a pipe or a folder; a symbolic link is
+    // written through and stays a link.
+    void forceReplacesOnlyRegularFiles() {
+        const QString pipe = file(QStringLiteral("pipe.csv"));
+        QCOMPARE(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+        const Run toPipe = korlan({"--export", pipe, "--force"});
+        QCOMPARE(toPipe.status, 1);
+        QVERIFY2(toPipe.err.contains(QStringLiteral("it is a named pipe, not a regular file")),
+                 qPrintable(toPipe.err));
+        QCOMPARE(toPipe.err.count(QLatin1Char('\n')), 1);
+        QVERIFY(QFileInfo(pipe).isFile() == false && QFileInfo::exists(pipe));
+
+        const QString folder = file(QStringLiteral("folder.png"));
+        QVERIFY(QDir().mkpath(folder));
+        QCOMPARE(korlan({"--export", folder, "--force"}).status, 1);
+        QVERIFY(QFileInfo(folder).isDir());
+
+        const QString mine = file(QStringLiteral("mine.csv"));
+        QFile existing(mine);
+        QVERIFY(existing.open(QIODevice::WriteOnly));
+        existing.write("mine\n");
+        existing.close();
+        const QString link = file(QStringLiteral("link.csv"));
+        QVERIFY(QFile::link(QStringLiteral("mine.csv"), link));
+        QCOMPARE(korlan({"--export", link, "--force"}).status, 0);
+        QVERIFY(QFileInfo(link).isSymLink());
+        QVERIFY(ReadBytes(mine).startsWith("step,"));
     }
 };
 

@@ -15,7 +15,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QVBoxLayout>
 
 #include <string>
@@ -240,16 +239,13 @@ bool CarDialog::saveFile(const QString& path) {
     if (!shown) {
         return false;
     }
-    const std::string text = CarJson(*shown);
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) ||
-        file.write(text.data(), static_cast<qint64>(text.size())) !=
-            static_cast<qint64>(text.size()) ||
-        !file.commit()) {
+    // The file dialog has asked before replacing a file.
+    if (const std::optional<Error> failed =
+            WriteCarFile(LocalPath(path), *shown, /*overwrite=*/true)) {
         toolkit::ShowProblem(this, Title,
-                             QStringLiteral("%1: %2\n\nThe car was not saved; choose another "
-                                            "folder or name.")
-                                 .arg(QDir::toNativeSeparators(path), file.errorString()));
+                             QString::fromStdString(failed->message) +
+                                 QStringLiteral("\n\nThe car was not saved; choose another "
+                                                "folder or name."));
         return false;
     }
     tell(QStringLiteral("Saved as %1.").arg(QFileInfo(path).fileName()));

@@ -1,7 +1,9 @@
 #include "savefile.h"
 
+#include "atomicfile.h"
+
+#include <QBuffer>
 #include <QDir>
-#include <QSaveFile>
 
 namespace korlan::toolkit {
 
@@ -11,21 +13,38 @@ QString Failure(const QString& path, const QString& cause) {
     return QStringLiteral("Cannot write \"%1\": %2.").arg(QDir::toNativeSeparators(path), cause);
 }
 
+QString Cause(const AtomicWriteProblem& problem) {
+    switch (problem.kind) {
+    case AtomicWriteProblem::Kind::NoFileName:
+        return QStringLiteral("it names no file");
+    case AtomicWriteProblem::Kind::Folder:
+        return QStringLiteral("it is a directory");
+    case AtomicWriteProblem::Kind::Failed:
+        return QString::fromStdString(problem.reason);
+    case AtomicWriteProblem::Kind::Exists:
+    case AtomicWriteProblem::Kind::Refused:
+        break;
+    }
+    return QString::fromStdString(problem.error.message);
+}
+
 } // namespace
 
 std::optional<QString> SaveFileAtomically(const QString& path, const ContentWriter& write) {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        return Failure(path, file.errorString());
-    }
+    // The content is made in memory and written by the one guarded writer, so that a device, a
+    // pipe or a folder is refused and a symbolic link is written through, as every file is.
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
     QString problem;
-    if (!write(file, problem)) {
-        file.cancelWriting();
-        return Failure(path, problem.isEmpty() ? file.errorString() : problem);
+    if (!write(buffer, problem)) {
+        return Failure(path, problem.isEmpty() ? buffer.errorString() : problem);
     }
-    // commit() reports a failed write that happened before (a full disk) as well as its own.
-    if (!file.commit()) {
-        return Failure(path, file.errorString());
+    if (const std::optional<AtomicWriteProblem> refused = WriteFileAtomicallyOr(
+            QFile::encodeName(path).toStdString(),
+            std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())),
+            /*replace=*/true)) {
+        return Failure(path, Cause(*refused));
     }
     return std::nullopt;
 }
