@@ -19,6 +19,9 @@
 #include <QTimer>
 #include <QUrl>
 
+#include <cmath>
+#include <numbers>
+
 using korlan::ImportTrackDialog;
 
 namespace {
@@ -108,6 +111,47 @@ private slots:
             QStringLiteral("The CSV header names no x,y or lat,lon columns (it names: east, "
                            "north). Choose another track")));
         QCOMPARE(ReportText(dialog, 0), QStringLiteral("-"));
+    }
+
+    // An open track is not a lap until the user asks to close it; a recording of two laps is
+    // said to be one.
+    void closesTheEndsOnlyWhenAskedAndCountsTheLaps() {
+        QTemporaryDir folder;
+        const auto writeTrack = [&folder](const char* name, const QStringList& rows) {
+            const QString path = folder.filePath(QLatin1String(name));
+            QFile file(path);
+            if (file.open(QIODevice::WriteOnly)) {
+                file.write(("x,y\n" + rows.join(QLatin1Char('\n')) + "\n").toUtf8());
+            }
+            return path;
+        };
+        QStringList open; // three sides of a 500 m square
+        for (int i = 0; i <= 150; ++i) {
+            const int along = i * 10;
+            const int x = along <= 500 ? along : (along <= 1000 ? 500 : 1500 - along);
+            const int y = along <= 500 ? 0 : (along <= 1000 ? along - 500 : 500);
+            open << QStringLiteral("%1,%2").arg(x).arg(y);
+        }
+        ImportTrackDialog dialog;
+        QVERIFY(!dialog.openTrack(writeTrack("open.csv", open)));
+        QVERIFY(!dialog.parts().saveAs->isEnabled());
+        QVERIFY(dialog.parts().message->text().contains(QStringLiteral("500.0 m apart")));
+        QVERIFY(dialog.parts().message->text().contains(
+            QStringLiteral("tick \"Close the ends with a straight\"")));
+        dialog.parts().closeEnds->setChecked(true);
+        QVERIFY(dialog.circuit() != nullptr);
+        QVERIFY(dialog.parts().saveAs->isEnabled());
+        QCOMPARE(ReportText(dialog, 3), QStringLiteral("500.0 m"));
+
+        QStringList twice; // a circle of 200 m driven round two times
+        for (int degree = 0; degree < 720; degree += 5) {
+            const double angle = degree * std::numbers::pi / 180;
+            twice << QStringLiteral("%1,%2").arg(200 * std::cos(angle)).arg(200 * std::sin(angle));
+        }
+        dialog.parts().closeEnds->setChecked(false);
+        QVERIFY(dialog.openTrack(writeTrack("twice.csv", twice)));
+        QCOMPARE(ReportText(dialog, 9), QStringLiteral("2"));
+        QVERIFY(dialog.parts().message->text().contains(QStringLiteral("holds 2 laps")));
     }
 
     void optionsRebuildThePreview() {

@@ -111,6 +111,9 @@ void ImportTrackDialog::buildParts() {
 
     auto* optionsBox = new QGroupBox(QStringLiteral("Options"), this);
     p.reverse = new QCheckBox(QStringLiteral("&Reverse direction"), optionsBox);
+    p.closeEnds = new QCheckBox(QStringLiteral("&Close the ends with a straight"), optionsBox);
+    p.closeEnds->setToolTip(QStringLiteral(
+        "Takes a track whose ends lie far apart as one lap, joined by a straight line."));
     p.startAt = MetresBox(0.0, 0.0, optionsBox);
     p.startAt->setToolTip(QStringLiteral("How far along the track, in its driving direction, "
                                          "the start line lies."));
@@ -122,18 +125,20 @@ void ImportTrackDialog::buildParts() {
     auto* options = new QFormLayout;
     optionsBox->setLayout(options);
     options->addRow(p.reverse);
+    options->addRow(p.closeEnds);
     options->addRow(QStringLiteral("Start line &at:"), p.startAt);
     options->addRow(QStringLiteral("S&moothing:"), p.smoothing);
     connect(p.reverse, &QCheckBox::toggled, this, &ImportTrackDialog::rebuild);
+    connect(p.closeEnds, &QCheckBox::toggled, this, &ImportTrackDialog::rebuild);
     connect(p.startAt, &QDoubleSpinBox::valueChanged, this, &ImportTrackDialog::rebuild);
     connect(p.smoothing, &QDoubleSpinBox::valueChanged, this, &ImportTrackDialog::rebuild);
 
     auto* reportBox = new QGroupBox(QStringLiteral("Report"), this);
     auto* report = new QFormLayout;
     reportBox->setLayout(report);
-    const std::array<const char*, 9> names{
+    const std::array<const char*, 10> names{
         "Format:",     "Points read:",  "Heights:",        "Closing gap:", "Loop length:",
-        "Lap length:", "Height range:", "Steepest grade:", "Smoothing:"};
+        "Lap length:", "Height range:", "Steepest grade:", "Smoothing:",   "Laps recorded:"};
     for (std::size_t i = 0; i < names.size(); ++i) {
         p.report.at(i) = new QLabel(NoValue, reportBox);
         p.report.at(i)->setTextInteractionFlags(Qt::TextSelectableByMouse);
@@ -200,6 +205,14 @@ void ImportTrackDialog::rebuild() {
     if (!track_) {
         return;
     }
+    if (!parts_.closeEnds->isChecked()) {
+        if (const std::optional<Error> open = OpenEndsProblem(track_->loop)) {
+            circuit_.reset();
+            showRefusal(QString::fromStdString(open->message) +
+                        QStringLiteral("; tick \"Close the ends with a straight\" to join them"));
+            return;
+        }
+    }
     const Expected<ImportedCircuit> built = BuildCircuit(*track_, options());
     if (!built) {
         circuit_.reset();
@@ -212,7 +225,7 @@ void ImportTrackDialog::rebuild() {
 
 void ImportTrackDialog::showReport() {
     const ImportReport& r = circuit_->report;
-    const std::array<QString, 9> values{
+    const std::array<QString, 10> values{
         FormatText(r.format),
         QString::number(r.pointsRead),
         r.hasElevation ? QStringLiteral("from the track") : QStringLiteral("none: level"),
@@ -221,7 +234,8 @@ void ImportTrackDialog::showReport() {
         Metres(r.lapLength),
         QStringLiteral("%1 to %2").arg(Metres(r.heightMin)).arg(Metres(r.heightMax)),
         QStringLiteral("%1 %").arg(r.steepestGrade, 0, 'f', 2),
-        r.smoothing > 0 ? Metres(r.smoothing, 0) : QStringLiteral("none")};
+        r.smoothing > 0 ? Metres(r.smoothing, 0) : QStringLiteral("none"),
+        QString::number(r.lapsInRecording)};
     for (std::size_t i = 0; i < values.size(); ++i) {
         parts_.report.at(i)->setText(values.at(i));
     }
@@ -230,6 +244,10 @@ void ImportTrackDialog::showReport() {
         notes << QStringLiteral("The track's ends are %1 apart: the lap closes them with a "
                                 "straight line.")
                      .arg(Metres(r.closingGap));
+    }
+    if (r.lapsInRecording > 1) {
+        notes << QStringLiteral("The recording holds %1 laps: the circuit is made of the first.")
+                     .arg(r.lapsInRecording);
     }
     if (!r.hasElevation) {
         notes << QStringLiteral("The track has no heights: the circuit is level.");

@@ -35,13 +35,14 @@ public:
         QLineEdit* track = nullptr; // the track file's path, read-only
         QPushButton* browse = nullptr;
         QCheckBox* reverse = nullptr;
+        QCheckBox* closeEnds = nullptr;      // join ends too far apart for one lap with a straight
         QDoubleSpinBox* startAt = nullptr;   // metres
         QDoubleSpinBox* smoothing = nullptr; // metres, 0 = none
         TrackPreview* preview = nullptr;
         QLabel* message = nullptr; // a refusal, or a word about the track
         // Format, points read, elevation, closing gap, loop length, lap length, heights,
-        // steepest grade, smoothing.
-        std::array<QLabel*, 9> report{};
+        // steepest grade, smoothing, laps in the recording.
+        std::array<QLabel*, 10> report{};
         QPushButton* saveAs = nullptr;
         QPushButton* close = nullptr;
     };
