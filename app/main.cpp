@@ -8,9 +8,9 @@
 #include "modglobal.h"
 #include "quietexport.h"
 #include "restorework.h"
-#include "workrecovery.h"
 #include "startupreport.h"
 #include "viewmenu.h"
+#include "workrecovery.h"
 
 #include <QApplication>
 #include <QCoreApplication>

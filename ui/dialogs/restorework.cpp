@@ -22,12 +22,12 @@ bool OfferAbandonedWork(QWidget* parent, const QString& folder,
     const QString name = work.value().holdsPlan
                              ? QString::fromStdString(work.value().plan.name)
                              : QString::fromStdString(work.value().plan.circuitName);
-    QMessageBox box(QMessageBox::Question, QStringLiteral("Restore Unsaved Plan"),
-                    QStringLiteral("KORLAN did not end properly last time. Restore the unsaved "
-                                   "work on \"%1\" as it was at %2?")
-                        .arg(name, QLocale().toString(QFileInfo(file).lastModified(),
-                                                      QLocale::ShortFormat)),
-                    QMessageBox::NoButton, parent);
+    QMessageBox box(
+        QMessageBox::Question, QStringLiteral("Restore Unsaved Plan"),
+        QStringLiteral("KORLAN did not end properly last time. Restore the unsaved "
+                       "work on \"%1\" as it was at %2?")
+            .arg(name, QLocale().toString(QFileInfo(file).lastModified(), QLocale::ShortFormat)),
+        QMessageBox::NoButton, parent);
     box.setObjectName(QStringLiteral("msgRestoreWork"));
     box.setInformativeText(QStringLiteral("Discard removes it for good."));
     QPushButton* restoreButton = box.addButton(QStringLiteral("&Restore"), QMessageBox::AcceptRole);

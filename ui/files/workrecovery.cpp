@@ -54,9 +54,9 @@ void ReadWindowPart(const QJsonObject& part, RecoveredWork& work) {
     const QJsonObject lap = part.value(QStringLiteral("lap")).toObject();
     const QJsonArray strategy = lap.value(QStringLiteral("strategy")).toArray();
     if (strategy.size() == 3) {
-        work.lap = LapInputs{Strategy::Metres(strategy[0].toInt(), strategy[1].toInt(),
-                                              strategy[2].toInt()),
-                             lap.value(QStringLiteral("first_lap")).toBool() ? 1 : 0, 0};
+        work.lap = LapInputs{
+            Strategy::Metres(strategy[0].toInt(), strategy[1].toInt(), strategy[2].toInt()),
+            lap.value(QStringLiteral("first_lap")).toBool() ? 1 : 0, 0};
     }
     const QJsonArray captions = part.value(QStringLiteral("captions")).toArray();
     for (qsizetype i = 0; i < std::min<qsizetype>(captions.size(), 3); ++i) {
@@ -138,8 +138,8 @@ void WorkRecovery::saveNow() {
 }
 
 QStringList AbandonedWork(const QString& folder) {
-    QFileInfoList files = QDir(folder).entryInfoList({QStringLiteral("*") + WorkSuffix},
-                                                     QDir::Files, QDir::Time);
+    QFileInfoList files =
+        QDir(folder).entryInfoList({QStringLiteral("*") + WorkSuffix}, QDir::Files, QDir::Time);
     QStringList abandoned;
     for (const QFileInfo& file : files) {
         QLockFile lock(file.filePath() + LockSuffix);

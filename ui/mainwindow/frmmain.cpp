@@ -6,6 +6,7 @@
 #include "checkbox.h"
 #include "circuitdrop.h"
 #include "circuitname.h"
+#include "editmenu.h"
 #include "exportactions.h"
 #include "filemenu.h"
 #include "formwindow.h"
@@ -22,7 +23,6 @@
 #include "strategymenu.h"
 #include "tracktables.h"
 #include "viewmenu.h"
-#include "editmenu.h"
 #include "workstep.h"
 
 #include <QDir>
@@ -326,7 +326,8 @@ bool FrmMain::openCircuitFile(const std::filesystem::path& path, bool remember,
         emit circuitRefused(message);
         return false;
     }
-    circuit_ = std::make_shared<const OpenedCircuit>(OpenedCircuit{path, std::move(planCopy), *fresh});
+    circuit_ =
+        std::make_shared<const OpenedCircuit>(OpenedCircuit{path, std::move(planCopy), *fresh});
     state_ = std::move(*fresh);
     circuitPath_ = path;
     lapLimit_ = LapLimitOf(state_);
@@ -611,8 +612,8 @@ void FrmMain::noteChange(const QString& text) {
     if (now == recorded_) {
         return;
     }
-    history_.push(new WorkStep(text, recorded_, now,
-                               [this](const WindowWork& work) { restoreWork(work); }));
+    history_.push(
+        new WorkStep(text, recorded_, now, [this](const WindowWork& work) { restoreWork(work); }));
     recorded_ = std::move(now);
     emit workChanged();
 }

@@ -21,8 +21,8 @@ void AddEditMenu(toolkit::FormWindow& window, QUndoStack& history) {
     QAction* redo = history.createRedoAction(edit, QStringLiteral("&Redo"));
     redo->setObjectName(QStringLiteral("mnuRedo"));
     // Both habits: Ctrl+Shift+Z of most desktops and Ctrl+Y of others.
-    redo->setShortcuts({QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z),
-                        QKeySequence(Qt::CTRL | Qt::Key_Y)});
+    redo->setShortcuts(
+        {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)});
     edit->addAction(undo);
     edit->addAction(redo);
 }
