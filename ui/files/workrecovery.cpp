@@ -83,12 +83,12 @@ std::string RecoveryJson(const RecoveredWork& work) {
 }
 
 Expected<RecoveredWork> ReadRecoveredWork(const QString& file) {
-    Expected<Plan> plan = ReadPlanFile(FromQt(file).string());
+    const Expected<Plan> plan = ReadPlanFile(FromQt(file).string());
     if (!plan) {
         return plan.error();
     }
     RecoveredWork work;
-    work.plan = std::move(plan.value());
+    work.plan = plan.value();
     QFile in(file);
     if (in.open(QIODevice::ReadOnly)) {
         ReadWindowPart(QJsonDocument::fromJson(in.readAll())

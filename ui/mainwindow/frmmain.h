@@ -81,7 +81,7 @@ public:
     // in another run of the program (its plan unsaved); the problem is shown when its circuit
     // cannot be opened. Only while loaded.
     [[nodiscard]] RecoveredWork recoverableWork() const;
-    bool restoreRecovered(const RecoveredWork& work);
+    bool restoreRecovered(const RecoveredWork& recovered);
     // Shows the Import Track dialog over the window, with `trackFile` read when given; the
     // circuit it saves is then opened as openCircuit does.
     void importTrack(const QString& trackFile);
