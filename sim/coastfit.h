@@ -1,0 +1,55 @@
+#pragma once
+
+#include "car.h"
+#include "expected.h"
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace korlan {
+
+// One coast-down as logged: the car rolling with the engine off, samples in time order.
+struct CoastRun {
+    std::vector<double> time;     // seconds
+    std::vector<double> speed;    // m/s per sample; empty when the run is fitted on positions
+    std::vector<double> position; // metres along the road per sample, used when `speed` is empty
+    std::vector<double> gradient; // rise over horizontal run per sample; empty on level ground
+};
+
+// A fitted value and its 95 % interval.
+struct FittedValue {
+    double value = 0.0;
+    double low = 0.0;
+    double high = 0.0;
+};
+
+struct CoastFit {
+    FittedValue rollingResistance; // N
+    FittedValue airDrag;           // N per (m/s)²
+    std::size_t runs = 0;
+    std::size_t samples = 0;
+    std::optional<double> rmsSpeed;    // m/s, over the runs fitted on speeds
+    std::optional<double> rmsPosition; // metres, over the runs fitted on positions
+    int iterations = 0;
+};
+
+// A run counts when it coasts at least this long; one of them must start above
+// CalibrationSpeedKmh for the rolling resistance and the air drag to part.
+inline constexpr double ShortestCoast = 20.0;       // seconds
+inline constexpr double CalibrationSpeedKmh = 25.0; // km/h
+
+// The rolling resistance and the air drag that make the car model, m dv/dt = -R - k v² - m g G,
+// integrated from each run's first sample (with a free start speed, and a free start position
+// for a run of positions), follow the logged speeds or positions of all the runs best, by
+// damped Gauss-Newton on the trajectories; the mass and gravity are `car`'s, its R and k the
+// first guess. The intervals come from the fit's Jacobian. An Error, in one line, when no run
+// is long and fast enough, or when the fit does not settle.
+Expected<CoastFit> FitCoastDown(const std::vector<CoastRun>& runs, const Car& car);
+
+// `base` with the fitted rolling resistance and air drag, named "<name> (calibrated)" (the
+// name shortened to fit a car file's 100 characters; a name so marked keeps its mark once).
+Car CalibratedCar(const Car& base, const CoastFit& fit);
+
+} // namespace korlan

@@ -1,0 +1,157 @@
+// The coast-down fit on runs made from the car model with known values.
+
+#include "coastdown.h"
+#include "coastfit.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+namespace korlan::test {
+namespace {
+
+constexpr double TrueRolling = 5.2;
+constexpr double TrueDrag = 0.0231;
+
+Car TestCar() {
+    Car car;
+    car.massKg = 95.0;
+    return car;
+}
+
+std::vector<CoastRun> MadeRuns(CoastSpec spec, int count, bool positions) {
+    std::vector<CoastRun> runs;
+    for (int i = 0; i < count; ++i) {
+        spec.seed = 11U + static_cast<unsigned>(i);
+        CoastRun run = MakeCoastDown(spec).logged;
+        (positions ? run.speed : run.position).clear();
+        runs.push_back(run);
+    }
+    return runs;
+}
+
+void ExpectWithin(const FittedValue& fitted, double truth, double share, const char* what) {
+    EXPECT_NEAR(fitted.value, truth, share * truth) << what;
+    EXPECT_LE(fitted.low, truth) << what;
+    EXPECT_GE(fitted.high, truth) << what;
+    EXPECT_LT(fitted.low, fitted.value) << what;
+    EXPECT_GT(fitted.high, fitted.value) << what;
+}
+
+TEST(CoastFitTest, ThreeRunsOfSpeedsAtOneHertz) {
+    const Expected<CoastFit> fit = FitCoastDown(MadeRuns(CoastSpec{}, 3, false), TestCar());
+    ASSERT_TRUE(fit) << fit.error().message;
+    ExpectWithin(fit.value().rollingResistance, TrueRolling, 0.03, "rolling resistance");
+    ExpectWithin(fit.value().airDrag, TrueDrag, 0.10, "air drag");
+    EXPECT_EQ(fit.value().runs, 3U);
+    ASSERT_TRUE(fit.value().rmsSpeed);
+    EXPECT_NEAR(*fit.value().rmsSpeed, 0.05, 0.01); // the noise, nothing of the model left over
+    EXPECT_FALSE(fit.value().rmsPosition);
+}
+
+TEST(CoastFitTest, ThreeRunsOfPositionsAtFiveHertz) {
+    CoastSpec spec;
+    spec.hz = 5.0;
+    spec.positionNoise = 1.5;
+    spec.startAt = 250.0;
+    const Expected<CoastFit> fit = FitCoastDown(MadeRuns(spec, 3, true), TestCar());
+    ASSERT_TRUE(fit) << fit.error().message;
+    ExpectWithin(fit.value().rollingResistance, TrueRolling, 0.05, "rolling resistance");
+    ExpectWithin(fit.value().airDrag, TrueDrag, 0.20, "air drag");
+    ASSERT_TRUE(fit.value().rmsPosition);
+    EXPECT_NEAR(*fit.value().rmsPosition, 1.5, 0.2);
+}
+
+// Speeds and positions together, each weighed by its own scatter; the slope each run was
+// driven on enters the model; the base car's values are only the first guess.
+TEST(CoastFitTest, MixedRunsOnASlopeFromAFarGuess) {
+    CoastSpec spec;
+    spec.gradientAt = [](double s) { return 0.01 * std::sin(s / 80.0); };
+    std::vector<CoastRun> runs = MadeRuns(spec, 2, false);
+    spec.hz = 5.0;
+    spec.positionNoise = 1.5;
+    for (const CoastRun& run : MadeRuns(spec, 2, true)) {
+        runs.push_back(run);
+    }
+    Car guess = TestCar();
+    guess.rollingResistanceN = 1.0;
+    guess.airDragFactor = 0.1;
+    const Expected<CoastFit> fit = FitCoastDown(runs, guess);
+    ASSERT_TRUE(fit) << fit.error().message;
+    ExpectWithin(fit.value().rollingResistance, TrueRolling, 0.03, "rolling resistance");
+    ExpectWithin(fit.value().airDrag, TrueDrag, 0.10, "air drag");
+    EXPECT_TRUE(fit.value().rmsSpeed && fit.value().rmsPosition);
+}
+
+// A slight steady slope taken as level: one direction is off by the slope's force (9 %), both
+// together only by its square (2 %: the downhill run coasts longer and weighs a little more).
+TEST(CoastFitTest, RunsBothWaysCancelASlightSlope) {
+    constexpr double Slope = 0.0005;
+    const auto fitOn = [](const std::vector<double>& gradients) {
+        std::vector<CoastRun> runs;
+        for (const double g : gradients) {
+            CoastSpec spec;
+            spec.speedNoise = 0.0;
+            spec.gradientAt = [g](double) { return g; };
+            CoastRun run = MakeCoastDown(spec).logged;
+            run.gradient.clear(); // the logger knows nothing of the slope
+            runs.push_back(run);
+        }
+        return FitCoastDown(runs, TestCar());
+    };
+    const Expected<CoastFit> oneWay = fitOn({Slope});
+    const Expected<CoastFit> bothWays = fitOn({Slope, -Slope});
+    ASSERT_TRUE(oneWay && bothWays);
+    EXPECT_NEAR(oneWay.value().rollingResistance.value, TrueRolling + 95.0 * 9.81 * Slope, 0.02);
+    EXPECT_NEAR(bothWays.value().rollingResistance.value, TrueRolling, 0.03 * TrueRolling);
+    EXPECT_NEAR(bothWays.value().airDrag.value, TrueDrag, 0.10 * TrueDrag);
+}
+
+TEST(CoastFitTest, RefusesRunsThatCannotTellTheTwoApart) {
+    struct Case {
+        const char* name;
+        double fromKmh;
+        double toKmh;
+        const char* says;
+    };
+    const std::vector<Case> cases{
+        {"too slow", 22.0, 7.0, "the fastest starts at "},
+        {"too short", 35.0, 33.0, "the longest coasts "},
+    };
+    for (const Case& c : cases) {
+        CoastSpec spec;
+        spec.fromKmh = c.fromKmh;
+        spec.toKmh = c.toKmh;
+        const Expected<CoastFit> fit = FitCoastDown(MadeRuns(spec, 2, false), TestCar());
+        ASSERT_FALSE(fit) << c.name;
+        const std::string& message = fit.error().message;
+        EXPECT_NE(message.find("needs at least one run that coasts from above 25 km/h"),
+                  std::string::npos)
+            << message;
+        // The message says how fast or how long the best run is.
+        const std::size_t says = message.find(c.says);
+        ASSERT_NE(says, std::string::npos) << message;
+        const double figure = std::stod(message.substr(says + std::string(c.says).size()));
+        EXPECT_NEAR(figure, c.fromKmh < 25.0 ? c.fromKmh : 7.0, 1.0) << message;
+    }
+    const Expected<CoastFit> none = FitCoastDown({}, TestCar());
+    ASSERT_FALSE(none);
+    EXPECT_NE(none.error().message.find("no coast-down"), std::string::npos);
+}
+
+// A run the model cannot follow (the car speeds up half way, as with the engine on) is no
+// coast-down: the fit says so rather than giving figures.
+TEST(CoastFitTest, RefusesARunThatIsNoCoastDown) {
+    CoastRun run = MakeCoastDown(CoastSpec{}).logged;
+    for (std::size_t i = run.speed.size() / 2; i < run.speed.size(); ++i) {
+        run.speed[i] += 0.2 * static_cast<double>(i - run.speed.size() / 2);
+    }
+    const Expected<CoastFit> fit = FitCoastDown({run}, TestCar());
+    ASSERT_FALSE(fit);
+    EXPECT_NE(fit.error().message.find("negative"), std::string::npos) << fit.error().message;
+}
+
+} // namespace
+} // namespace korlan::test

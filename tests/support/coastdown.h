@@ -1,0 +1,70 @@
+#pragma once
+
+#include "coastfit.h"
+
+#include <cmath>
+#include <functional>
+#include <random>
+#include <vector>
+
+// Coast-downs made from the car model with known values: what a logger would write while the
+// car rolls with the engine off from one speed down to another.
+namespace korlan::test {
+
+struct CoastSpec {
+    double massKg = 95.0;
+    double gravity = 9.81;
+    double rollingN = 5.2;
+    double dragFactor = 0.0231; // N per (m/s)²
+    double fromKmh = 35.0;
+    double toKmh = 7.0;
+    double hz = 1.0;
+    double speedNoise = 0.05;   // m/s, standard deviation
+    double positionNoise = 0.0; // metres, standard deviation
+    double startAt = 0.0;       // metres along the road at the first sample
+    // The slope at a distance along the road, rise over horizontal run; level without one.
+    std::function<double(double)> gradientAt;
+    unsigned seed = 1;
+};
+
+// The samples as logged (noise added) and as driven.
+struct MadeCoast {
+    CoastRun logged;              // time, speed and position (noisy), gradient where driven
+    std::vector<double> position; // metres, as driven
+    std::vector<double> speed;    // m/s, as driven
+};
+
+// Integrates m dv/dt = -R - k v² - m g G(s) with fine Runge-Kutta steps and samples it at `hz`
+// until the speed falls below `toKmh`.
+inline MadeCoast MakeCoastDown(const CoastSpec& spec) {
+    const auto slope = [&spec](double s) { return spec.gradientAt ? spec.gradientAt(s) : 0.0; };
+    const auto rate = [&](double v, double s) {
+        return -(spec.rollingN + spec.dragFactor * v * v) / spec.massKg - spec.gravity * slope(s);
+    };
+    constexpr int StepsPerSample = 200;
+    const double h = 1.0 / spec.hz / StepsPerSample;
+    std::mt19937 random(spec.seed);
+    std::normal_distribution<double> unit(0.0, 1.0);
+    MadeCoast made;
+    double v = spec.fromKmh / 3.6;
+    double s = spec.startAt;
+    for (int j = 0; v >= spec.toKmh / 3.6; ++j) {
+        made.logged.time.push_back(j / spec.hz);
+        made.logged.speed.push_back(v + spec.speedNoise * unit(random));
+        made.logged.position.push_back(s + spec.positionNoise * unit(random));
+        made.logged.gradient.push_back(slope(s));
+        made.speed.push_back(v);
+        made.position.push_back(s);
+        for (int k = 0; k < StepsPerSample; ++k) {
+            const double a1 = rate(v, s);
+            const double a2 = rate(v + h / 2 * a1, s + h / 2 * v);
+            const double a3 = rate(v + h / 2 * a2, s + h / 2 * (v + h / 2 * a1));
+            const double a4 = rate(v + h * a3, s + h * (v + h / 2 * a2));
+            s += h / 6 * (v + 2 * (v + h / 2 * a1) + 2 * (v + h / 2 * a2) + (v + h * a3));
+            v += h / 6 * (a1 + 2 * a2 + 2 * a3 + a4);
+        }
+    }
+    return made;
+}
+
+} // namespace korlan::test
