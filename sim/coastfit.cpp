@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <iterator>
 #include <string>
 #include <string_view>
 
@@ -45,34 +46,64 @@ struct Unknowns {
     }
 };
 
-// The speed and position and their derivatives by R, k and the start speed.
-using State = std::array<double, 8>;
-enum : std::size_t { V, S, VR, VK, VV, SR, SK, SV };
+// The speed and position and their derivatives by R, k, the start speed and the start
+// position.
+using State = std::array<double, 10>;
+enum : std::size_t { V, S, VR, VK, VV, VP, SR, SK, SV, SP };
+
+using Slopes = std::vector<std::pair<double, double>>;
+
+struct Slope {
+    double gradient = 0.0;
+    double change = 0.0; // per metre
+};
+
+// The road's slope at `s`: straight between the given distances, as at the nearest beyond them.
+Slope SlopeAt(const Slopes& slopes, double s) {
+    const auto after =
+        std::upper_bound(slopes.begin(), slopes.end(), s,
+                         [](double d, const std::pair<double, double>& p) { return d < p.first; });
+    if (after == slopes.begin()) {
+        return {slopes.empty() ? 0.0 : slopes.front().second, 0.0};
+    }
+    const auto before = std::prev(after);
+    if (after == slopes.end() || !(after->first > before->first)) {
+        return {before->second, 0.0};
+    }
+    const double change = (after->second - before->second) / (after->first - before->first);
+    return {before->second + change * (s - before->first), change};
+}
 
 struct Physics {
     double rolling = 0.0;
     double drag = 0.0;
     double inverseMass = 0.0;
     double gravity = 0.0;
+    const Slopes* slopes = nullptr;
 };
 
-State Rates(const State& x, const Physics& car, double gradient) {
+State Rates(const State& x, const Physics& car) {
     const double v = x[V];
+    const Slope slope = SlopeAt(*car.slopes, x[S]);
     const double acceleration =
-        -(car.rolling + car.drag * v * v) * car.inverseMass - car.gravity * gradient;
+        -(car.rolling + car.drag * v * v) * car.inverseMass - car.gravity * slope.gradient;
     State rate{};
     if (v <= 0.0 && acceleration <= 0.0) {
         return rate; // stopped: the resistances hold the car, they do not push it back
     }
-    const double damping = 2.0 * car.drag * v * car.inverseMass;
+    // How the acceleration follows the speed and the position.
+    const double bySpeed = -2.0 * car.drag * v * car.inverseMass;
+    const double byPosition = -car.gravity * slope.change;
     rate[V] = acceleration;
     rate[S] = v;
-    rate[VR] = -car.inverseMass - damping * x[VR];
-    rate[VK] = -v * v * car.inverseMass - damping * x[VK];
-    rate[VV] = -damping * x[VV];
+    rate[VR] = -car.inverseMass + bySpeed * x[VR] + byPosition * x[SR];
+    rate[VK] = -v * v * car.inverseMass + bySpeed * x[VK] + byPosition * x[SK];
+    rate[VV] = bySpeed * x[VV] + byPosition * x[SV];
+    rate[VP] = bySpeed * x[VP] + byPosition * x[SP];
     rate[SR] = x[VR];
     rate[SK] = x[VK];
     rate[SV] = x[VV];
+    rate[SP] = x[VP];
     return rate;
 }
 
@@ -84,13 +115,11 @@ State Advanced(const State& x, const State& rate, double h) {
     return y;
 }
 
-// One step of h from a slope of `from` to one of `to`, straight between them in time.
-void RungeKutta(State& x, const Physics& car, double from, double to, double h) {
-    const double middle = (from + to) / 2.0;
-    const State k1 = Rates(x, car, from);
-    const State k2 = Rates(Advanced(x, k1, h / 2.0), car, middle);
-    const State k3 = Rates(Advanced(x, k2, h / 2.0), car, middle);
-    const State k4 = Rates(Advanced(x, k3, h), car, to);
+void RungeKutta(State& x, const Physics& car, double h) {
+    const State k1 = Rates(x, car);
+    const State k2 = Rates(Advanced(x, k1, h / 2.0), car);
+    const State k3 = Rates(Advanced(x, k2, h / 2.0), car);
+    const State k4 = Rates(Advanced(x, k3, h), car);
     for (std::size_t i = 0; i < x.size(); ++i) {
         x[i] += h / 6.0 * (k1[i] + 2.0 * k2[i] + 2.0 * k3[i] + k4[i]);
     }
@@ -168,27 +197,24 @@ struct Problem {
 Evaluation Evaluate(const Problem& problem, const std::vector<double>& unknowns) {
     const std::size_t n = problem.layout.count;
     Evaluation result{0.0, Matrix(n), std::vector<double>(n, 0.0), 0.0, 0.0, 0, 0};
-    const Physics car{unknowns[0], unknowns[1], problem.inverseMass, problem.gravity};
     for (std::size_t r = 0; r < problem.runs.size(); ++r) {
         const CoastRun& run = problem.runs[r];
+        const Physics car{unknowns[0], unknowns[1], problem.inverseMass, problem.gravity,
+                          &run.slopes};
         const bool positions = Positions(run);
         const std::size_t speedAt = problem.layout.startSpeed[r];
         const std::size_t positionAt = problem.layout.startPosition[r];
         State x{};
         x[V] = unknowns[speedAt];
-        x[S] = positions ? unknowns[positionAt] : 0.0;
+        x[S] = positions ? unknowns[positionAt] : run.startPosition;
         x[VV] = 1.0;
+        x[SP] = 1.0;
         for (std::size_t i = 0; i < run.time.size(); ++i) {
             if (i > 0) {
-                // The slope between two samples goes straight from the one to the other.
                 const double span = run.time[i] - run.time[i - 1];
-                const double from = run.gradient.empty() ? 0.0 : run.gradient[i - 1];
-                const double to = run.gradient.empty() ? 0.0 : run.gradient[i];
                 const double steps = std::max(1.0, std::ceil(span / SubStep));
                 for (int step = 0; step < static_cast<int>(steps); ++step) {
-                    const double a = from + (to - from) * step / steps;
-                    const double b = from + (to - from) * (step + 1) / steps;
-                    RungeKutta(x, car, a, b, span / steps);
+                    RungeKutta(x, car, span / steps);
                 }
             }
             // One residual and its row of the Jacobian: R, k, start speed, start position.
@@ -198,7 +224,7 @@ Evaluation Evaluate(const Problem& problem, const std::vector<double>& unknowns)
                 {0, (positions ? x[SR] : x[VR]) / scale},
                 {1, (positions ? x[SK] : x[VK]) / scale},
                 {speedAt, (positions ? x[SV] : x[VV]) / scale},
-                {positionAt, positions ? 1.0 / scale : 0.0},
+                {positionAt, positions ? x[SP] / scale : 0.0},
             }};
             const double scaled = residual / scale;
             result.cost += scaled * scaled;

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace korlan {
@@ -15,7 +16,12 @@ struct CoastRun {
     std::vector<double> time;     // seconds
     std::vector<double> speed;    // m/s per sample; empty when the run is fitted on positions
     std::vector<double> position; // metres along the road per sample, used when `speed` is empty
-    std::vector<double> gradient; // rise over horizontal run per sample; empty on level ground
+    // The road's slope, rise over horizontal run, by distance along the road: pairs of a
+    // distance (rising) and the slope there, straight between them and as at the nearest
+    // beyond them; level without any. The model takes it where the model's car is, never where
+    // a scattered sample lies.
+    std::vector<std::pair<double, double>> slopes;
+    double startPosition = 0.0; // metres along the road at the first sample of a run of speeds
 };
 
 // A fitted value and its 95 % interval.

@@ -68,7 +68,9 @@ TEST(CoastFitTest, ThreeRunsOfPositionsAtFiveHertz) {
 // driven on enters the model; the base car's values are only the first guess.
 TEST(CoastFitTest, MixedRunsOnASlopeFromAFarGuess) {
     CoastSpec spec;
-    spec.gradientAt = [](double s) { return 0.01 * std::sin(s / 80.0); };
+    for (double s = 0.0; s < 1000.0; s += 5.0) {
+        spec.slopes.emplace_back(s, 0.01 * std::sin(s / 80.0));
+    }
     std::vector<CoastRun> runs = MadeRuns(spec, 2, false);
     spec.hz = 5.0;
     spec.positionNoise = 1.5;
@@ -94,9 +96,9 @@ TEST(CoastFitTest, RunsBothWaysCancelASlightSlope) {
         for (const double g : gradients) {
             CoastSpec spec;
             spec.speedNoise = 0.0;
-            spec.gradientAt = [g](double) { return g; };
+            spec.slopes = {{0.0, g}};
             CoastRun run = MakeCoastDown(spec).logged;
-            run.gradient.clear(); // the logger knows nothing of the slope
+            run.slopes.clear(); // the logger knows nothing of the slope
             runs.push_back(run);
         }
         return FitCoastDown(runs, TestCar());

@@ -2,9 +2,11 @@
 
 #include "coastfit.h"
 
+#include <algorithm>
 #include <cmath>
-#include <functional>
+#include <iterator>
 #include <random>
+#include <utility>
 #include <vector>
 
 // Coast-downs made from the car model with known values: what a logger would write while the
@@ -22,14 +24,14 @@ struct CoastSpec {
     double speedNoise = 0.05;   // m/s, standard deviation
     double positionNoise = 0.0; // metres, standard deviation
     double startAt = 0.0;       // metres along the road at the first sample
-    // The slope at a distance along the road, rise over horizontal run; level without one.
-    std::function<double(double)> gradientAt;
+    // The road's slope by distance along it, as the fit takes it (CoastRun::slopes).
+    std::vector<std::pair<double, double>> slopes;
     unsigned seed = 1;
 };
 
 // The samples as logged (noise added) and as driven.
 struct MadeCoast {
-    CoastRun logged;              // time, speed and position (noisy), gradient where driven
+    CoastRun logged;              // time, speed and position (noisy), and the slopes
     std::vector<double> position; // metres, as driven
     std::vector<double> speed;    // m/s, as driven
 };
@@ -37,7 +39,20 @@ struct MadeCoast {
 // Integrates m dv/dt = -R - k v² - m g G(s) with fine Runge-Kutta steps and samples it at `hz`
 // until the speed falls below `toKmh`.
 inline MadeCoast MakeCoastDown(const CoastSpec& spec) {
-    const auto slope = [&spec](double s) { return spec.gradientAt ? spec.gradientAt(s) : 0.0; };
+    const auto slope = [&spec](double s) {
+        const auto& knots = spec.slopes;
+        const auto after =
+            std::upper_bound(knots.begin(), knots.end(), std::make_pair(s, HUGE_VAL));
+        if (after == knots.begin()) {
+            return knots.empty() ? 0.0 : knots.front().second;
+        }
+        const auto before = std::prev(after);
+        if (after == knots.end() || !(after->first > before->first)) {
+            return before->second;
+        }
+        return before->second + (after->second - before->second) * (s - before->first) /
+                                    (after->first - before->first);
+    };
     const auto rate = [&](double v, double s) {
         return -(spec.rollingN + spec.dragFactor * v * v) / spec.massKg - spec.gravity * slope(s);
     };
@@ -46,13 +61,14 @@ inline MadeCoast MakeCoastDown(const CoastSpec& spec) {
     std::mt19937 random(spec.seed);
     std::normal_distribution<double> unit(0.0, 1.0);
     MadeCoast made;
+    made.logged.slopes = spec.slopes;
+    made.logged.startPosition = spec.startAt;
     double v = spec.fromKmh / 3.6;
     double s = spec.startAt;
     for (int j = 0; v >= spec.toKmh / 3.6; ++j) {
         made.logged.time.push_back(j / spec.hz);
         made.logged.speed.push_back(v + spec.speedNoise * unit(random));
         made.logged.position.push_back(s + spec.positionNoise * unit(random));
-        made.logged.gradient.push_back(slope(s));
         made.speed.push_back(v);
         made.position.push_back(s);
         for (int k = 0; k < StepsPerSample; ++k) {

@@ -1,0 +1,30 @@
+#pragma once
+
+#include "coastfit.h"
+#include "expected.h"
+#include "modglobal.h"
+#include "runlog.h"
+
+#include <utility>
+#include <vector>
+
+namespace korlan::cli {
+
+// A coast-down ends where the car has stopped: below this speed the resistances no longer act.
+inline constexpr double StoppedSpeed = 0.5; // m/s
+
+// The coast-downs of a logged run: without an engine column the whole log from its first
+// sample, with one every stretch with the engine off; each ends where the car has stopped.
+// Without a circuit the road is level and a log of positions is measured along its own path;
+// with `circuit` the log is laid on it (as telemetry does) and its gradient applies. An Error
+// (without the file's name) when the log does not follow the circuit; no runs at all when the
+// engine runs throughout.
+Expected<std::vector<CoastRun>> CoastRunsOf(const RunLog& log, const ModGlobal* circuit);
+
+// The slopes of the circuit in `track` as the lap model drives them (each point's gradient from
+// that point to the next), each at the middle of its piece, by distance driven from `from` to
+// `to` metres, over as many rounds of `roundLength` as that takes.
+std::vector<std::pair<double, double>> CircuitSlopes(const ModGlobal& track, double roundLength,
+                                                     double from, double to);
+
+} // namespace korlan::cli
