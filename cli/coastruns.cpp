@@ -169,11 +169,13 @@ std::vector<std::pair<double, double>> CircuitSlopes(const ModGlobal& track, dou
     }
     // Each piece's slope at its middle: the model's car feels the steps of the lap's slopes
     // evened out between them, with a pull that follows where it is.
-    for (double round = std::floor(from / roundLength); round * roundLength <= to; round += 1.0) {
+    const auto first = static_cast<long long>(std::floor(from / roundLength));
+    const auto last = static_cast<long long>(std::floor(to / roundLength));
+    for (long long round = first; round <= last; ++round) {
         for (int p = 1; p <= PointCount; ++p) {
             const double begin = track.CumDistance(p);
             const double end = p < PointCount ? track.CumDistance(p + 1) : roundLength;
-            const double at = round * roundLength + (begin + end) / 2.0;
+            const double at = static_cast<double>(round) * roundLength + (begin + end) / 2.0;
             if (end > begin && at <= to + roundLength) {
                 slopes.emplace_back(at, track.Gradient(p));
             }

@@ -339,14 +339,14 @@ std::string KmhText(double metresPerSecond) {
 
 } // namespace
 
-Expected<CoastFit> FitCoastDown(const std::vector<CoastRun>& given, const Car& car) {
+Expected<CoastFit> FitCoastDown(const std::vector<CoastRun>& runs, const Car& car) {
     // The runs long and fast enough to count, and the start speed each is first guessed at.
-    std::vector<CoastRun> runs;
+    std::vector<CoastRun> counted;
     std::vector<double> startSpeeds;
     double fastest = 0.0;
     double longest = 0.0;
     bool fastEnough = false;
-    for (const CoastRun& run : given) {
+    for (const CoastRun& run : runs) {
         if (run.time.size() < 3) {
             continue;
         }
@@ -358,13 +358,13 @@ Expected<CoastFit> FitCoastDown(const std::vector<CoastRun>& given, const Car& c
             continue;
         }
         fastEnough = fastEnough || start * 3.6 > CalibrationSpeedKmh;
-        runs.push_back(run);
+        counted.push_back(run);
         startSpeeds.push_back(start);
     }
     const std::string needs = "needs at least one run that coasts from above " +
                               ShortestText(CalibrationSpeedKmh) + " km/h for " +
                               ShortestText(ShortestCoast) + " s or more";
-    if (given.empty()) {
+    if (runs.empty()) {
         return Error{"no coast-down to fit: " + needs};
     }
     if (!fastEnough) {
@@ -373,23 +373,23 @@ Expected<CoastFit> FitCoastDown(const std::vector<CoastRun>& given, const Car& c
                      " s)"};
     }
 
-    const Unknowns layout(runs);
+    const Unknowns layout(counted);
     std::vector<double> start(layout.count, 0.0);
     start[0] = car.rollingResistanceN;
     start[1] = car.airDragFactor;
     std::size_t samples = 0;
-    for (std::size_t r = 0; r < runs.size(); ++r) {
+    for (std::size_t r = 0; r < counted.size(); ++r) {
         start[layout.startSpeed[r]] = startSpeeds[r];
-        if (Positions(runs[r])) {
-            start[layout.startPosition[r]] = runs[r].position.front();
+        if (Positions(counted[r])) {
+            start[layout.startPosition[r]] = counted[r].position.front();
         }
-        samples += runs[r].time.size();
+        samples += counted[r].time.size();
     }
     const auto freedom = static_cast<double>(samples) - static_cast<double>(layout.count);
     if (freedom < 3.0) {
         return Error{"the runs hold too few samples to fit"};
     }
-    Problem problem{runs, layout, 1.0 / car.massKg, car.gravity};
+    Problem problem{counted, layout, 1.0 / car.massKg, car.gravity};
     std::optional<Settled> fit = Minimise(problem, start);
     // Speeds and positions weigh by their own scatter: the fit is run again with it measured.
     for (int pass = 0; fit && pass < 2; ++pass) {
@@ -433,7 +433,7 @@ Expected<CoastFit> FitCoastDown(const std::vector<CoastRun>& given, const Car& c
             ": the runs cannot tell the two apart; " + needs};
     }
     const Evaluation& e = fit.value().evaluation;
-    result.runs = runs.size();
+    result.runs = counted.size();
     result.samples = samples;
     if (e.speedSamples > 0) {
         result.rmsSpeed = std::sqrt(e.speedSquares / static_cast<double>(e.speedSamples));

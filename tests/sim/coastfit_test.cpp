@@ -68,8 +68,8 @@ TEST(CoastFitTest, ThreeRunsOfPositionsAtFiveHertz) {
 // driven on enters the model; the base car's values are only the first guess.
 TEST(CoastFitTest, MixedRunsOnASlopeFromAFarGuess) {
     CoastSpec spec;
-    for (double s = 0.0; s < 1000.0; s += 5.0) {
-        spec.slopes.emplace_back(s, 0.01 * std::sin(s / 80.0));
+    for (int metres = 0; metres < 1000; metres += 5) {
+        spec.slopes.emplace_back(metres, 0.01 * std::sin(metres / 80.0));
     }
     std::vector<CoastRun> runs = MadeRuns(spec, 2, false);
     spec.hz = 5.0;
@@ -147,8 +147,9 @@ TEST(CoastFitTest, RefusesRunsThatCannotTellTheTwoApart) {
 // coast-down: the fit says so rather than giving figures.
 TEST(CoastFitTest, RefusesARunThatIsNoCoastDown) {
     CoastRun run = MakeCoastDown(CoastSpec{}).logged;
-    for (std::size_t i = run.speed.size() / 2; i < run.speed.size(); ++i) {
-        run.speed[i] += 0.2 * static_cast<double>(i - run.speed.size() / 2);
+    const std::size_t half = run.speed.size() / 2;
+    for (std::size_t i = half; i < run.speed.size(); ++i) {
+        run.speed[i] += 0.2 * static_cast<double>(i - half);
     }
     const Expected<CoastFit> fit = FitCoastDown({run}, TestCar());
     ASSERT_FALSE(fit);
