@@ -13,6 +13,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -132,7 +133,7 @@ int RunCalibrateCommand(const std::vector<std::string>& args, Streams streams) {
         Fail(streams, "calibrate: " + message);
         return ExitNothingFeasible;
     };
-    if (runs.empty()) {
+    if (std::none_of(runs.begin(), runs.end(), [](const CoastRun& run) { return !run.engine; })) {
         return noAnswer("no coast-down: the engine runs throughout " +
                         std::string(options.logs.size() == 1 ? "the log" : "every log"));
     }
@@ -151,6 +152,11 @@ int RunCalibrateCommand(const std::vector<std::string>& args, Streams streams) {
     json.key("samples") << fit.value().samples;
     WriteValue(json.key("rolling_resistance_n"), fit.value().rollingResistance);
     WriteValue(json.key("air_drag_n_per_m2_s2"), fit.value().airDrag);
+    if (fit.value().enginePower) {
+        WriteValue(json.key("engine_power_w"), *fit.value().enginePower);
+    } else {
+        json.key("engine_power_w") << "null";
+    }
     json.key("rms_speed_kmh") << Optional(fit.value().rmsSpeed, 3.6);
     json.key("rms_position_m") << Optional(fit.value().rmsPosition, 1.0);
     json.key("output") << (options.output ? JsonString(*options.output) : "null");

@@ -184,6 +184,34 @@ std::vector<std::pair<double, double>> CircuitSlopes(const ModGlobal& track, dou
     return slopes;
 }
 
+namespace {
+
+// Samples `from` to `to` (one past the last) as a run.
+CoastRun RunOf(const RunLog& log, const std::vector<double>& along, std::size_t from,
+               std::size_t to, const ModGlobal* circuit, double round) {
+    CoastRun run;
+    const auto begin = log.samples.begin() + static_cast<std::ptrdiff_t>(from);
+    const auto end = log.samples.begin() + static_cast<std::ptrdiff_t>(to);
+    const bool speedLogged =
+        std::all_of(begin, end, [](const LogSample& sample) { return sample.speed.has_value(); });
+    for (std::size_t i = from; i < to; ++i) {
+        run.time.push_back(log.samples[i].time);
+        (speedLogged ? run.speed : run.position)
+            .push_back(speedLogged ? *log.samples[i].speed : along[i]);
+    }
+    if (circuit != nullptr) {
+        const auto [low, high] =
+            std::minmax_element(along.begin() + static_cast<std::ptrdiff_t>(from),
+                                along.begin() + static_cast<std::ptrdiff_t>(to));
+        // Room for the model's car to stray beyond the samples.
+        run.slopes = CircuitSlopes(*circuit, round, *low - SlopeMargin, *high + SlopeMargin);
+        run.startPosition = along[from];
+    }
+    return run;
+}
+
+} // namespace
+
 Expected<std::vector<CoastRun>> CoastRunsOf(const RunLog& log, const ModGlobal* circuit) {
     const Expected<Road> road = RoadDistances(log, circuit);
     if (!road) {
@@ -193,39 +221,32 @@ Expected<std::vector<CoastRun>> CoastRunsOf(const RunLog& log, const ModGlobal* 
     const double round = road.value().round;
     const std::vector<double> speeds = SpeedsOf(log, along);
     const std::size_t count = log.samples.size();
-    const auto coasting = [&log](std::size_t i) {
-        return !log.loggedEngine || !log.samples[i].engine.value_or(true);
+    const auto engineOn = [&log](std::size_t i) {
+        return log.loggedEngine && log.samples[i].engine.value_or(false);
     };
     std::vector<CoastRun> runs;
     for (std::size_t first = 0; first < count;) {
-        if (!coasting(first)) {
-            ++first;
-            continue;
-        }
+        const bool engine = engineOn(first);
         std::size_t end = first;
-        while (end < count && coasting(end)) {
+        while (end < count && engineOn(end) == engine) {
             ++end;
         }
-        CoastRun run;
-        const bool speedLogged =
-            std::all_of(log.samples.begin() + static_cast<std::ptrdiff_t>(first),
-                        log.samples.begin() + static_cast<std::ptrdiff_t>(end),
-                        [](const LogSample& sample) { return sample.speed.has_value(); });
-        for (std::size_t i = first; i < end && speeds[i] >= StoppedSpeed; ++i) {
-            run.time.push_back(log.samples[i].time);
-            (speedLogged ? run.speed : run.position)
-                .push_back(speedLogged ? *log.samples[i].speed : along[i]);
+        // A coast-down ends where the car has stopped; a drive begins once the car rolls.
+        std::size_t from = first;
+        std::size_t to = first;
+        if (engine) {
+            while (from < end && speeds[from] < DrivenFromSpeed) {
+                ++from;
+            }
+            to = end;
+        } else {
+            while (to < end && speeds[to] >= StoppedSpeed) {
+                ++to;
+            }
         }
-        if (circuit != nullptr && !run.time.empty()) {
-            const auto [low, high] =
-                std::minmax_element(along.begin() + static_cast<std::ptrdiff_t>(first),
-                                    along.begin() + static_cast<std::ptrdiff_t>(end));
-            // Room for the model's car to stray beyond the samples.
-            run.slopes = CircuitSlopes(*circuit, round, *low - SlopeMargin, *high + SlopeMargin);
-            run.startPosition = along[first];
-        }
-        if (!run.time.empty()) {
-            runs.push_back(std::move(run));
+        if (from < to) {
+            runs.push_back(RunOf(log, along, from, to, circuit, round));
+            runs.back().engine = engine;
         }
         first = end;
     }

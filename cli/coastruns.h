@@ -12,9 +12,12 @@ namespace korlan::cli {
 
 // A coast-down ends where the car has stopped: below this speed the resistances no longer act.
 inline constexpr double StoppedSpeed = 0.5; // m/s
+// A stretch with the engine on counts from this speed: the model has no standing start.
+inline constexpr double DrivenFromSpeed = 1.0; // m/s
 
 // The coast-downs of a logged run: without an engine column the whole log from its first
 // sample, with one every stretch with the engine off; each ends where the car has stopped.
+// With an engine column, the stretches with the engine on as well (CoastRun::engine).
 // Without a circuit the road is level and a log of positions is measured along its own path;
 // with `circuit` the log is laid on it (as telemetry does) and its gradient applies. An Error
 // (without the file's name) when the log does not follow the circuit; no runs at all when the

@@ -15,6 +15,8 @@ namespace {
 
 // The model is integrated with fourth-order Runge-Kutta steps of at most this long.
 constexpr double SubStep = 0.05; // seconds
+// Below this speed the engine's push P / v is taken as at it: the model has no standing start.
+constexpr double LeastDrivenSpeed = 1.0; // m/s
 // The start speed of a run is first guessed from its first few seconds.
 constexpr double GuessWindow = 4.0; // seconds
 // Damped Gauss-Newton: the damping starts here and gives up beyond the largest.
@@ -31,14 +33,19 @@ bool Positions(const CoastRun& run) {
     return run.speed.empty();
 }
 
-// Where a run's own values sit among the fit's unknowns: R and k first, then for each run its
-// start speed and, for a run of positions, its start position.
+// Where a run's own values sit among the fit's unknowns: R and k first, the engine power when a
+// run is driven, then for each run its start speed and, for a run of positions, its start
+// position.
 struct Unknowns {
+    std::optional<std::size_t> power;
     std::vector<std::size_t> startSpeed;
     std::vector<std::size_t> startPosition;
     std::size_t count = 2;
 
     explicit Unknowns(const std::vector<CoastRun>& runs) {
+        if (std::any_of(runs.begin(), runs.end(), [](const CoastRun& run) { return run.engine; })) {
+            power = count++;
+        }
         for (const CoastRun& run : runs) {
             startSpeed.push_back(count++);
             startPosition.push_back(Positions(run) ? count++ : 0);
@@ -46,10 +53,10 @@ struct Unknowns {
     }
 };
 
-// The speed and position and their derivatives by R, k, the start speed and the start
-// position.
-using State = std::array<double, 10>;
-enum : std::size_t { V, S, VR, VK, VV, VP, SR, SK, SV, SP };
+// The speed and position and their derivatives by R, k, the engine power, the start speed and
+// the start position.
+using State = std::array<double, 12>;
+enum : std::size_t { V, S, VR, VK, VW, VV, VP, SR, SK, SW, SV, SP };
 
 using Slopes = std::vector<std::pair<double, double>>;
 
@@ -77,6 +84,8 @@ Slope SlopeAt(const Slopes& slopes, double s) {
 struct Physics {
     double rolling = 0.0;
     double drag = 0.0;
+    double power = 0.0;
+    bool engine = false;
     double inverseMass = 0.0;
     double gravity = 0.0;
     const Slopes* slopes = nullptr;
@@ -85,23 +94,30 @@ struct Physics {
 State Rates(const State& x, const Physics& car) {
     const double v = x[V];
     const Slope slope = SlopeAt(*car.slopes, x[S]);
+    // The engine pushes with P / v, taken at no less than LeastDrivenSpeed.
+    const double driven = std::max(v, LeastDrivenSpeed);
+    const double push = car.engine ? car.power / driven : 0.0;
     const double acceleration =
-        -(car.rolling + car.drag * v * v) * car.inverseMass - car.gravity * slope.gradient;
+        (push - car.rolling - car.drag * v * v) * car.inverseMass - car.gravity * slope.gradient;
     State rate{};
     if (v <= 0.0 && acceleration <= 0.0) {
         return rate; // stopped: the resistances hold the car, they do not push it back
     }
     // How the acceleration follows the speed and the position.
-    const double bySpeed = -2.0 * car.drag * v * car.inverseMass;
+    const double pushBySpeed = car.engine && v > LeastDrivenSpeed ? -push / v : 0.0;
+    const double bySpeed = (pushBySpeed - 2.0 * car.drag * v) * car.inverseMass;
     const double byPosition = -car.gravity * slope.change;
+    const double byPower = car.engine ? car.inverseMass / driven : 0.0;
     rate[V] = acceleration;
     rate[S] = v;
     rate[VR] = -car.inverseMass + bySpeed * x[VR] + byPosition * x[SR];
     rate[VK] = -v * v * car.inverseMass + bySpeed * x[VK] + byPosition * x[SK];
+    rate[VW] = byPower + bySpeed * x[VW] + byPosition * x[SW];
     rate[VV] = bySpeed * x[VV] + byPosition * x[SV];
     rate[VP] = bySpeed * x[VP] + byPosition * x[SP];
     rate[SR] = x[VR];
     rate[SK] = x[VK];
+    rate[SW] = x[VW];
     rate[SV] = x[VV];
     rate[SP] = x[VP];
     return rate;
@@ -199,8 +215,9 @@ Evaluation Evaluate(const Problem& problem, const std::vector<double>& unknowns)
     Evaluation result{0.0, Matrix(n), std::vector<double>(n, 0.0), 0.0, 0.0, 0, 0};
     for (std::size_t r = 0; r < problem.runs.size(); ++r) {
         const CoastRun& run = problem.runs[r];
-        const Physics car{unknowns[0], unknowns[1], problem.inverseMass, problem.gravity,
-                          &run.slopes};
+        const std::size_t powerAt = problem.layout.power.value_or(0);
+        const Physics car{unknowns[0],         unknowns[1],     unknowns[powerAt], run.engine,
+                          problem.inverseMass, problem.gravity, &run.slopes};
         const bool positions = Positions(run);
         const std::size_t speedAt = problem.layout.startSpeed[r];
         const std::size_t positionAt = problem.layout.startPosition[r];
@@ -217,12 +234,14 @@ Evaluation Evaluate(const Problem& problem, const std::vector<double>& unknowns)
                     RungeKutta(x, car, span / steps);
                 }
             }
-            // One residual and its row of the Jacobian: R, k, start speed, start position.
+            // One residual and its row of the Jacobian: R, k, engine power, start speed, start
+            // position (a slot a run does not have is 0 there).
             const double scale = positions ? problem.positionScale : problem.speedScale;
             const double residual = positions ? x[S] - run.position[i] : x[V] - run.speed[i];
-            std::array<std::pair<std::size_t, double>, 4> row{{
+            std::array<std::pair<std::size_t, double>, 5> row{{
                 {0, (positions ? x[SR] : x[VR]) / scale},
                 {1, (positions ? x[SK] : x[VK]) / scale},
+                {powerAt, run.engine ? (positions ? x[SW] : x[VW]) / scale : 0.0},
                 {speedAt, (positions ? x[SV] : x[VV]) / scale},
                 {positionAt, positions ? x[SP] / scale : 0.0},
             }};
@@ -346,12 +365,21 @@ Expected<CoastFit> FitCoastDown(const std::vector<CoastRun>& runs, const Car& ca
     double fastest = 0.0;
     double longest = 0.0;
     bool fastEnough = false;
+    bool coasts = false;
     for (const CoastRun& run : runs) {
         if (run.time.size() < 3) {
             continue;
         }
         const double duration = run.time.back() - run.time.front();
         const double start = StartSpeedGuess(run);
+        if (run.engine) {
+            if (duration >= ShortestDrive) {
+                counted.push_back(run);
+                startSpeeds.push_back(start);
+            }
+            continue;
+        }
+        coasts = true;
         longest = std::max(longest, duration);
         fastest = std::max(fastest, start);
         if (duration < ShortestCoast) {
@@ -364,7 +392,7 @@ Expected<CoastFit> FitCoastDown(const std::vector<CoastRun>& runs, const Car& ca
     const std::string needs = "needs at least one run that coasts from above " +
                               ShortestText(CalibrationSpeedKmh) + " km/h for " +
                               ShortestText(ShortestCoast) + " s or more";
-    if (runs.empty()) {
+    if (!coasts) {
         return Error{"no coast-down to fit: " + needs};
     }
     if (!fastEnough) {
@@ -377,6 +405,9 @@ Expected<CoastFit> FitCoastDown(const std::vector<CoastRun>& runs, const Car& ca
     std::vector<double> start(layout.count, 0.0);
     start[0] = car.rollingResistanceN;
     start[1] = car.airDragFactor;
+    if (layout.power) {
+        start[*layout.power] = car.enginePowerW;
+    }
     std::size_t samples = 0;
     for (std::size_t r = 0; r < counted.size(); ++r) {
         start[layout.startSpeed[r]] = startSpeeds[r];
@@ -414,17 +445,26 @@ Expected<CoastFit> FitCoastDown(const std::vector<CoastRun>& runs, const Car& ca
     if (!factor) {
         return Error{"the runs cannot tell rolling resistance from air drag: " + needs};
     }
-    // The covariance of R and k: the first two columns of (JᵀJ)⁻¹ times the scatter left.
+    // Each value's variance: its diagonal entry of (JᵀJ)⁻¹ times the scatter left.
     const double scatter = fit.value().evaluation.cost / freedom;
     const double t = Student95(freedom);
-    CoastFit result;
-    for (std::size_t i = 0; i < 2; ++i) {
+    const auto fitted = [&](std::size_t i) {
         std::vector<double> unit(layout.count, 0.0);
         unit[i] = 1.0;
         const double variance = Solved(*factor, unit)[i] * scatter;
         const double value = fit.value().unknowns[i];
         const double half = t * std::sqrt(std::max(0.0, variance));
-        (i == 0 ? result.rollingResistance : result.airDrag) = {value, value - half, value + half};
+        return FittedValue{value, value - half, value + half};
+    };
+    CoastFit result;
+    result.rollingResistance = fitted(0);
+    result.airDrag = fitted(1);
+    if (layout.power) {
+        result.enginePower = fitted(*layout.power);
+        if (!(result.enginePower->value > 0.0)) {
+            return Error{"the fit gives no engine power: the stretches with the engine on do not "
+                         "speed the car up as an engine would"};
+        }
     }
     if (result.rollingResistance.value < 0.0 || result.airDrag.value < 0.0) {
         return Error{

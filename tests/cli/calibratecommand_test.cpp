@@ -32,8 +32,7 @@ constexpr double TrueDrag = 0.0231;
 struct LogSpec {
     bool gpx = false;
     bool speeds = true;           // a speed column (CSV) or <speed> (GPX)
-    bool engine = false;          // an engine column, on for `engineOnFor` seconds first
-    double engineOnFor = 0.0;     // seconds, from the first sample
+    bool engine = false;          // an engine column: on in the pieces driven
     double bearingDegrees = 30.0; // a straight level road this way from north, without a circuit
     const ModGlobal* circuit = nullptr; // positions on the circuit, from `spec.startAt`
 };
@@ -62,7 +61,30 @@ protected:
     }
 
     std::string WriteLog(const std::string& name, const CoastSpec& spec, const LogSpec& log) {
-        const MadeCoast made = MakeCoastDown(spec);
+        return WriteLog(name, std::vector<CoastSpec>{spec}, log);
+    }
+
+    // One log of the pieces one after the other, each from where the one before ended.
+    std::string WriteLog(const std::string& name, std::vector<CoastSpec> pieces,
+                         const LogSpec& log) {
+        MadeCoast made;
+        std::vector<bool> engine;
+        for (CoastSpec& piece : pieces) {
+            if (!made.position.empty()) {
+                piece.startAt = made.position.back() + made.speed.back() / piece.hz;
+            }
+            const MadeCoast part = MakeCoastDown(piece);
+            const double after =
+                made.position.empty() ? 0.0 : made.logged.time.back() + 1.0 / piece.hz;
+            for (std::size_t i = 0; i < part.position.size(); ++i) {
+                made.logged.time.push_back(after + part.logged.time[i]);
+                made.logged.speed.push_back(part.logged.speed[i]);
+                made.position.push_back(part.position[i]);
+                made.speed.push_back(part.speed[i]);
+                engine.push_back(piece.enginePowerW > 0.0);
+            }
+        }
+        const CoastSpec& spec = pieces.front();
         std::mt19937 random(spec.seed + 1000U);
         std::normal_distribution<double> scatter(0.0, 1.0);
         std::string text = log.gpx
@@ -103,7 +125,7 @@ protected:
                 text += row;
             }
             if (log.engine) {
-                text += t < log.engineOnFor ? ",1" : ",0";
+                text += engine[i] ? ",1" : ",0";
             }
             text += '\n';
         }
@@ -160,6 +182,7 @@ TEST_F(CalibrateProgramTest, SpeedsOfThreeCsvLogs) {
     ExpectWithin(json["air_drag_n_per_m2_s2"], TrueDrag, 0.10, "air drag");
     EXPECT_NEAR(json["rms_speed_kmh"].get<double>(), 0.05 * 3.6, 0.04);
     EXPECT_TRUE(json["rms_position_m"].is_null());
+    EXPECT_TRUE(json["engine_power_w"].is_null());
     EXPECT_TRUE(json["output"].is_null());
 }
 
@@ -197,21 +220,31 @@ TEST_F(CalibrateProgramTest, PositionsOfThreeGpxLogs) {
     }
 }
 
-// With an engine column only the stretches with the engine off count.
-TEST_F(CalibrateProgramTest, EngineColumnLeavesTheCoastingStretches) {
+// With an engine column every stretch with the engine off is a coast-down, and the stretches
+// with it on give the engine's power at the wheel.
+TEST_F(CalibrateProgramTest, EngineColumnGivesTheEnginePowerToo) {
     LogSpec log;
     log.engine = true;
-    log.engineOnFor = 15.0; // the first 15 s are taken as driven, and left out
-    const Outcome outcome = RunTool(Args(ThreeLogs(CoastSpec{}, log), {"--car", base_}));
+    CoastSpec drive;
+    drive.enginePowerW = 180.0;
+    drive.fromKmh = 12.0;
+    drive.toKmh = 35.0;
+    std::vector<std::string> logs;
+    for (unsigned i = 0; i < 3; ++i) {
+        drive.seed = 21U + i;
+        CoastSpec coast;
+        coast.seed = 31U + i;
+        logs.push_back(WriteLog("session" + std::to_string(i) + ".csv", {drive, coast}, log));
+    }
+    const Outcome outcome = RunTool(Args(logs, {"--car", base_}));
     ASSERT_EQ(outcome.status, 0) << outcome.err;
     const nlohmann::json json = nlohmann::json::parse(outcome.out);
-    EXPECT_EQ(json["runs"], 3);
-    const Outcome all = RunTool(Args(ThreeLogs(CoastSpec{}, LogSpec{}), {"--car", base_}));
-    const nlohmann::json whole = nlohmann::json::parse(all.out);
-    EXPECT_EQ(json["samples"].get<int>(), whole["samples"].get<int>() - 3 * 15);
+    EXPECT_EQ(json["runs"], 6);
+    ExpectWithin(json["rolling_resistance_n"], TrueRolling, 0.03, "rolling resistance");
+    ExpectWithin(json["air_drag_n_per_m2_s2"], TrueDrag, 0.10, "air drag");
+    ExpectWithin(json["engine_power_w"], 180.0, 0.03, "engine power");
 
-    log.engineOnFor = 1e9;
-    const std::string driven = WriteLog("driven.csv", CoastSpec{}, log);
+    const std::string driven = WriteLog("driven.csv", drive, log);
     ExpectRefusal(RunTool({"calibrate", driven}), 1,
                   "calibrate: no coast-down: the engine runs throughout the log");
 }

@@ -49,6 +49,7 @@ TEST(CoastFitTest, ThreeRunsOfSpeedsAtOneHertz) {
     ASSERT_TRUE(fit.value().rmsSpeed);
     EXPECT_NEAR(*fit.value().rmsSpeed, 0.05, 0.01); // the noise, nothing of the model left over
     EXPECT_FALSE(fit.value().rmsPosition);
+    EXPECT_FALSE(fit.value().enginePower); // no run is driven
 }
 
 TEST(CoastFitTest, ThreeRunsOfPositionsAtFiveHertz) {
@@ -85,6 +86,29 @@ TEST(CoastFitTest, MixedRunsOnASlopeFromAFarGuess) {
     ExpectWithin(fit.value().rollingResistance, TrueRolling, 0.03, "rolling resistance");
     ExpectWithin(fit.value().airDrag, TrueDrag, 0.10, "air drag");
     EXPECT_TRUE(fit.value().rmsSpeed && fit.value().rmsPosition);
+}
+
+// Stretches driven with the engine on give its power at the wheel as well.
+TEST(CoastFitTest, DrivenStretchesGiveTheEnginePower) {
+    std::vector<CoastRun> runs = MadeRuns(CoastSpec{}, 3, false);
+    CoastSpec driven;
+    driven.enginePowerW = 180.0;
+    driven.fromKmh = 12.0;
+    driven.toKmh = 32.0;
+    for (const CoastRun& run : MadeRuns(driven, 2, false)) {
+        runs.push_back(run);
+    }
+    const Expected<CoastFit> fit = FitCoastDown(runs, TestCar());
+    ASSERT_TRUE(fit) << fit.error().message;
+    ExpectWithin(fit.value().rollingResistance, TrueRolling, 0.03, "rolling resistance");
+    ExpectWithin(fit.value().airDrag, TrueDrag, 0.10, "air drag");
+    ASSERT_TRUE(fit.value().enginePower);
+    ExpectWithin(*fit.value().enginePower, 180.0, 0.03, "engine power");
+    EXPECT_EQ(fit.value().runs, 5U);
+    // Without a coast-down the two resistances cannot be told from the engine.
+    const Expected<CoastFit> drivenOnly = FitCoastDown({runs.begin() + 3, runs.end()}, TestCar());
+    ASSERT_FALSE(drivenOnly);
+    EXPECT_NE(drivenOnly.error().message.find("no coast-down"), std::string::npos);
 }
 
 // A slight steady slope taken as level: one direction is off by the slope's force (9 %), both

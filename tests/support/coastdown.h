@@ -18,8 +18,9 @@ struct CoastSpec {
     double gravity = 9.81;
     double rollingN = 5.2;
     double dragFactor = 0.0231; // N per (m/s)²
+    double enginePowerW = 0.0;  // W at the wheel; the engine runs when above 0
     double fromKmh = 35.0;
-    double toKmh = 7.0;
+    double toKmh = 7.0; // down to this speed coasting, up to it with the engine on
     double hz = 1.0;
     double speedNoise = 0.05;   // m/s, standard deviation
     double positionNoise = 0.0; // metres, standard deviation
@@ -36,8 +37,8 @@ struct MadeCoast {
     std::vector<double> speed;    // m/s, as driven
 };
 
-// Integrates m dv/dt = -R - k v² - m g G(s) with fine Runge-Kutta steps and samples it at `hz`
-// until the speed falls below `toKmh`.
+// Integrates m dv/dt = P / v - R - k v² - m g G(s) with fine Runge-Kutta steps and samples it at
+// `hz` until the speed passes `toKmh`.
 inline MadeCoast MakeCoastDown(const CoastSpec& spec) {
     const auto slope = [&spec](double s) {
         const auto& knots = spec.slopes;
@@ -54,7 +55,8 @@ inline MadeCoast MakeCoastDown(const CoastSpec& spec) {
                                     (after->first - before->first);
     };
     const auto rate = [&](double v, double s) {
-        return -(spec.rollingN + spec.dragFactor * v * v) / spec.massKg - spec.gravity * slope(s);
+        return (spec.enginePowerW / v - spec.rollingN - spec.dragFactor * v * v) / spec.massKg -
+               spec.gravity * slope(s);
     };
     constexpr int StepsPerSample = 200;
     const double h = 1.0 / spec.hz / StepsPerSample;
@@ -63,9 +65,11 @@ inline MadeCoast MakeCoastDown(const CoastSpec& spec) {
     MadeCoast made;
     made.logged.slopes = spec.slopes;
     made.logged.startPosition = spec.startAt;
+    made.logged.engine = spec.enginePowerW > 0.0;
     double v = spec.fromKmh / 3.6;
     double s = spec.startAt;
-    for (int j = 0; v >= spec.toKmh / 3.6; ++j) {
+    const bool driven = spec.enginePowerW > 0.0;
+    for (int j = 0; driven ? v <= spec.toKmh / 3.6 : v >= spec.toKmh / 3.6; ++j) {
         made.logged.time.push_back(j / spec.hz);
         made.logged.speed.push_back(v + spec.speedNoise * unit(random));
         made.logged.position.push_back(s + spec.positionNoise * unit(random));
