@@ -110,10 +110,20 @@ struct Road {
 Expected<Road> RoadDistances(const RunLog& log, const ModGlobal* circuit) {
     if (circuit != nullptr) {
         Expected<LogMatch> match = MatchLog(log, *circuit);
-        if (!match) {
+        if (match) {
+            return Road{match.value().progress, match.value().roundLength};
+        }
+        // Coast-downs are driven both ways: a log driven mostly against the circuit's way is
+        // laid on it backwards.
+        RunLog backwards = log;
+        std::reverse(backwards.samples.begin(), backwards.samples.end());
+        const Expected<LogMatch> reversed = MatchLog(backwards, *circuit);
+        if (!reversed) {
             return match.error();
         }
-        return Road{match.value().progress, match.value().roundLength};
+        Road road{reversed.value().progress, reversed.value().roundLength};
+        std::reverse(road.along.begin(), road.along.end());
+        return road;
     }
     Road road;
     if (!log.positions) {
@@ -136,7 +146,7 @@ Expected<Road> RoadDistances(const RunLog& log, const ModGlobal* circuit) {
     return road;
 }
 
-// The speed at each sample: as logged, or from the distance driven about it.
+// The speed at each sample: as logged, or from the distance driven about it, either way.
 std::vector<double> SpeedsOf(const RunLog& log, const std::vector<double>& along) {
     std::vector<double> speeds(along.size(), 0.0);
     std::size_t before = 0;
@@ -154,7 +164,7 @@ std::vector<double> SpeedsOf(const RunLog& log, const std::vector<double>& along
             continue;
         }
         const double span = log.samples[after].time - log.samples[before].time;
-        speeds[i] = span > 0.0 ? (along[after] - along[before]) / span : 0.0;
+        speeds[i] = span > 0.0 ? std::abs(along[after] - along[before]) / span : 0.0;
     }
     return speeds;
 }
@@ -207,10 +217,27 @@ CoastRun RunOf(const RunLog& log, const std::vector<double>& along, std::size_t 
         run.slopes = CircuitSlopes(*circuit, round, *low - SlopeMargin, *high + SlopeMargin);
         run.startPosition = along[from];
     }
+    // A run driven against the road's way is measured the way it is driven.
+    if (along[to - 1] < along[from]) {
+        run.slopes = Reversed(run.slopes);
+        run.startPosition = -run.startPosition;
+        for (double& position : run.position) {
+            position = -position;
+        }
+    }
     return run;
 }
 
 } // namespace
+
+std::vector<std::pair<double, double>> Reversed(std::vector<std::pair<double, double>> slopes) {
+    std::reverse(slopes.begin(), slopes.end());
+    for (auto& [at, gradient] : slopes) {
+        at = -at;
+        gradient = -gradient;
+    }
+    return slopes;
+}
 
 Expected<std::vector<CoastRun>> CoastRunsOf(const RunLog& log, const ModGlobal* circuit) {
     const Expected<Road> road = RoadDistances(log, circuit);

@@ -17,9 +17,11 @@ inline constexpr double DrivenFromSpeed = 1.0; // m/s
 
 // The coast-downs of a logged run: without an engine column the whole log from its first
 // sample, with one every stretch with the engine off; each ends where the car has stopped.
-// With an engine column, the stretches with the engine on as well (CoastRun::engine).
+// With an engine column, the stretches with the engine on as well (CoastRun::engine). A run is
+// measured the way it is driven, either way along the road.
 // Without a circuit the road is level and a log of positions is measured along its own path;
-// with `circuit` the log is laid on it (as telemetry does) and its gradient applies. An Error
+// with `circuit` the log is laid on it (as telemetry does, or backwards when it is driven mostly
+// against the circuit's way) and its gradient applies. An Error
 // (without the file's name) when the log does not follow the circuit; no runs at all when the
 // engine runs throughout.
 Expected<std::vector<CoastRun>> CoastRunsOf(const RunLog& log, const ModGlobal* circuit);
@@ -29,5 +31,8 @@ Expected<std::vector<CoastRun>> CoastRunsOf(const RunLog& log, const ModGlobal* 
 // `to` metres, over as many rounds of `roundLength` as that takes.
 std::vector<std::pair<double, double>> CircuitSlopes(const ModGlobal& track, double roundLength,
                                                      double from, double to);
+
+// The same road driven the other way: distances and slopes turned round.
+std::vector<std::pair<double, double>> Reversed(std::vector<std::pair<double, double>> slopes);
 
 } // namespace korlan::cli

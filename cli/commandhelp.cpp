@@ -188,13 +188,14 @@ both directions (which cancels a steady wind and a slight slope). The model
 m dv/dt = -R - k v^2 - m g G is integrated from each run's first sample and fitted to the
 logged speeds, or to the logged positions where a log has no speed, by least squares over all
 runs together; mass and gravity are BASE's. Prints one JSON object: runs, samples,
-rolling_resistance_n and air_drag_n_per_m2_s2 (each {"value", "ci95": [lo, hi]}, a 95 %
-interval), rms_speed_kmh and rms_position_m (what the fit leaves, null without such runs)
-and output.
+rolling_resistance_n, air_drag_n_per_m2_s2 and engine_power_w (each {"value", "ci95":
+[lo, hi]}, a 95 % interval; the engine power null without stretches with the engine on),
+rms_speed_kmh and rms_position_m (what the fit leaves, null without such runs) and output.
 
 LOG is a GPX or CSV log as telemetry reads it. Without an engine column a log is one
-coast-down from its first sample; with one, every stretch with the engine off counts. A run
-ends where the car has stopped.
+coast-down from its first sample; with one, every stretch with the engine off counts, and
+the stretches with it on fit the engine's power at the wheel (P / v added to the model). A
+coast-down ends where the car has stopped.
 
 options:
   --circuit CIRCUIT   lay the logs on the circuit (as telemetry does) and fit with its
@@ -202,8 +203,8 @@ options:
   --car BASE          the car whose mass and gravity the fit uses and -o writes (a car
                       file; the default car without it)
   -o, --output OUT.json
-                      write BASE with the fitted values, named "<name> (calibrated)", as a
-                      car file (atomically)
+                      write BASE with the fitted rolling resistance and air drag,
+                      named "<name> (calibrated)", as a car file (atomically)
   --force             replace OUT.json if it exists
   --                  ends the options
   -h, --help          show this text

@@ -35,6 +35,7 @@ struct LogSpec {
     bool engine = false;          // an engine column: on in the pieces driven
     double bearingDegrees = 30.0; // a straight level road this way from north, without a circuit
     const ModGlobal* circuit = nullptr; // positions on the circuit, from `spec.startAt`
+    bool backwards = false; // driven against the circuit's way: spec.startAt and the slopes too
 };
 
 class CalibrateProgramTest : public ::testing::Test {
@@ -47,8 +48,10 @@ protected:
     void TearDown() override { std::filesystem::remove_all(folder_); }
 
     // The metres east and north of a point `s` metres along the road.
-    static void Place(const LogSpec& log, double s, double& east, double& north) {
+    static void Place(const LogSpec& log, double driven, double& east, double& north) {
+        double s = driven;
         if (log.circuit != nullptr) {
+            s = log.backwards ? -s : s;
             const double round = log.circuit->CumDistance(PointCount);
             const RoadPoint road = RoadAt(*log.circuit, s - std::floor(s / round) * round);
             east = road.x;
@@ -218,6 +221,39 @@ TEST_F(CalibrateProgramTest, PositionsOfThreeGpxLogs) {
         EXPECT_TRUE(json["rms_speed_kmh"].is_null());
         EXPECT_NEAR(json["rms_position_m"].get<double>(), 1.5, 0.3);
     }
+}
+
+// Runs driven both ways round the circuit, each laid on it the way it is driven, with the
+// slopes turned round for the one driven backwards.
+TEST_F(CalibrateProgramTest, BothWaysOnTheCircuit) {
+    const std::string circuitFile = (folder_ / "LOOP.CIR").string();
+    WriteCircuit(circuitFile, *LoopCircuit());
+    const auto loaded = std::make_unique<ModGlobal>();
+    ASSERT_FALSE(LoadCircuit(circuitFile, *loaded));
+    const auto slopes =
+        cli::CircuitSlopes(*loaded, loaded->CumDistance(PointCount), -3000.0, 3000.0);
+    CoastSpec spec;
+    spec.hz = 5.0;
+    spec.positionNoise = 1.5;
+    LogSpec log;
+    log.gpx = true;
+    log.speeds = false;
+    log.circuit = loaded.get();
+    std::vector<std::string> logs;
+    for (const bool backwards : {false, true, false, true}) {
+        log.backwards = backwards;
+        spec.slopes = backwards ? cli::Reversed(slopes) : slopes;
+        spec.startAt = backwards ? -1200.0 : 100.0;
+        ++spec.seed;
+        logs.push_back(WriteLog("run" + std::to_string(spec.seed) + ".gpx", spec, log));
+    }
+    const Outcome outcome = RunTool(Args(logs, {"--car", base_, "--circuit", circuitFile}));
+    ASSERT_EQ(outcome.status, 0) << outcome.err;
+    const nlohmann::json json = nlohmann::json::parse(outcome.out);
+    EXPECT_EQ(json["runs"], 4);
+    ExpectWithin(json["rolling_resistance_n"], TrueRolling, 0.05, "rolling resistance");
+    ExpectWithin(json["air_drag_n_per_m2_s2"], TrueDrag, 0.20, "air drag");
+    EXPECT_NEAR(json["rms_position_m"].get<double>(), 1.5, 0.3);
 }
 
 // With an engine column every stretch with the engine off is a coast-down, and the stretches
