@@ -66,16 +66,30 @@ Expected<CalibrateArgs> ParseCalibrateArgs(const std::vector<std::string>& args)
     return parsed;
 }
 
-// An existing OUT without --force, or one that is no regular file, is refused before any work.
-std::optional<Error> CheckOutput(const std::string& output, bool force) {
+// An existing OUT without --force, one that is no regular file, or a log or the circuit itself,
+// is refused before any work (BASE may be replaced by its calibrated self).
+std::optional<Error> CheckOutput(const CalibrateArgs& args) {
+    const std::string& output = *args.output;
     struct stat seen {};
     if (::stat(output.c_str(), &seen) != 0) {
         return std::nullopt;
     }
+    std::vector<std::string> inputs = args.logs;
+    if (args.circuit) {
+        inputs.push_back(*args.circuit);
+    }
+    for (const std::string& input : inputs) {
+        std::error_code code;
+        if (std::filesystem::equivalent(output, input, code)) {
+            std::string message = "calibrate: the car file \"" + output;
+            message += "\" is the input \"" + input + "\"";
+            return Error{message};
+        }
+    }
     if (const auto reason = NotRegularReason(seen.st_mode)) {
         return Error{"calibrate: cannot write \"" + output + "\": " + *reason};
     }
-    if (!force) {
+    if (!args.force) {
         return Error{"calibrate: \"" + output + "\" already exists; add --force to replace it"};
     }
     return std::nullopt;
@@ -100,7 +114,7 @@ int RunCalibrateCommand(const std::vector<std::string>& args, Streams streams) {
     }
     const CalibrateArgs& options = *parsed;
     if (options.output) {
-        if (auto problem = CheckOutput(*options.output, options.force)) {
+        if (auto problem = CheckOutput(options)) {
             return FailToWrite(streams, problem->message);
         }
     }

@@ -198,14 +198,14 @@ the stretches with it on fit the engine's power at the wheel (P / v added to the
 coast-down ends where the car has stopped.
 
 options:
-  --circuit CIRCUIT   lay the logs on the circuit (as telemetry does) and fit with its
-                      gradient; without it the road is taken as level
+  --circuit CIRCUIT   lay the logs on the circuit (as telemetry does, either way round) and
+                      fit with its gradient; without it the road is taken as level
   --car BASE          the car whose mass and gravity the fit uses and -o writes (a car
                       file; the default car without it)
   -o, --output OUT.json
                       write BASE with the fitted rolling resistance and air drag,
                       named "<name> (calibrated)", as a car file (atomically)
-  --force             replace OUT.json if it exists
+  --force             replace OUT.json if it exists (BASE may be, a LOG never)
   --                  ends the options
   -h, --help          show this text
 

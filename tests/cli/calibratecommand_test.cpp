@@ -328,6 +328,11 @@ TEST_F(CalibrateProgramTest, WritesTheCalibratedCar) {
     const Outcome forced = RunTool(Args(logs, {"--car", base_, "-o", out, "--force"}));
     ASSERT_EQ(forced.status, 0) << forced.err;
     EXPECT_TRUE(ReadCarFile(out));
+    // Not even --force writes over a log; BASE may take its calibrated values.
+    ExpectRefusal(RunTool(Args(logs, {"-o", logs[1], "--force"})), 1, "is the input");
+    const Outcome inPlace = RunTool(Args(logs, {"--car", base_, "-o", base_, "--force"}));
+    ASSERT_EQ(inPlace.status, 0) << inPlace.err;
+    EXPECT_EQ(ReadCarFile(base_).value().name, "Team car (calibrated)");
 }
 
 } // namespace
