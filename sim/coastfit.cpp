@@ -312,7 +312,7 @@ std::optional<Settled> Minimise(const Problem& problem, std::vector<double> unkn
 }
 
 // Student's t for a two-sided 95 % interval with `freedom` degrees of freedom (Cornish-Fisher
-// from the normal quantile; within 0.1 % from 5 degrees on).
+// from the normal quantile; within 1 % from 5 degrees on, 0.1 % from 12).
 double Student95(double freedom) {
     constexpr double Z = 1.959963984540054;
     const double z3 = Z * Z * Z;
