@@ -253,9 +253,11 @@ Expected<std::vector<CoastRun>> CoastRunsOf(const RunLog& log, const ModGlobal* 
     };
     std::vector<CoastRun> runs;
     for (std::size_t first = 0; first < count;) {
+        // A stretch of one engine state, cut where the logger paused.
         const bool engine = engineOn(first);
-        std::size_t end = first;
-        while (end < count && engineOn(end) == engine) {
+        std::size_t end = first + 1;
+        while (end < count && engineOn(end) == engine &&
+               log.samples[end].time - log.samples[end - 1].time <= LongestSampleGap) {
             ++end;
         }
         // A coast-down ends where the car has stopped; a drive begins once the car rolls.

@@ -18,7 +18,8 @@ inline constexpr double DrivenFromSpeed = 1.0; // m/s
 // The coast-downs of a logged run: without an engine column the whole log from its first
 // sample, with one every stretch with the engine off; each ends where the car has stopped.
 // With an engine column, the stretches with the engine on as well (CoastRun::engine). A run is
-// measured the way it is driven, either way along the road.
+// measured the way it is driven, either way along the road, and ends where the logger paused
+// for more than LongestSampleGap.
 // Without a circuit the road is level and a log of positions is measured along its own path;
 // with `circuit` the log is laid on it (as telemetry does, or backwards when it is driven mostly
 // against the circuit's way) and its gradient applies. An Error

@@ -352,6 +352,40 @@ double StartSpeedGuess(const CoastRun& run) {
     return spread > 0.0 ? std::max(0.0, across / spread) : 0.0;
 }
 
+bool Finite(const std::vector<double>& values) {
+    return std::all_of(values.begin(), values.end(), [](double v) { return std::isfinite(v); });
+}
+
+// Why a run cannot be fitted, or nothing.
+std::optional<std::string> RunProblem(const CoastRun& run) {
+    const std::vector<double>& values = Positions(run) ? run.position : run.speed;
+    if (values.size() != run.time.size()) {
+        return "it holds " + std::to_string(values.size()) + " values for " +
+               std::to_string(run.time.size()) + " times";
+    }
+    if (!Finite(run.time) || !Finite(values) || !std::isfinite(run.startPosition)) {
+        return std::string("it holds a number that is not finite");
+    }
+    for (const auto& [at, gradient] : run.slopes) {
+        if (!std::isfinite(at) || !std::isfinite(gradient)) {
+            return std::string("its slopes hold a number that is not finite");
+        }
+    }
+    if (!std::is_sorted(run.slopes.begin(), run.slopes.end(),
+                        [](const auto& a, const auto& b) { return a.first < b.first; })) {
+        return std::string("its slopes do not follow the road in order");
+    }
+    for (std::size_t i = 1; i < run.time.size(); ++i) {
+        const double gap = run.time[i] - run.time[i - 1];
+        if (!(gap >= 0.0 && gap <= LongestSampleGap)) {
+            return "its samples at " + ShortestText(run.time[i - 1]) + " s and " +
+                   ShortestText(run.time[i]) + " s are not in order or more than " +
+                   ShortestText(LongestSampleGap) + " s apart";
+        }
+    }
+    return std::nullopt;
+}
+
 std::string KmhText(double metresPerSecond) {
     return ShortestText(std::round(metresPerSecond * 36.0) / 10.0) + " km/h";
 }
@@ -359,6 +393,11 @@ std::string KmhText(double metresPerSecond) {
 } // namespace
 
 Expected<CoastFit> FitCoastDown(const std::vector<CoastRun>& runs, const Car& car) {
+    for (std::size_t r = 0; r < runs.size(); ++r) {
+        if (auto problem = RunProblem(runs[r])) {
+            return Error{"run " + std::to_string(r + 1) + ": " + *problem};
+        }
+    }
     // The runs long and fast enough to count, and the start speed each is first guessed at.
     std::vector<CoastRun> counted;
     std::vector<double> startSpeeds;

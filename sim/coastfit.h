@@ -49,14 +49,18 @@ struct CoastFit {
 inline constexpr double ShortestCoast = 20.0;       // seconds
 inline constexpr double ShortestDrive = 5.0;        // seconds, a stretch with the engine on
 inline constexpr double CalibrationSpeedKmh = 25.0; // km/h
+// Samples of a run lie at most this far apart: a longer gap is a pause of the logger.
+inline constexpr double LongestSampleGap = 10.0; // seconds
 
 // The rolling resistance and the air drag that make the car model, m dv/dt = -R - k v² - m g G
 // (plus P / v while the engine runs, with the engine power P fitted too when a run is driven),
 // integrated from each run's first sample (with a free start speed, and a free start position
 // for a run of positions), follow the logged speeds or positions of all the runs best, by
 // damped Gauss-Newton on the trajectories; the mass and gravity are `car`'s, its R, k and P the
-// first guess. The intervals come from the fit's Jacobian. An Error, in one line, when no run
-// is long and fast enough, or when the fit does not settle.
+// first guess. The intervals come from the fit's Jacobian. An Error, in one line, when a run is
+// malformed (values that do not match its times, times that go back or leave a gap longer than
+// LongestSampleGap, numbers that are not finite), when no run is long and fast enough, or when
+// the fit does not settle.
 Expected<CoastFit> FitCoastDown(const std::vector<CoastRun>& runs, const Car& car);
 
 // `base` with the fitted rolling resistance and air drag, named "<name> (calibrated)" (the

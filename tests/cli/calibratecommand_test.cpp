@@ -9,6 +9,7 @@
 
 #include "carfile.h"
 #include "laptrace.h"
+#include "runlog.h"
 #include "tracktables.h"
 
 #include <gtest/gtest.h>
@@ -221,6 +222,37 @@ TEST_F(CalibrateProgramTest, PositionsOfThreeGpxLogs) {
         EXPECT_TRUE(json["rms_speed_kmh"].is_null());
         EXPECT_NEAR(json["rms_position_m"].get<double>(), 1.5, 0.3);
     }
+}
+
+// A log of distances: a pause of the logger cuts a run in two, and a run driven back down the
+// distances is measured the way it is driven.
+TEST(CoastRunsTest, PausesAndDirections) {
+    RunLog log;
+    log.positions = false;
+    for (int i = 0; i < 60; ++i) {
+        const double t = i < 30 ? i : i + 20.0;
+        LogSample sample;
+        sample.time = t;
+        sample.distance = 1000.0 - 5.0 * i;
+        sample.speed = 5.0;
+        log.samples.push_back(sample);
+    }
+    const Expected<std::vector<CoastRun>> runs = cli::CoastRunsOf(log, nullptr);
+    ASSERT_TRUE(runs);
+    ASSERT_EQ(runs.value().size(), 2U);
+    for (const CoastRun& run : runs.value()) {
+        EXPECT_EQ(run.time.size(), 30U);
+        EXPECT_EQ(run.speed.size(), 30U);
+    }
+    for (LogSample& sample : log.samples) {
+        sample.speed.reset();
+    }
+    const Expected<std::vector<CoastRun>> positions = cli::CoastRunsOf(log, nullptr);
+    ASSERT_TRUE(positions);
+    ASSERT_EQ(positions.value().size(), 2U);
+    const std::vector<double>& along = positions.value().front().position;
+    EXPECT_EQ(along.front(), -1000.0);
+    EXPECT_EQ(along.back(), -1000.0 + 5.0 * 29);
 }
 
 // Runs driven both ways round the circuit, each laid on it the way it is driven, with the

@@ -167,6 +167,35 @@ TEST(CoastFitTest, RefusesRunsThatCannotTellTheTwoApart) {
     EXPECT_NE(none.error().message.find("no coast-down"), std::string::npos);
 }
 
+// A malformed run is refused with what is wrong with it, never read past its end.
+TEST(CoastFitTest, RefusesMalformedRuns) {
+    const CoastRun good = MakeCoastDown(CoastSpec{}).logged;
+    struct Case {
+        const char* name;
+        void (*spoil)(CoastRun&);
+        const char* says;
+    };
+    const std::vector<Case> cases{
+        {"a value short", [](CoastRun& run) { run.speed.pop_back(); }, "values for"},
+        {"not finite", [](CoastRun& run) { run.speed[3] = std::nan(""); }, "not finite"},
+        {"time back", [](CoastRun& run) { run.time[5] = run.time[3]; }, "not in order"},
+        {"gap", [](CoastRun& run) { run.time.back() += 30.0; }, "more than 10 s apart"},
+        {"slopes out of order",
+         [](CoastRun& run) {
+             run.slopes = {{5.0, 0.0}, {1.0, 0.0}};
+         },
+         "in order"},
+    };
+    for (const Case& c : cases) {
+        CoastRun run = good;
+        c.spoil(run);
+        const Expected<CoastFit> fit = FitCoastDown({good, run}, TestCar());
+        ASSERT_FALSE(fit) << c.name;
+        EXPECT_EQ(fit.error().message.rfind("run 2: ", 0), 0U) << fit.error().message;
+        EXPECT_NE(fit.error().message.find(c.says), std::string::npos) << fit.error().message;
+    }
+}
+
 // A run the model cannot follow (the car speeds up half way, as with the engine on) is no
 // coast-down: the fit says so rather than giving figures.
 TEST(CoastFitTest, RefusesARunThatIsNoCoastDown) {
