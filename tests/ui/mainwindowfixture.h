@@ -90,6 +90,28 @@ struct StartedWindow {
     std::unique_ptr<korlan::FrmMain> frmMain;
 };
 
+// A strategy window that is never shown, loaded with `start` (a circuit or a plan file), with
+// `defaultCircuit` as the program's default; unloaded when it goes.
+struct LoadedWindow {
+    LoadedWindow(const QString& defaultCircuit, const QString& start)
+        : state(std::make_unique<korlan::ModGlobal>()),
+          frmMain(std::make_unique<korlan::FrmMain>(*state, defaultCircuit.toStdString(),
+                                                    start.toStdString(),
+                                                    korlan::FrmMain::Start::Headless)) {
+        frmMain->load();
+    }
+    ~LoadedWindow() { frmMain->unload(); }
+    LoadedWindow(const LoadedWindow&) = delete;
+    LoadedWindow& operator=(const LoadedWindow&) = delete;
+    LoadedWindow(LoadedWindow&&) = delete;
+    LoadedWindow& operator=(LoadedWindow&&) = delete;
+
+    [[nodiscard]] const korlan::MainControls& c() const { return frmMain->controls(); }
+
+    std::unique_ptr<korlan::ModGlobal> state;
+    std::unique_ptr<korlan::FrmMain> frmMain;
+};
+
 // A car other than the default, so that a dialog that drops the window's car shows.
 inline korlan::Car LightCar() {
     korlan::Car car;

@@ -25,27 +25,11 @@ namespace {
 const QString DefaultCircuit = QStringLiteral(KORLAN_SOURCE_DIR "/data/CASTEL99.CIR");
 
 // A window that is never shown, loaded with `start` (a circuit or a plan file).
-struct Window {
-    explicit Window(const QString& start = DefaultCircuit)
-        : state(std::make_unique<korlan::ModGlobal>()),
-          frmMain(std::make_unique<korlan::FrmMain>(*state, DefaultCircuit.toStdString(),
-                                                    start.toStdString(),
-                                                    korlan::FrmMain::Start::Headless)) {
-        frmMain->load();
-    }
-    ~Window() { frmMain->unload(); }
-    Window(const Window&) = delete;
-    Window& operator=(const Window&) = delete;
-    Window(Window&&) = delete;
-    Window& operator=(Window&&) = delete;
-
-    [[nodiscard]] const korlan::MainControls& c() const { return frmMain->controls(); }
-    QAction* action(const char* name) const {
+struct Window : fixture::LoadedWindow {
+    explicit Window(const QString& start = DefaultCircuit) : LoadedWindow(DefaultCircuit, start) {}
+    [[nodiscard]] QAction* action(const char* name) const {
         return frmMain->window()->findChild<QAction*>(QLatin1String(name));
     }
-
-    std::unique_ptr<korlan::ModGlobal> state;
-    std::unique_ptr<korlan::FrmMain> frmMain;
 };
 
 // Everything the window shows of its work, and the race its plan holds.

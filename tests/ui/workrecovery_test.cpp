@@ -28,22 +28,8 @@ namespace {
 
 const QString DefaultCircuit = QStringLiteral(KORLAN_SOURCE_DIR "/data/CASTEL99.CIR");
 
-struct Window {
-    explicit Window(const QString& start = DefaultCircuit)
-        : state(std::make_unique<korlan::ModGlobal>()),
-          frmMain(std::make_unique<korlan::FrmMain>(*state, DefaultCircuit.toStdString(),
-                                                    start.toStdString(),
-                                                    korlan::FrmMain::Start::Headless)) {
-        frmMain->load();
-    }
-    ~Window() { frmMain->unload(); }
-    Window(const Window&) = delete;
-    Window& operator=(const Window&) = delete;
-    Window(Window&&) = delete;
-    Window& operator=(Window&&) = delete;
-
-    std::unique_ptr<korlan::ModGlobal> state;
-    std::unique_ptr<korlan::FrmMain> frmMain;
+struct Window : fixture::LoadedWindow {
+    explicit Window(const QString& start = DefaultCircuit) : LoadedWindow(DefaultCircuit, start) {}
 };
 
 QStringList ShownBy(const Window& w) {
