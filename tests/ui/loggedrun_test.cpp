@@ -1,0 +1,197 @@
+// A logged run in the strategy window: a log made from the lap model on the default circuit,
+// opened over the plan that made it, its laps listed and the chosen one laid over the chart.
+
+#include "mainwindowfixture.h"
+
+#include "formwindow.h"
+#include "innerarea.h"
+#include "label.h"
+#include "loggedrun.h"
+#include "loggedrundialog.h"
+#include "tracktables.h"
+
+#include <QFile>
+#include <QSettings>
+#include <QSignalSpy>
+#include <QStandardPaths>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+using fixture::StartedWindow;
+using korlan::FrmMain;
+using korlan::LoggedRunDialog;
+using korlan::Strategy;
+
+namespace {
+
+const QString DefaultCircuit = QStringLiteral(KORLAN_SOURCE_DIR "/data/CASTEL99.CIR");
+const Strategy Plan = Strategy::Metres(83, 629, 1440); // the first-lap optimum
+
+// The default circuit's window with the plan's lap, set as a user sets the sliders.
+struct PlanWindow {
+    PlanWindow() : w(DefaultCircuit) { fixture::UserMovesTo(w.c(), Plan); }
+    [[nodiscard]] FrmMain& frmMain() const { return *w.frmMain; }
+    [[nodiscard]] QImage picture() const {
+        return w.frmMain->window()->innerArea()->grab().toImage();
+    }
+    StartedWindow w;
+};
+
+// Three laps of the plan and half a fourth, as a logger of distances writes them, and the times
+// the car crossed the line.
+struct WrittenLog {
+    QString path;
+    std::vector<double> crossings;
+};
+WrittenLog WriteLog(const QTemporaryDir& folder) {
+    korlan::ModGlobal track;
+    if (korlan::LoadCircuit(DefaultCircuit.toStdString(), track)) {
+        return {};
+    }
+    korlan::test::RunSpec spec;
+    spec.strategy = Plan;
+    spec.laps = 3;
+    spec.distances = true;
+    const korlan::test::MadeRun made = korlan::test::MakeLoggedRun(track, spec);
+    WrittenLog log{folder.filePath(QStringLiteral("run.csv")), made.crossings};
+    QFile file(log.path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        return {};
+    }
+    file.write(QByteArray::fromStdString(made.csv));
+    return log;
+}
+
+// The figure in the column of `heading`; not a number when there is none.
+double Cell(const LoggedRunDialog& dialog, int row, const QString& heading) {
+    const auto column = static_cast<int>(LoggedRunDialog::Headings().indexOf(heading));
+    bool number = false;
+    const double value = dialog.cell(row, column).toDouble(&number);
+    return number ? value : std::nan("");
+}
+
+} // namespace
+
+class LoggedRunTest : public QObject {
+    Q_OBJECT
+
+private:
+    QTemporaryDir folder_;
+    WrittenLog log_;
+
+private slots:
+    void initTestCase() {
+        QStandardPaths::setTestModeEnabled(true);
+        QSettings().clear();
+        QVERIFY(folder_.isValid());
+        log_ = WriteLog(folder_);
+        QVERIFY(!log_.path.isEmpty());
+        QCOMPARE(log_.crossings.size(), std::size_t{3});
+    }
+
+    // The best lap is the fastest complete one, and the table gives each lap's figures and its
+    // differences to the plan that made it.
+    void listsTheLapsAgainstThePlan() {
+        const PlanWindow w;
+        const int steps = w.frmMain().history().count();
+        QSignalSpy changes(&w.frmMain(), &FrmMain::workChanged);
+        QVERIFY(w.frmMain().openLoggedRun(log_.path));
+        LoggedRunDialog* dialog = w.frmMain().loggedRunDialog();
+        QVERIFY(dialog != nullptr);
+        QVERIFY(dialog->isVisible());
+        QCOMPARE(dialog->windowTitle(), QStringLiteral("Logged Run"));
+        QCOMPARE(dialog->table()->rowCount(), 4); // three laps and the part of a fourth
+
+        std::vector<double> lapTimes;
+        double previous = 0.0;
+        for (const double crossing : log_.crossings) {
+            lapTimes.push_back(crossing - previous);
+            previous = crossing;
+        }
+        const auto fastest =
+            static_cast<int>(std::min_element(lapTimes.begin(), lapTimes.end()) - lapTimes.begin());
+        QCOMPARE(dialog->table()->currentRow(), fastest);
+        QCOMPARE(static_cast<int>(w.frmMain().loggedRun()->shownLap), fastest);
+        for (int row = 0; row < 3; ++row) {
+            QCOMPARE(dialog->cell(row, 0), QString::number(row + 1));
+            QCOMPARE(dialog->cell(row, 1), QStringLiteral("yes"));
+            // Whole-second samples: the line is crossed between two of them.
+            QVERIFY(std::abs(Cell(*dialog, row, QStringLiteral("Lap time\n[s]")) -
+                             lapTimes[static_cast<std::size_t>(row)]) <= 1.0);
+            // The log's engine is the plan's: each switch within a second's drive of the plan.
+            for (const char* heading :
+                 {"1st off vs\nplan [m]", "2nd on vs\nplan [m]", "2nd off vs\nplan [m]"}) {
+                QVERIFY2(std::abs(Cell(*dialog, row, QLatin1String(heading))) <= 20.0, heading);
+            }
+            QVERIFY(std::abs(Cell(*dialog, row, QStringLiteral("Engine on vs\nplan [m]"))) <= 40.0);
+        }
+        QCOMPARE(dialog->cell(3, 1), QStringLiteral("no"));
+        QCOMPARE(dialog->cell(3, 8), QStringLiteral("-"));
+        // The plan is a first lap: the standing lap is the plan's, the flying ones are quicker.
+        QVERIFY(std::abs(Cell(*dialog, 0, QStringLiteral("Time vs\nplan [s]"))) <= 1.0);
+        QVERIFY(Cell(*dialog, 1, QStringLiteral("Time vs\nplan [s]")) < -1.0);
+
+        // Not a change of the plan's work.
+        QCOMPARE(w.frmMain().history().count(), steps);
+        QCOMPARE(changes.count(), 0);
+    }
+
+    // The chart differs from the plan's only while a log is open; choosing a lap redraws it.
+    void chartShowsTheLogOnlyWhileOpen() {
+        const PlanWindow w;
+        const QImage plain = w.picture();
+        auto* legend = w.w.frmMain->window()->findChild<korlan::toolkit::Label*>(
+            QStringLiteral("lblLoggedLap"));
+        QVERIFY(legend != nullptr);
+        QVERIFY(!legend->isVisible());
+
+        QVERIFY(w.frmMain().openLoggedRun(log_.path));
+        const QImage withLog = w.picture();
+        QVERIFY(withLog != plain);
+        QVERIFY(legend->isVisible());
+        const int shown = w.frmMain().loggedRunDialog()->table()->currentRow();
+        QCOMPARE(legend->caption(), QStringLiteral("- - logged lap %1").arg(shown + 1));
+
+        w.frmMain().loggedRunDialog()->table()->setCurrentCell(3, 0);
+        QCOMPARE(w.frmMain().loggedRun()->shownLap, std::size_t{3});
+        QCOMPARE(legend->caption(), QStringLiteral("- - logged lap 4"));
+        QVERIFY(w.picture() != withLog);
+
+        // Another circuit puts the log away; the default circuit again draws as before any log.
+        QVERIFY(w.frmMain().openDefaultCircuit());
+        QVERIFY(!w.frmMain().loggedRun());
+        QVERIFY(!w.frmMain().loggedRunDialog()->isVisible());
+        fixture::UserMovesTo(w.w.c(), Plan);
+        QCOMPARE(w.picture(), plain);
+    }
+
+    // A log that does not follow the circuit, or no log at all: one line, nothing changes.
+    void refusesALogWithOneLine() {
+        const PlanWindow w;
+        const QImage plain = w.picture();
+        const QString bad = folder_.filePath(QStringLiteral("bad.csv"));
+        QFile file(bad);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("time_s,distance_m\n0,10\n1,5\n");
+        file.close();
+        for (const QString& path : {bad, folder_.filePath(QStringLiteral("missing.gpx"))}) {
+            const std::optional<QString> problem = w.frmMain().loadLoggedRun(path);
+            QVERIFY(problem);
+            QVERIFY2(!problem->contains(QLatin1Char('\n')), qPrintable(*problem));
+            QVERIFY2(problem->contains(path), qPrintable(*problem));
+        }
+        QVERIFY(!w.frmMain().loggedRun());
+        QCOMPARE(w.picture(), plain);
+        const std::optional<QString> noLap = w.frmMain().loadLoggedRun(log_.path, 7);
+        QVERIFY(noLap);
+        QVERIFY2(noLap->startsWith(QStringLiteral("--lap 7")), qPrintable(*noLap));
+    }
+};
+
+QTEST_MAIN(LoggedRunTest)
+#include "loggedrun_test.moc"
