@@ -3,14 +3,18 @@
 
 #include "mainwindowfixture.h"
 
+#include "exportcommand.h"
 #include "formwindow.h"
 #include "innerarea.h"
 #include "label.h"
+#include "lapreport.h"
 #include "loggedrun.h"
 #include "loggedrundialog.h"
 #include "tracktables.h"
 
 #include <QFile>
+#include <QImage>
+#include <QRegularExpression>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QStandardPaths>
@@ -65,6 +69,14 @@ WrittenLog WriteLog(const QTemporaryDir& folder) {
     }
     file.write(QByteArray::fromStdString(made.csv));
     return log;
+}
+
+QStringList ReadLines(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        return {};
+    }
+    return QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
 }
 
 // The figure in the column of `heading`; not a number when there is none.
@@ -136,6 +148,16 @@ private slots:
         QVERIFY(std::abs(Cell(*dialog, 0, QStringLiteral("Time vs\nplan [s]"))) <= 1.0);
         QVERIFY(Cell(*dialog, 1, QStringLiteral("Time vs\nplan [s]")) < -1.0);
 
+        // The driver sheet's line: where the shown lap's engine ran and its switches against
+        // the plan's.
+        const QString line = korlan::ReportOf(w.frmMain().presentLap()).logged;
+        const QRegularExpression sheetLine(
+            QStringLiteral(
+                "^Logged lap %1: engine on \\d+-\\d+ m, \\d+-\\d+ m; 1st OFF [+-]?\\d+ m, "
+                "2nd ON [+-]?\\d+ m, 2nd OFF [+-]?\\d+ m; \\d+\\.\\d s \\(-\\d+\\.\\d s\\)$")
+                .arg(fastest + 1));
+        QVERIFY2(sheetLine.match(line).hasMatch(), qPrintable(line));
+
         // Not a change of the plan's work.
         QCOMPARE(w.frmMain().history().count(), steps);
         QCOMPARE(changes.count(), 0);
@@ -168,6 +190,66 @@ private slots:
         QVERIFY(!w.frmMain().loggedRunDialog()->isVisible());
         fixture::UserMovesTo(w.w.c(), Plan);
         QCOMPARE(w.picture(), plain);
+    }
+
+    // korlan --export with --log: the lap data with the logged columns, the chart with the
+    // logged lap; a log or a lap that cannot be shown is one line and exit status 2.
+    void exportsTheLoggedLap() {
+        const auto request = [this](const QString& name, const QString& log,
+                                    std::optional<QString> lap = {}) {
+            korlan::ExportRequest made;
+            made.out = folder_.filePath(name);
+            made.strategy = QStringLiteral("%1,%2,%3").arg(Plan[0]).arg(Plan[1]).arg(Plan[2]);
+            made.log = log;
+            made.lap = std::move(lap);
+            made.force = true;
+            return korlan::RunExport(made, DefaultCircuit.toStdString());
+        };
+        // Lap 1 is the plan's own standing lap: its logged speed and engine are the plan's.
+        QCOMPARE(request(QStringLiteral("lap.csv"), log_.path, QStringLiteral("1")),
+                 korlan::ExportDone);
+        const QStringList rows = ReadLines(folder_.filePath(QStringLiteral("lap.csv")));
+        QVERIFY(rows.size() > 100);
+        const QStringList header = rows.first().split(QLatin1Char(','));
+        QCOMPARE(header.mid(header.size() - 2),
+                 (QStringList{"logged_speed_kmh", "logged_engine_on"}));
+        const auto kmh = header.indexOf(QStringLiteral("speed_kmh"));
+        const auto engine = header.indexOf(QStringLiteral("engine_on"));
+        int compared = 0;
+        int sameEngine = 0;
+        for (const QString& row : rows.mid(1)) {
+            const QStringList cells = row.split(QLatin1Char(','));
+            QCOMPARE(cells.size(), header.size());
+            if (cells.at(header.size() - 2).isEmpty()) {
+                continue;
+            }
+            ++compared;
+            QVERIFY2(std::abs(cells.at(header.size() - 2).toDouble() - cells.at(kmh).toDouble()) <
+                         1.0,
+                     qPrintable(row));
+            sameEngine += cells.last() == cells.at(engine) ? 1 : 0;
+        }
+        QVERIFY(compared > rows.size() * 9 / 10);
+        QVERIFY(sameEngine >= compared - 4); // the switches fall between two samples
+
+        QCOMPARE(request(QStringLiteral("sheet.pdf"), log_.path), korlan::ExportDone);
+        QCOMPARE(request(QStringLiteral("plan.png"), QString()), korlan::ExportDone);
+        QCOMPARE(request(QStringLiteral("logged.png"), log_.path), korlan::ExportDone);
+        const QImage plan(folder_.filePath(QStringLiteral("plan.png")));
+        const QImage logged(folder_.filePath(QStringLiteral("logged.png")));
+        QVERIFY(!plan.isNull());
+        QCOMPARE(logged.size(), plan.size());
+        QVERIFY(logged != plan);
+
+        const QString missing = folder_.filePath(QStringLiteral("missing.csv"));
+        QCOMPARE(request(QStringLiteral("x.csv"), missing), korlan::ExportRefused);
+        QCOMPARE(request(QStringLiteral("x.csv"), log_.path, QStringLiteral("9")),
+                 korlan::ExportRefused);
+        QCOMPARE(request(QStringLiteral("x.csv"), log_.path, QStringLiteral("two")),
+                 korlan::ExportRefused);
+        QCOMPARE(request(QStringLiteral("x.csv"), QString(), QStringLiteral("1")),
+                 korlan::ExportRefused);
+        QVERIFY(!QFile::exists(folder_.filePath(QStringLiteral("x.csv"))));
     }
 
     // A log that does not follow the circuit, or no log at all: one line, nothing changes.

@@ -2,6 +2,7 @@
 
 #include "runlog.h"
 
+#include <algorithm>
 #include <string>
 
 namespace korlan {
@@ -22,6 +23,41 @@ std::vector<std::pair<double, double>> LoggedRunView::lapSpeeds() const {
         speeds.emplace_back(log.run.lapDistance.at(i), log.run.speed.at(i));
     }
     return speeds;
+}
+
+std::optional<double> LoggedRunView::speedAt(double distance) const {
+    const std::vector<std::pair<double, double>> speeds = lapSpeeds();
+    for (std::size_t i = 1; i < speeds.size(); ++i) {
+        const auto& [from, before] = speeds[i - 1];
+        const auto& [to, after] = speeds[i];
+        if (from <= distance && distance <= to) {
+            const double share = to > from ? (distance - from) / (to - from) : 0.0;
+            return before + (after - before) * share;
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<bool> LoggedRunView::engineOnAt(double distance) const {
+    if (!speedAt(distance)) {
+        return std::nullopt;
+    }
+    return std::any_of(lap().engineOn.begin(), lap().engineOn.end(), [distance](const auto& on) {
+        return on.first <= distance && distance < on.second;
+    });
+}
+
+Expected<std::size_t> LapNumbered(const LoggedRun& run, int number) {
+    for (std::size_t i = 0; i < run.laps.size(); ++i) {
+        if (run.laps[i].lap == number) {
+            return i;
+        }
+    }
+    if (run.laps.empty()) {
+        return Error{"the log holds no lap"};
+    }
+    return Error{"the log holds laps " + std::to_string(run.laps.front().lap) + " to " +
+                 std::to_string(run.laps.back().lap)};
 }
 
 std::optional<std::size_t> BestLap(const LoggedRun& run) {

@@ -510,6 +510,9 @@ PresentLap FrmMain::presentLap() const {
     lap.figures = figures_;
     lap.judgement = lapJudgement_;
     lap.race = race_;
+    if (loggedRun_) {
+        lap.loggedRun = std::make_shared<const LoggedRunView>(*loggedRun_);
+    }
     return lap;
 }
 

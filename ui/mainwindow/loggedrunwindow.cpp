@@ -27,17 +27,13 @@ std::optional<QString> FrmMain::loadLoggedRun(const QString& path, std::optional
     }
     LoggedRunView run = read.value();
     if (lap) {
-        const std::vector<LoggedLap>& laps = run.log.run.laps;
-        const auto found = std::find_if(laps.begin(), laps.end(),
-                                        [&lap](const LoggedLap& each) { return each.lap == *lap; });
-        if (found == laps.end()) {
-            return QStringLiteral("--lap %1: the log \"%2\" holds laps %3 to %4")
+        const Expected<std::size_t> index = LapNumbered(run.log.run, *lap);
+        if (!index) {
+            return QStringLiteral("--lap %1: %2 (log file \"%3\")")
                 .arg(*lap)
-                .arg(path)
-                .arg(laps.front().lap)
-                .arg(laps.back().lap);
+                .arg(QString::fromStdString(index.error().message), path);
         }
-        run.shownLap = static_cast<std::size_t>(found - laps.begin());
+        run.shownLap = *index;
     }
     loggedRun_ = std::move(run);
     PaintGraph();

@@ -4,6 +4,8 @@
 #include "surface.h"
 #include "tracktables.h"
 
+#include <QStringList>
+
 #include <algorithm>
 #include <cmath>
 #include <vector>
@@ -89,6 +91,33 @@ void DrawLoggedLap(const ModGlobal& state, const LoggedRunView& run, toolkit::Su
 
 QString LoggedLapLegend(const LoggedRunView& run) {
     return QStringLiteral("- - logged lap %1").arg(run.lap().lap);
+}
+
+QString LoggedLapLine(const LoggedRunView& run) {
+    const LoggedLap& lap = run.lap();
+    const VersusPlan versus = CompareWithPlan(lap, run.plan);
+    const auto difference = [](const std::optional<double>& value, int decimals,
+                               const QString& unit) {
+        if (!value) {
+            return QStringLiteral("-");
+        }
+        const QString text = QString::number(*value, 'f', decimals);
+        return (*value > 0.0 && text != QString::number(0.0, 'f', decimals) ? QStringLiteral("+")
+                                                                            : QString()) +
+               text + unit;
+    };
+    QStringList stretches;
+    for (const auto& [from, to] : lap.engineOn) {
+        stretches << QStringLiteral("%1-%2 m").arg(std::lround(from)).arg(std::lround(to));
+    }
+    const QString metres = QStringLiteral(" m");
+    return QStringLiteral("Logged lap %1: engine on %2; 1st OFF %3, 2nd ON %4, 2nd OFF %5; "
+                          "%6 s (%7)")
+        .arg(lap.lap)
+        .arg(stretches.isEmpty() ? QStringLiteral("nowhere") : stretches.join(QStringLiteral(", ")))
+        .arg(difference(versus.deactivation1, 0, metres), difference(versus.activation2, 0, metres),
+             difference(versus.deactivation2, 0, metres), QString::number(lap.lapTime, 'f', 1),
+             difference(versus.lapTime, 1, QStringLiteral(" s")));
 }
 
 } // namespace korlan

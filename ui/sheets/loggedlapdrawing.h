@@ -24,4 +24,8 @@ void DrawLoggedLap(const ModGlobal& state, const LoggedRunView& run, toolkit::Su
 // The legend of the logged curve: its dash and the lap it shows.
 QString LoggedLapLegend(const LoggedRunView& run);
 
+// The shown lap beside the plan in one line: where its engine ran, each switch point early (-)
+// or late (+) against the plan's, and its time against the plan's.
+QString LoggedLapLine(const LoggedRunView& run);
+
 } // namespace korlan
