@@ -3,6 +3,7 @@
 
 #include "mainwindowfixture.h"
 
+#include "button.h"
 #include "exportcommand.h"
 #include "formwindow.h"
 #include "innerarea.h"
@@ -10,6 +11,7 @@
 #include "lapreport.h"
 #include "loggedrun.h"
 #include "loggedrundialog.h"
+#include "timer.h"
 #include "tracktables.h"
 
 #include <QFile>
@@ -21,6 +23,7 @@
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <algorithm>
 #include <cmath>
@@ -77,6 +80,29 @@ QStringList ReadLines(const QString& path) {
         return {};
     }
     return QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
+// Opens the lap replay, lets it trace `points` points and closes it: whether it showed a logged
+// speed, and its caption.
+std::pair<bool, QString> Replay(const FrmMain& frmMain, int points) {
+    std::pair<bool, QString> seen;
+    QTimer::singleShot(0, [&seen, points] {
+        QWidget* replay = QApplication::activeModalWidget();
+        if (replay == nullptr) {
+            return;
+        }
+        auto* timer = replay->findChild<korlan::toolkit::Timer*>(QStringLiteral("Timer1"));
+        for (int i = 0; i < points && timer != nullptr; ++i) {
+            timer->fire();
+        }
+        if (const auto* label =
+                replay->findChild<korlan::toolkit::Label*>(QStringLiteral("lblLoggedSpeed"))) {
+            seen = {label->isVisible(), label->caption()};
+        }
+        replay->findChild<korlan::toolkit::Button*>(QStringLiteral("cmdBack"))->click();
+    });
+    frmMain.controls().cmdSimulate->click();
+    return seen;
 }
 
 // The figure in the column of `heading`; not a number when there is none.
@@ -190,6 +216,21 @@ private slots:
         QVERIFY(!w.frmMain().loggedRunDialog()->isVisible());
         fixture::UserMovesTo(w.w.c(), Plan);
         QCOMPARE(w.picture(), plain);
+    }
+
+    // The lap replay gives the logged lap's speed beside the plan's at each point it traces;
+    // without a log it is as before.
+    void replaysTheLoggedLapBeside() {
+        const PlanWindow w;
+        QVERIFY(!Replay(w.frmMain(), 10).first);
+        QVERIFY(w.frmMain().openLoggedRun(log_.path));
+        const auto [shown, caption] = Replay(w.frmMain(), 50);
+        QVERIFY(shown);
+        const int lap = w.frmMain().loggedRunDialog()->table()->currentRow() + 1;
+        QVERIFY2(QRegularExpression(QStringLiteral("^logged lap %1: +[0-9.]+ km/h$").arg(lap))
+                     .match(caption)
+                     .hasMatch(),
+                 qPrintable(caption));
     }
 
     // korlan --export with --log: the lap data with the logged columns, the chart with the

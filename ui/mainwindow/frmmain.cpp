@@ -540,6 +540,7 @@ void FrmMain::setCar(const Car& car) {
 }
 
 void FrmMain::cmdSimulate_Click() {
+    frmSimulation_.setLoggedReplay(loggedReplay());
     frmSimulation_.showModal();
 }
 

@@ -193,6 +193,7 @@ private:
     void followPlanWithLoggedRun();
     [[nodiscard]] PlannedLap presentPlan() const;
     void paintLoggedLap();
+    [[nodiscard]] FrmSimulation::LoggedReplay loggedReplay() const;
 
     ModGlobal& state_;
     std::filesystem::path defaultCircuit_;

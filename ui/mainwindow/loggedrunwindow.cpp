@@ -5,6 +5,7 @@
 #include "frmmain.h"
 
 #include "checkbox.h"
+#include "loggedlapdrawing.h"
 #include "loggedoverlay.h"
 #include "loggedrundialog.h"
 
@@ -87,6 +88,19 @@ PlannedLap FrmMain::presentPlan() const {
     }
     const int firstLapBox = controls_.chkFirstLap != nullptr ? controls_.chkFirstLap->value() : 1;
     return PlanLap(state_, StrategyOf(state_), firstLapBox, lapLimit_, car_);
+}
+
+// The shown logged lap's speed at each circuit point, for the lap replay.
+FrmSimulation::LoggedReplay FrmMain::loggedReplay() const {
+    if (!loggedRun_) {
+        return {};
+    }
+    FrmSimulation::LoggedReplay replay{
+        QStringLiteral("logged lap %1").arg(loggedRun_->lap().lap), LoggedLapColour(), {}};
+    for (int point = 1; point <= PointCount; ++point) {
+        replay.speeds.push_back(loggedRun_->speedAt(state_.CumDistance(point)));
+    }
+    return replay;
 }
 
 void FrmMain::paintLoggedLap() {
