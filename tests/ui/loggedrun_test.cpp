@@ -16,6 +16,7 @@
 
 #include <QFile>
 #include <QImage>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QSettings>
 #include <QSignalSpy>
@@ -83,8 +84,8 @@ QStringList ReadLines(const QString& path) {
 }
 
 // Opens the lap replay, lets it trace `points` points and closes it: whether it showed a logged
-// speed, and its caption.
-std::pair<bool, QString> Replay(const FrmMain& frmMain, int points) {
+// speed, and its caption. From the window's "Simulate...", or the "Replay" of the logged run.
+std::pair<bool, QString> Replay(const FrmMain& frmMain, int points, bool fromDialog = false) {
     std::pair<bool, QString> seen;
     QTimer::singleShot(0, [&seen, points] {
         QWidget* replay = QApplication::activeModalWidget();
@@ -101,7 +102,11 @@ std::pair<bool, QString> Replay(const FrmMain& frmMain, int points) {
         }
         replay->findChild<korlan::toolkit::Button*>(QStringLiteral("cmdBack"))->click();
     });
-    frmMain.controls().cmdSimulate->click();
+    if (fromDialog) {
+        frmMain.loggedRunDialog()->replayButton()->click();
+    } else {
+        frmMain.controls().cmdSimulate->click();
+    }
     return seen;
 }
 
@@ -231,6 +236,7 @@ private slots:
                      .match(caption)
                      .hasMatch(),
                  qPrintable(caption));
+        QCOMPARE(Replay(w.frmMain(), 50, true), std::make_pair(true, caption));
     }
 
     // korlan --export with --log: the lap data with the logged columns, the chart with the

@@ -3,6 +3,7 @@
 #include <QAbstractItemView>
 #include <QDialogButtonBox>
 #include <QHeaderView>
+#include <QPushButton>
 #include <QScrollBar>
 #include <QSignalBlocker>
 #include <QTableWidget>
@@ -44,6 +45,10 @@ LoggedRunDialog::LoggedRunDialog(QWidget* parent) : QDialog(parent) {
     table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     table_->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, this);
+    replay_ = buttons->addButton(QStringLiteral("&Replay"), QDialogButtonBox::ActionRole);
+    replay_->setObjectName(QStringLiteral("cmdReplay"));
+    replay_->setAutoDefault(false);
+    connect(replay_, &QPushButton::clicked, this, &LoggedRunDialog::replayAsked);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(table_);

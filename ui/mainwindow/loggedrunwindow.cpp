@@ -50,6 +50,7 @@ bool FrmMain::openLoggedRun(const QString& path) {
         dlgLoggedRun_ = new LoggedRunDialog(window());
         connect(dlgLoggedRun_, &LoggedRunDialog::lapChosen, this,
                 [this](std::size_t index) { showLoggedLap(index); });
+        connect(dlgLoggedRun_, &LoggedRunDialog::replayAsked, this, &FrmMain::cmdSimulate_Click);
     }
     dlgLoggedRun_->showRun(*loggedRun_);
     dlgLoggedRun_->show();
