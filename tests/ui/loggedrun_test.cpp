@@ -4,6 +4,7 @@
 #include "mainwindowfixture.h"
 
 #include "button.h"
+#include "chartexport.h"
 #include "exportcommand.h"
 #include "formwindow.h"
 #include "innerarea.h"
@@ -209,6 +210,18 @@ private slots:
         QVERIFY(legend->isVisible());
         const int shown = w.frmMain().loggedRunDialog()->table()->currentRow();
         QCOMPARE(legend->caption(), QStringLiteral("- - logged lap %1").arg(shown + 1));
+        // In front of the speed legend, and inside the part of the window the chart export takes.
+        const QRect place = legend->geometry();
+        QVERIFY(place.bottom() < korlan::toolkit::ToPixelRect(korlan::ChartArea(), 1.0).bottom());
+        bool inked = false;
+        for (int y = place.top(); y <= place.bottom() && !inked; ++y) {
+            for (int x = place.left(); x <= place.right() && !inked; ++x) {
+                const QColor pixel = withLog.pixelColor(x, y);
+                inked = pixel.red() > 200 && pixel.green() > 80 && pixel.green() < 140 &&
+                        pixel.blue() < 60;
+            }
+        }
+        QVERIFY(inked);
 
         w.frmMain().loggedRunDialog()->table()->setCurrentCell(3, 0);
         QCOMPARE(w.frmMain().loggedRun()->shownLap, std::size_t{3});

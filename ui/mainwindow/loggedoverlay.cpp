@@ -9,7 +9,8 @@ namespace korlan {
 
 namespace {
 
-constexpr toolkit::TwipRect LegendPlace{6840, 3000, 1335, 240};
+// Inside the chart export's area, under the one line "speed of the vehicle" takes.
+constexpr toolkit::TwipRect LegendPlace{6840, 2790, 1335, 240};
 
 } // namespace
 
@@ -30,6 +31,8 @@ void ShowLoggedLap(const ModGlobal& state, toolkit::Surface& surface, toolkit::L
     }
     DrawLoggedLap(state, *run, surface);
     legend.setCaption(LoggedLapLegend(*run));
+    // In front of the speed legend's label, whose lower part it lies on.
+    legend.raise();
     legend.show();
 }
 

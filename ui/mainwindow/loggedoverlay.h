@@ -13,7 +13,7 @@ class Surface;
 
 namespace korlan {
 
-// The legend of the logged lap, below the speed curve's legend; hidden while no log is open.
+// The legend of the logged lap, under the speed curve's legend; hidden while no log is open.
 toolkit::Label* AddLoggedLegend(toolkit::FormWindow& window);
 
 // Lays the shown lap of `run` over the chart just drawn for `state` and shows its legend; with
