@@ -19,7 +19,7 @@ struct OptionRow {
     const char* valueName; // nullptr: the option takes no value
 };
 
-constexpr std::array<OptionRow, 7> Options{{
+constexpr std::array<OptionRow, 9> Options{{
     {"h", "help", "Shows this help and exits.", nullptr},
     {"v", "version", "Shows the version and exits.", nullptr},
     {nullptr, "export",
@@ -32,6 +32,12 @@ constexpr std::array<OptionRow, 7> Options{{
     {nullptr, "flying", "--export simulates a flying lap, not a first lap.", nullptr},
     {nullptr, "force", "--export replaces OUT if it exists.", nullptr},
     {nullptr, "car", "--export drives the car of a car file (JSON), not the default car.", "FILE"},
+    {nullptr, "log",
+     "--export lays a logged run (GPX or CSV) of the circuit over the plan: its lap on the chart, "
+     "logged_speed_kmh and logged_engine_on in the lap data, its switch points on the driver "
+     "sheet.",
+     "LOG"},
+    {nullptr, "lap", "The lap of --log to show (default the fastest complete lap).", "N"},
 }};
 
 QCommandLineOption MakeOption(const OptionRow& row) {
@@ -110,8 +116,10 @@ CommandLine ParseCommandLine(const QStringList& arguments) {
     line.exportRequest = ExportRequestOf(parser, files);
     if (!exporting &&
         (parser.isSet(QStringLiteral("strategy")) || parser.isSet(QStringLiteral("flying")) ||
-         parser.isSet(QStringLiteral("force")) || parser.isSet(QStringLiteral("car")))) {
-        return Fail(QStringLiteral("--strategy, --flying, --force and --car go with --export OUT"));
+         parser.isSet(QStringLiteral("force")) || parser.isSet(QStringLiteral("car")) ||
+         parser.isSet(QStringLiteral("log")) || parser.isSet(QStringLiteral("lap")))) {
+        return Fail(QStringLiteral(
+            "--strategy, --flying, --force, --car, --log and --lap go with --export OUT"));
     }
     return line;
 }

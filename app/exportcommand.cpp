@@ -3,6 +3,8 @@
 #include "carfile.h"
 #include "frmmain.h"
 #include "lapexports.h"
+#include "loggedlaps.h"
+#include "loggedrunview.h"
 #include "modglobal.h"
 #include "plancircuit.h"
 #include "planfile.h"
@@ -30,6 +32,8 @@ const QString StrategyOption = QStringLiteral("strategy");
 const QString FlyingOption = QStringLiteral("flying");
 const QString ForceOption = QStringLiteral("force");
 const QString CarOption = QStringLiteral("car");
+const QString LogOption = QStringLiteral("log");
+const QString LapOption = QStringLiteral("lap");
 
 int Say(int status, const QString& message) {
     // One line, whatever the message quotes.
@@ -67,7 +71,8 @@ std::filesystem::path LocalPath(const QString& path) {
 std::optional<QString> ExportChartOf(const std::filesystem::path& defaultCircuit,
                                      const std::filesystem::path& circuit, const Car& car,
                                      const Strategy& strategy, bool firstLap, const QString& out,
-                                     int scale) {
+                                     int scale, const QString& log,
+                                     const std::optional<LoggedRunView>& logged) {
     const auto state = std::make_unique<ModGlobal>();
     FrmMain frmMain(*state, defaultCircuit, circuit, FrmMain::Start::Headless);
     frmMain.setCar(car);
@@ -76,6 +81,12 @@ std::optional<QString> ExportChartOf(const std::filesystem::path& defaultCircuit
         return QString::fromStdString(problem->message);
     }
     frmMain.ShowLap(strategy, firstLap);
+    if (logged) {
+        if (std::optional<QString> problem = frmMain.loadLoggedRun(log, logged->lap().lap)) {
+            frmMain.unload();
+            return problem;
+        }
+    }
     std::optional<QString> failure =
         scale == 0 ? ExportChartSvg(frmMain, out) : ExportChart(frmMain, out, scale);
     frmMain.unload();
@@ -109,6 +120,10 @@ std::optional<ExportRequest> ExportRequestOf(const QCommandLineParser& parser,
     request.flying = parser.isSet(FlyingOption);
     request.force = parser.isSet(ForceOption);
     request.car = parser.value(CarOption);
+    request.log = parser.value(LogOption);
+    if (parser.isSet(LapOption)) {
+        request.lap = parser.value(LapOption);
+    }
     request.circuit = circuits.value(0);
     return request;
 }
@@ -175,21 +190,58 @@ int RunExport(const ExportRequest& request, const std::filesystem::path& default
     const bool flying = request.flying || (plan && !plan->firstLap);
     const int firstLapBox = flying ? 0 : 1;
 
+    std::optional<LoggedRunView> logged;
+    if (request.lap && request.log.isEmpty()) {
+        return Say(ExportRefused, QStringLiteral("--lap goes with --log LOG"));
+    }
+    if (!request.log.isEmpty()) {
+        const Expected<LoggedRunView> read =
+            OpenLoggedRun(LocalPath(request.log), *track, car,
+                          PlanLap(*track, *strategy, firstLapBox, lapLimit, car));
+        if (!read) {
+            return Say(ExportRefused, QString::fromStdString(read.error().message));
+        }
+        logged = *read;
+        if (request.lap) {
+            bool number = false;
+            const int lap = request.lap->toInt(&number);
+            if (!number) {
+                return Say(ExportRefused,
+                           QStringLiteral("--lap: '%1' is not a lap number").arg(*request.lap));
+            }
+            const Expected<std::size_t> index = LapNumbered(logged->log.run, lap);
+            if (!index) {
+                return Say(ExportRefused,
+                           QStringLiteral("--lap %1: %2 (log file \"%3\")")
+                               .arg(lap)
+                               .arg(QString::fromStdString(index.error().message), request.log));
+            }
+            logged->shownLap = *index;
+        }
+    }
+    const auto presentLap = [&] {
+        PresentLap lap = FreshLap(*track, circuit, car, *strategy, firstLapBox);
+        if (logged) {
+            lap.loggedRun = std::make_shared<const LoggedRunView>(*logged);
+        }
+        return lap;
+    };
+
     std::optional<QString> failure;
     switch (*kind) {
     case ExportKind::Png:
-        failure = ExportChartOf(defaultCircuit, circuit, car, *strategy, !flying, request.out, 1);
+        failure = ExportChartOf(defaultCircuit, circuit, car, *strategy, !flying, request.out, 1,
+                                request.log, logged);
         break;
     case ExportKind::Svg:
-        failure = ExportChartOf(defaultCircuit, circuit, car, *strategy, !flying, request.out, 0);
+        failure = ExportChartOf(defaultCircuit, circuit, car, *strategy, !flying, request.out, 0,
+                                request.log, logged);
         break;
     case ExportKind::Pdf:
-        failure =
-            ExportDriverSheet(FreshLap(*track, circuit, car, *strategy, firstLapBox), request.out);
+        failure = ExportDriverSheet(presentLap(), request.out);
         break;
     case ExportKind::Csv:
-        failure =
-            ExportLapData(FreshLap(*track, circuit, car, *strategy, firstLapBox), request.out);
+        failure = ExportLapData(presentLap(), request.out);
         break;
     }
     if (failure) {

@@ -25,7 +25,7 @@ void BM_TwoHourLog(benchmark::State& state) {
     const test::MadeRun made = TwoHourSession(*track);
     for (auto _ : state) { // NOLINT(clang-analyzer-deadcode.DeadStores): the loop idiom
         const Expected<RunLog> log = ReadRunLog(made.csv);
-        const Expected<cli::AnalysedLog> analysed = cli::AnalyseLog(*log, *track, Car{});
+        const Expected<AnalysedLog> analysed = AnalyseLog(*log, *track, Car{});
         benchmark::DoNotOptimize(analysed.value().run.laps.size());
     }
     state.counters["samples"] = made.samples;

@@ -46,8 +46,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         Require(samples[i].engine.has_value() == log.value().loggedEngine,
                 "every sample has an engine state exactly when the log has the column");
     }
-    const korlan::Expected<korlan::cli::AnalysedLog> analysed =
-        korlan::cli::AnalyseLog(*log, RoundCircuit(), korlan::Car{});
+    const korlan::Expected<korlan::AnalysedLog> analysed =
+        korlan::AnalyseLog(*log, RoundCircuit(), korlan::Car{});
     if (!analysed) {
         korlan::fuzz::RequireOneLine(analysed.error());
         return 0;

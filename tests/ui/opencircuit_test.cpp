@@ -150,13 +150,14 @@ private slots:
         for (const QAction* action : menus[0]->menu()->actions()) {
             items << action->text();
         }
-        QCOMPARE(items,
-                 (QStringList{"&New Plan", "&Open Circuit...", "&Import Track...", "Open &Recent",
-                              "Open &Default Circuit", "", "&Save Plan", "Save Plan &As...", "",
-                              "Export &Chart...", "Export &Lap Data...", "&Driver Sheet...",
-                              "&Print Driver Sheet...", "", "&Copy Figures", "", "E&xit"}));
+        QCOMPARE(items, (QStringList{"&New Plan", "&Open Circuit...", "&Import Track...",
+                                     "Open &Recent", "Open &Default Circuit", "Open Lo&gged Run...",
+                                     "", "&Save Plan", "Save Plan &As...", "", "Export &Chart...",
+                                     "Export &Lap Data...", "&Driver Sheet...",
+                                     "&Print Driver Sheet...", "", "&Copy Figures", "", "E&xit"}));
         QCOMPARE(Action(w.window(), "mnuOpenCircuit")->shortcut(), QKeySequence::Open);
         QCOMPARE(Action(w.window(), "mnuImportTrack")->shortcut(), QKeySequence("Ctrl+I"));
+        QCOMPARE(Action(w.window(), "mnuOpenLoggedRun")->shortcut(), QKeySequence("Ctrl+L"));
         QCOMPARE(Action(w.window(), "mnuNewPlan")->shortcut(), QKeySequence::New);
         QCOMPARE(Action(w.window(), "mnuSavePlan")->shortcut(), QKeySequence::Save);
         QCOMPARE(Action(w.window(), "mnuSavePlanAs")->shortcut(), QKeySequence("Ctrl+Shift+S"));

@@ -3,12 +3,14 @@
 #include "car.h"
 #include "lapfigures.h"
 #include "lapjudgement.h"
+#include "loggedrunview.h"
 #include "modglobal.h"
 #include "racerules.h"
 #include "strategy.h"
 
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 
 namespace korlan {
@@ -36,6 +38,8 @@ struct PresentLap {
     // What the last run makes of the rules a real car keeps, and where it stops.
     std::optional<LapJudgement> judgement;
     RaceSettings race; // the race of the window's plan, where the searches' limits start
+    // The logged run laid over the plan, if one is open: the exports show its lap beside it.
+    std::shared_ptr<const LoggedRunView> loggedRun;
 };
 
 // Asks the window for its present lap, as it is at the moment of asking.

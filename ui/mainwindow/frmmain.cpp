@@ -16,6 +16,7 @@
 #include "lapfigures.h"
 #include "lapnote.h"
 #include "lapsimulation.h"
+#include "loggedoverlay.h"
 #include "mainlayout.h"
 #include "paintgraph.h"
 #include "recentcircuits.h"
@@ -103,11 +104,13 @@ FrmMain::FrmMain(ModGlobal& state, std::filesystem::path defaultCircuit,
 void FrmMain::createControls(toolkit::FormWindow& window) {
     controls_ = CreateMainControls(window);
     lblLapNote_ = AddLapNote(window);
+    lblLoggedLap_ = AddLoggedLegend(window);
     QMenu* file = AddFileMenu(
         window, {.newPlan = [this] { newPlan(); },
                  .openCircuit = [this](const QString& path) { return openCircuit(path); },
                  .openDefaultCircuit = [this] { openDefaultCircuit(); },
                  .importTrack = [this](const QString& path) { importTrack(path); },
+                 .openLoggedRun = [this](const QString& path) { return openLoggedRun(path); },
                  .exit = [this] { closeWindow(); },
                  .planPath = [this] { return plan_->path; },
                  .savePlan = [this](const QString& path) { return savePlan(path); }});
@@ -330,6 +333,7 @@ bool FrmMain::openCircuitFile(const std::filesystem::path& path, bool remember,
         std::make_shared<const OpenedCircuit>(OpenedCircuit{path, std::move(planCopy), *fresh});
     state_ = std::move(*fresh);
     circuitPath_ = path;
+    forgetLoggedRun();
     lapLimit_ = LapLimitOf(state_);
     if (remember && !isDefaultCircuit()) {
         RememberRecentCircuit(ToQt(path));
@@ -462,12 +466,14 @@ void FrmMain::ShowMessage(const QString& text, bool problem) {
 void FrmMain::PaintGraph() {
     ++trace_.drawings;
     figures_ = korlan::PaintGraph(state_, surface(), controls_, car_);
+    paintLoggedLap();
 }
 
 void FrmMain::Calculate() {
     trace_.simulatedStrategies.push_back(StrategyOf(state_));
     lastLap_ = LapInputs{StrategyOf(state_), controls_.chkFirstLap->value(), lapLimit_};
     SimulateLap(state_, lastLap_->firstLapBox, lastLap_->lapLimit, car_);
+    followPlanWithLoggedRun();
     lapJudgement_ =
         JudgeLap(state_, lastLap_->strategy, lastLap_->firstLapBox, lastLap_->lapLimit, car_);
     PaintGraph();
@@ -504,6 +510,9 @@ PresentLap FrmMain::presentLap() const {
     lap.figures = figures_;
     lap.judgement = lapJudgement_;
     lap.race = race_;
+    if (loggedRun_) {
+        lap.loggedRun = std::make_shared<const LoggedRunView>(*loggedRun_);
+    }
     return lap;
 }
 
@@ -531,6 +540,7 @@ void FrmMain::setCar(const Car& car) {
 }
 
 void FrmMain::cmdSimulate_Click() {
+    frmSimulation_.setLoggedReplay(loggedReplay());
     frmSimulation_.showModal();
 }
 
@@ -631,6 +641,9 @@ void FrmMain::restoreWork(const WindowWork& work) {
     }
     const bool wasRestoring = restoring_;
     restoring_ = true;
+    if (work.circuit != circuit_) {
+        forgetLoggedRun();
+    }
     circuit_ = work.circuit;
     circuitPath_ = work.circuit->path;
     state_ = work.circuit->tables;

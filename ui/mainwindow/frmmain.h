@@ -7,6 +7,8 @@
 #include "frmsimulation.h"
 #include "lapfigures.h"
 #include "lapjudgement.h"
+#include "loggedrundialog.h"
+#include "loggedrunview.h"
 #include "maincontrols.h"
 #include "modglobal.h"
 #include "plancircuit.h"
@@ -17,6 +19,7 @@
 #include "windowwork.h"
 #include "workrecovery.h"
 
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <QUndoStack>
@@ -136,6 +139,17 @@ public:
     // and the lap is simulated from the state as it stands and drawn. While loaded only.
     void ShowLap(const Strategy& strategy, bool firstLap);
 
+    // Reads a logged run for the open circuit, set against the window's plan, and lays its lap
+    // `lap` (the best one when none is named) over the chart: the problem in one line, the
+    // window as it was. No change of the work. openLoggedRun also lists the laps in the "Logged
+    // Run" dialog, or shows the problem.
+    std::optional<QString> loadLoggedRun(const QString& path, std::optional<int> lap = {});
+    bool openLoggedRun(const QString& path);
+    // Lays the logged run's lap at `index` over the chart.
+    void showLoggedLap(std::size_t index);
+    [[nodiscard]] const std::optional<LoggedRunView>& loggedRun() const { return loggedRun_; }
+    [[nodiscard]] LoggedRunDialog* loggedRunDialog() const { return dlgLoggedRun_; }
+
 signals:
     // After a file was refused, with the message shown.
     void circuitRefused(const QString& message);
@@ -148,6 +162,7 @@ protected:
     void controlsDestroyed() override {
         controls_ = {};
         lblLapNote_ = nullptr;
+        lblLoggedLap_ = nullptr;
     }
 
 private:
@@ -174,6 +189,11 @@ private:
     void closeWindow();
     void ShowMessage(const QString& text, bool problem);
     [[nodiscard]] std::optional<QString> saveChart(const QString& path, int scale);
+    void forgetLoggedRun();
+    void followPlanWithLoggedRun();
+    [[nodiscard]] PlannedLap presentPlan() const;
+    void paintLoggedLap();
+    [[nodiscard]] FrmSimulation::LoggedReplay loggedReplay() const;
 
     ModGlobal& state_;
     std::filesystem::path defaultCircuit_;
@@ -198,6 +218,9 @@ private:
     WindowWork recorded_; // the work as the last step of the history left it
     int changeDepth_ = 0;
     bool restoring_ = false;
+    std::optional<LoggedRunView> loggedRun_; // a log laid over the plan; no part of the work
+    toolkit::Label* lblLoggedLap_ = nullptr;
+    QPointer<LoggedRunDialog> dlgLoggedRun_;
 };
 
 } // namespace korlan

@@ -1,6 +1,7 @@
 #include "filemenu.h"
 
 #include "formwindow.h"
+#include "lastfolder.h"
 #include "recentcircuits.h"
 
 #include <QAction>
@@ -21,6 +22,9 @@ namespace {
 const QString CircuitFilter =
     QStringLiteral("Circuit files and plans (*.cir *.CIR *.Cir *.korlan *.KORLAN);;"
                    "Circuit files (*.cir *.CIR *.Cir);;Plans (*.korlan *.KORLAN);;All files (*)");
+const QString LogFilter = QStringLiteral(
+    "Logged runs (*.gpx *.GPX *.csv *.CSV);;GPX (*.gpx *.GPX);;CSV (*.csv *.CSV);;All files (*)");
+const QString LogFolderSetting = QStringLiteral("logs/lastFolder");
 const QString PlanFilter = QStringLiteral("Plans (*.korlan *.KORLAN);;All files (*)");
 
 void SaveTo(QWidget* window, const FileMenuHandlers& handlers, const QString& path) {
@@ -60,6 +64,21 @@ void ChooseCircuit(QWidget* window, const std::function<bool(const QString&)>& o
     dialog->setFileMode(QFileDialog::ExistingFile);
     QObject::connect(dialog, &QFileDialog::fileSelected, window, [open](const QString& file) {
         RememberCircuitFolder(QFileInfo(file).absolutePath());
+        open(file);
+    });
+    dialog->open();
+}
+
+void ChooseLoggedRun(QWidget* window, const std::function<bool(const QString&)>& open) {
+    auto* dialog =
+        new QFileDialog(window, QStringLiteral("Open Logged Run"),
+                        toolkit::LastFolder(LogFolderSetting, LastCircuitFolder()), LogFilter);
+    dialog->setObjectName(QStringLiteral("dlgOpenLoggedRun"));
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setAcceptMode(QFileDialog::AcceptOpen);
+    dialog->setFileMode(QFileDialog::ExistingFile);
+    QObject::connect(dialog, &QFileDialog::fileSelected, window, [open](const QString& file) {
+        toolkit::RememberFolderOf(LogFolderSetting, file);
         open(file);
     });
     dialog->open();
@@ -121,6 +140,12 @@ QMenu* AddFileMenu(toolkit::FormWindow& window, FileMenuHandlers handlers) {
     standard->setObjectName(QStringLiteral("mnuOpenDefaultCircuit"));
     QObject::connect(standard, &QAction::triggered, file,
                      [shared] { shared->openDefaultCircuit(); });
+
+    QAction* log = file->addAction(QStringLiteral("Open Lo&gged Run..."));
+    log->setObjectName(QStringLiteral("mnuOpenLoggedRun"));
+    log->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_L));
+    QObject::connect(log, &QAction::triggered, file,
+                     [&window, shared] { ChooseLoggedRun(&window, shared->openLoggedRun); });
 
     file->addSeparator();
     QAction* save = file->addAction(QStringLiteral("&Save Plan"));

@@ -1,6 +1,7 @@
 #include "driversheet.h"
 
 #include "laptrace.h"
+#include "loggedlapdrawing.h"
 #include "planplacement.h"
 #include "savefile.h"
 #include "strategycolours.h"
@@ -194,6 +195,13 @@ double SwitchTable(QPainter& painter, const LapReport& report, const SwitchPlan&
 double Note(QPainter& painter, const LapReport& report, double y) {
     Text(painter, QRectF(Left, y, ContentWidth, 70), Qt::AlignLeft | Qt::AlignVCenter, report.note,
          Fitted(report.note, 13, true, ContentWidth), Warning);
+    return y + 90;
+}
+
+// The logged lap beside the plan, under the switch table; returns the y below it.
+double LoggedLine(QPainter& painter, const LapReport& report, double y) {
+    Text(painter, QRectF(Left, y, ContentWidth, 70), Qt::AlignLeft | Qt::AlignVCenter,
+         report.logged, Fitted(report.logged, 13, false, ContentWidth), LoggedLapColour());
     return y + 90;
 }
 
@@ -456,6 +464,9 @@ void PaintDriverSheet(QPainter& painter, const QRectF& page, double dotsPerInch,
     }
     y = report.stop.isEmpty() ? SwitchTable(painter, report, plan, y)
                               : StopStatement(painter, report, y);
+    if (!report.logged.isEmpty()) {
+        y = LoggedLine(painter, report, y);
+    }
     const double profileTop = 2030.0;
     const double planBottom = profileTop - 60;
     const double planHeight = std::max(400.0, planBottom - y);

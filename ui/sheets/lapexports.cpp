@@ -4,6 +4,7 @@
 #include "lapdatacsv.h"
 #include "lapreport.h"
 #include "laptrace.h"
+#include "loggedcolumns.h"
 #include "savefile.h"
 
 #include <QClipboard>
@@ -17,8 +18,11 @@ std::optional<QString> ExportLapData(const PresentLap& lap, const QString& path)
         return QStringLiteral("No lap has been simulated yet: move a slider to simulate one.");
     }
     const LapInputs& run = *lap.lastRun;
-    const std::string csv =
+    std::string csv =
         LapDataCsv(TraceLap(*lap.track, run.strategy, run.firstLapBox, run.lapLimit, lap.car));
+    if (lap.loggedRun) {
+        csv = WithLoggedColumns(csv, *lap.loggedRun);
+    }
     return toolkit::SaveFileAtomically(path, [&csv](QIODevice& device, QString& /*problem*/) {
         return device.write(csv.data(), static_cast<qint64>(csv.size())) ==
                static_cast<qint64>(csv.size());

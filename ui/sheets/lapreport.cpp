@@ -1,5 +1,7 @@
 #include "lapreport.h"
 
+#include "loggedlapdrawing.h"
+
 #include "lapjudgement.h"
 
 #include <QFileInfo>
@@ -32,6 +34,9 @@ LapReport ReportOf(const PresentLap& lap, QDate date) {
         {QStringLiteral("total Kms"), Shown(TotalKmsCaption(f.totalKms))},
     }};
     report.track = lap.track;
+    if (lap.loggedRun) {
+        report.logged = LoggedLapLine(*lap.loggedRun);
+    }
     if (lap.judgement) {
         report.stop = QString::fromStdString(LapStopText(*lap.judgement));
         report.note = QString::fromStdString(LapNoteText(*lap.judgement, lap.car));

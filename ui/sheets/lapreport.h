@@ -30,6 +30,9 @@ struct LapReport {
     double stopDistance = 0.0; // metres, with `stop`
     // The first rule of a drivable plan that the lap breaks, one line; empty when none.
     QString note;
+    // The logged lap laid over the plan: its engine against the plan's switch points and its
+    // time, one line; empty without a logged run.
+    QString logged;
 };
 
 // The report of what the window shows of `lap`, dated `date`.

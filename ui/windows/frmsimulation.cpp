@@ -78,6 +78,10 @@ QFont SpeedFont() {
         FontSpec{.face = QStringLiteral("Tahoma"), .points = 36.0, .italic = true});
 }
 
+QFont LoggedSpeedFont() {
+    return toolkit::ClassicFont(FontSpec{.face = QStringLiteral("Tahoma"), .points = 14.0});
+}
+
 QString SpeedCaption(double metresPerSecond) {
     return QString::fromStdString(FirstChars(NumberText(metresPerSecond * 3.6), 4) + " km/h");
 }
@@ -132,6 +136,13 @@ void FrmSimulation::createControls(toolkit::FormWindow& window) {
     c.lblSpeed2->setAlignment(toolkit::Alignment::Centre);
     c.lblSpeed2->setCaptionFont(SpeedFont());
 
+    c.lblLoggedSpeed = window.add<Label>(TwipRect{120, 6540, 3492, 495}, QString());
+    c.lblLoggedSpeed->setAlignment(toolkit::Alignment::Centre);
+    c.lblLoggedSpeed->setCaptionFont(LoggedSpeedFont());
+    c.lblLoggedSpeed->setTextColour(logged_.colour);
+    c.lblLoggedSpeed->setObjectName(QStringLiteral("lblLoggedSpeed"));
+    c.lblLoggedSpeed->setVisible(!logged_.speeds.empty());
+
     c.cmdBack->setObjectName(QStringLiteral("cmdBack"));
     c.Timer1->setObjectName(QStringLiteral("Timer1"));
     c.Image2->setObjectName(QStringLiteral("Image2"));
@@ -182,6 +193,12 @@ void FrmSimulation::Timer1_Timer() {
     drawing.setPenWidth(3);
     LineTo(drawing, TracedPosition(s, k, view_));
     controls_.lblSpeed2->setCaption(SpeedCaption(s.PointSpeed(k)));
+    if (!logged_.speeds.empty()) {
+        const std::optional<double>& logged = logged_.speeds.at(static_cast<std::size_t>(k - 1));
+        controls_.lblLoggedSpeed->setCaption(
+            logged_.name + QStringLiteral(": ") +
+            (logged ? SpeedCaption(*logged) : QStringLiteral("- km/h")));
+    }
 }
 
 } // namespace korlan

@@ -4,7 +4,12 @@
 #include "modglobal.h"
 #include "trackpositions.h"
 
+#include <QColor>
 #include <QString>
+
+#include <optional>
+#include <utility>
+#include <vector>
 
 namespace korlan::toolkit {
 class Button;
@@ -32,6 +37,7 @@ public:
         toolkit::ImageBox* Image1 = nullptr;
         toolkit::Label* lblSpeed1 = nullptr;
         toolkit::Label* lblSpeed2 = nullptr;
+        toolkit::Label* lblLoggedSpeed = nullptr; // hidden without a logged lap
     };
     [[nodiscard]] const Controls& controls() const { return controls_; }
 
@@ -45,6 +51,16 @@ public:
     // plan).
     void setCircuitName(const QString& name) { circuitName_ = name; }
     [[nodiscard]] const QString& circuitName() const { return circuitName_; }
+
+    // A logged lap replayed beside the planned one: its speed at each circuit point (index 0
+    // for point 1, m/s; none where the lap has no sample), named `name` and shown in `colour`
+    // under the plan's speed. Empty speeds: no logged lap, the window as without one.
+    struct LoggedReplay {
+        QString name;
+        QColor colour;
+        std::vector<std::optional<double>> speeds;
+    };
+    void setLoggedReplay(LoggedReplay replay) { logged_ = std::move(replay); }
     // How the circuit is laid on the drawing, from the last load.
     [[nodiscard]] const TrackView& view() const { return view_; }
 
@@ -60,6 +76,7 @@ private:
     Controls controls_;
     QString circuitName_;
     TrackView view_;
+    LoggedReplay logged_;
 };
 
 } // namespace korlan

@@ -1,6 +1,6 @@
 #include "loganalysis.h"
 
-namespace korlan::cli {
+namespace korlan {
 
 Expected<AnalysedLog> AnalyseLog(const RunLog& log, const ModGlobal& track, const Car& car) {
     Expected<LogMatch> match = MatchLog(log, track);
@@ -19,4 +19,4 @@ Expected<AnalysedLog> AnalyseLog(const RunLog& log, const ModGlobal& track, cons
     return analysed;
 }
 
-} // namespace korlan::cli
+} // namespace korlan

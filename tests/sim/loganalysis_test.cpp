@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-namespace korlan::cli {
+namespace korlan {
 namespace {
 
 using test::LoopCircuit;
@@ -212,4 +212,4 @@ TEST(LogAnalysis, SwitchPointsEarlyOrLateAgainstThePlan) {
 }
 
 } // namespace
-} // namespace korlan::cli
+} // namespace korlan

@@ -9,7 +9,7 @@
 
 #include <vector>
 
-namespace korlan::cli {
+namespace korlan {
 
 // A logged run laid on the circuit and cut into laps.
 struct AnalysedLog {
@@ -22,4 +22,4 @@ struct AnalysedLog {
 // the file's name) when the log does not follow the circuit.
 Expected<AnalysedLog> AnalyseLog(const RunLog& log, const ModGlobal& track, const Car& car);
 
-} // namespace korlan::cli
+} // namespace korlan
