@@ -7,7 +7,7 @@
 #include <cmath>
 #include <limits>
 
-namespace korlan::cli {
+namespace korlan {
 
 namespace {
 
@@ -282,4 +282,4 @@ Expected<std::vector<CoastRun>> CoastRunsOf(const RunLog& log, const ModGlobal* 
     return runs;
 }
 
-} // namespace korlan::cli
+} // namespace korlan

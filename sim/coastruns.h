@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-namespace korlan::cli {
+namespace korlan {
 
 // A coast-down ends where the car has stopped: below this speed the resistances no longer act.
 inline constexpr double StoppedSpeed = 0.5; // m/s
@@ -36,4 +36,4 @@ std::vector<std::pair<double, double>> CircuitSlopes(const ModGlobal& track, dou
 // The same road driven the other way: distances and slopes turned round.
 std::vector<std::pair<double, double>> Reversed(std::vector<std::pair<double, double>> slopes);
 
-} // namespace korlan::cli
+} // namespace korlan
