@@ -309,21 +309,22 @@ void CalibrateDialog::refit() {
 }
 
 void CalibrateDialog::fitted(const Outcome& outcome) {
+    if (outcome.fit) {
+        runs_ = outcome.runs;
+        fit_ = outcome.fit;
+        showFit();
+    }
     setFitting(false);
     if (outcome.cancelled) {
         parts_.message->setText(QStringLiteral("Fitting cancelled."));
-        return;
-    }
-    if (!outcome.fit) {
+    } else if (!fit_) {
         parts_.message->setText(QString::fromStdString(outcome.problem));
-        return;
+    } else {
+        parts_.message->setText(
+            QStringLiteral("Use This Car drives the window with \"%1\"; Save As writes it as a "
+                           "car file.")
+                .arg(QString::fromStdString(calibratedCar()->name)));
     }
-    runs_ = outcome.runs;
-    fit_ = outcome.fit;
-    showFit();
-    parts_.message->setText(QStringLiteral("Use This Car drives the window with \"%1\"; Save As "
-                                           "writes it as a car file.")
-                                .arg(QString::fromStdString(calibratedCar()->name)));
 }
 
 void CalibrateDialog::clearCharts() {
