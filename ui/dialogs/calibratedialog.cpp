@@ -1,6 +1,7 @@
 #include "calibratedialog.h"
 
 #include "carfiles.h"
+#include "chartscales.h"
 #include "classiclook.h"
 #include "coastruns.h"
 #include "lastfolder.h"
@@ -100,13 +101,16 @@ void Attach(QChart* chart, QAbstractSeries* series, QValueAxis* x, QValueAxis* y
     series->attachAxis(y);
 }
 
-// A range from `low` to `high` with a little room, in nice numbers.
+// A range from `low` to `high` widened to round ticks, about five of them.
 void FitRange(QValueAxis* axis, double low, double high) {
     if (!(low < high)) {
         high = low + 1.0;
     }
-    axis->setRange(low, high);
-    axis->applyNiceNumbers();
+    const double step = RoundStep(high - low, 5);
+    const double from = std::floor(low / step) * step;
+    const double to = std::ceil(high / step) * step;
+    axis->setRange(from, to);
+    axis->setTickCount(static_cast<int>(std::lround((to - from) / step)) + 1);
 }
 
 } // namespace
@@ -134,9 +138,9 @@ void CalibrateDialog::buildParts() {
     Parts& p = parts_;
     auto* intro = new QLabel(
         QStringLiteral("Fits the rolling resistance and the air drag of the window's car (%1 kg) "
-                       "to coast-downs: runs logged with the engine off, from above 25 km/h "
+                       "to coast-downs: runs logged with the engine off, from above %2 km/h "
                        "until the car has almost stopped, best in both directions.")
-            .arg(Number(base_.massKg)),
+            .arg(Number(base_.massKg), Number(CalibrationSpeedKmh)),
         this);
     intro->setWordWrap(true);
 
@@ -178,7 +182,8 @@ void CalibrateDialog::buildParts() {
 
     p.values = new QLabel(this);
     p.values->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    p.values->setMinimumHeight(4 * p.values->fontMetrics().height());
+    // Room for the values, the engine power and the spread, so the dialog keeps its size.
+    p.values->setMinimumHeight(4 * p.values->fontMetrics().lineSpacing() + 2);
     p.values->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     p.message = new QLabel(this);
     p.message->setWordWrap(true);
@@ -410,7 +415,8 @@ void CalibrateDialog::showFit() {
         ValueText(QStringLiteral("Air drag factor"), fit.airDrag, QStringLiteral("N per (m/s)²"))};
     if (fit.enginePower) {
         lines << ValueText(QStringLiteral("Engine power"), *fit.enginePower,
-                           QStringLiteral("W at the wheels, not taken into the car"));
+                           QStringLiteral("W at the wheels")) +
+                     QStringLiteral(", not taken into the car");
     }
     QString spread = QStringLiteral("%1 runs, %2 samples; rms").arg(fit.runs).arg(fit.samples);
     if (fit.rmsSpeed) {
