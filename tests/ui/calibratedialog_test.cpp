@@ -57,13 +57,16 @@ QString WriteLog(const QTemporaryDir& folder, const QString& name,
     for (const CoastSpec& spec : runs) {
         const MadeCoast made = korlan::test::MakeCoastDown(spec);
         for (std::size_t i = 0; i < made.position.size(); ++i) {
-            text += QString::asprintf("%.3f,%.3f,%.4f", start + made.logged.time[i],
-                                      made.position[i], made.logged.speed[i] * 3.6);
-            text += engine ? QString::asprintf(",%d\n", *engine ? 1 : 0) : QStringLiteral("\n");
+            text += QStringLiteral("%1,%2,%3")
+                        .arg(start + made.logged.time[i], 0, 'f', 3)
+                        .arg(made.position[i], 0, 'f', 3)
+                        .arg(made.logged.speed[i] * 3.6, 0, 'f', 4);
+            text += engine ? (*engine ? QStringLiteral(",1\n") : QStringLiteral(",0\n"))
+                           : QStringLiteral("\n");
         }
         start += made.logged.time.back() + 1.0;
     }
-    const QString path = folder.filePath(name);
+    QString path = folder.filePath(name);
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(text.toUtf8()) != text.toUtf8().size()) {
         return {};

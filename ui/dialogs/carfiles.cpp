@@ -22,7 +22,7 @@ QString ChooseCarFileToSave(QWidget* parent, const Car& car) {
         start += QLatin1Char('/') + file + QStringLiteral(".json");
     }
     // The file dialog asks before it lets an existing file be replaced.
-    const QString path =
+    QString path =
         QFileDialog::getSaveFileName(parent, QStringLiteral("Save Car"), start, CarFileTypes);
     if (!path.isEmpty()) {
         toolkit::RememberFolderOf(CarFolderKey, path);
