@@ -5,6 +5,9 @@
 #include "modglobal.h"
 #include "runlog.h"
 
+#include <cstddef>
+#include <optional>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -26,6 +29,9 @@ inline constexpr double DrivenFromSpeed = 1.0; // m/s
 // (without the file's name) when the log does not follow the circuit; no runs at all when the
 // engine runs throughout.
 Expected<std::vector<CoastRun>> CoastRunsOf(const RunLog& log, const ModGlobal* circuit);
+
+// Why the runs of `logs` logs hold no coast-down to fit (the engine runs throughout), or nothing.
+std::optional<std::string> NoCoastDown(const std::vector<CoastRun>& runs, std::size_t logs);
 
 // The slopes of the circuit in `track` as the lap model drives them (each point's gradient from
 // that point to the next), each at the middle of its piece, by distance driven from `from` to

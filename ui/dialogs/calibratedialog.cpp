@@ -155,7 +155,7 @@ void CalibrateDialog::buildParts() {
 
     const PresentLap present = presentLap_();
     p.slopes = new QCheckBox(QStringLiteral("Use the open circuit's &slopes"), this);
-    p.slopes->setEnabled(present.track != nullptr);
+    hasCircuit_ = present.track != nullptr;
     p.slopes->setToolTip(QString::fromStdString(present.circuitFile.filename().string()));
     connect(p.slopes, &QCheckBox::toggled, this, &CalibrateDialog::refit);
     p.progress = new QProgressBar(this);
@@ -292,10 +292,8 @@ void CalibrateDialog::refit() {
                 outcome.runs.insert(outcome.runs.end(), found.value().begin(), found.value().end());
                 task.progress(static_cast<double>(i + 1) / static_cast<double>(files.size() + 1));
             }
-            if (std::none_of(outcome.runs.begin(), outcome.runs.end(),
-                             [](const CoastRun& run) { return !run.engine; })) {
-                outcome.problem = "no coast-down: the engine runs throughout " +
-                                  std::string(files.size() == 1 ? "the log" : "every log");
+            if (std::optional<std::string> none = NoCoastDown(outcome.runs, files.size())) {
+                outcome.problem = std::move(*none);
                 return outcome;
             }
             if (task.cancelled()) {
@@ -434,7 +432,7 @@ void CalibrateDialog::showFit() {
 
 void CalibrateDialog::setFitting(bool fitting) {
     parts_.open->setEnabled(!fitting);
-    parts_.slopes->setEnabled(!fitting && presentLap_().track != nullptr);
+    parts_.slopes->setEnabled(!fitting && hasCircuit_);
     parts_.useCar->setEnabled(!fitting && fit_.has_value());
     parts_.save->setEnabled(!fitting && fit_.has_value());
 }

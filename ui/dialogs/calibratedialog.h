@@ -82,6 +82,7 @@ private:
 
     PresentLapSource presentLap_;
     Car base_;
+    bool hasCircuit_ = false; // the window has a circuit whose slopes the fit may take
     QStringList logs_;
     std::vector<CoastRun> runs_;
     std::optional<CoastFit> fit_;
