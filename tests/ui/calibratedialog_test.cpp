@@ -18,6 +18,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScatterSeries>
+#include <QSet>
 #include <QStandardPaths>
 #include <QTest>
 #include <QValueAxis>
@@ -143,6 +144,15 @@ private slots:
         const CalibrateDialog::Parts& p = dialog.parts();
         QVERIFY(!p.useCar->isEnabled() && !p.save->isEnabled());
         QVERIFY(!p.slopes->isEnabled()); // no circuit open
+        QSet<QChar> keys; // every button and the tick have an access key of their own
+        for (const QAbstractButton* button : dialog.findChildren<QAbstractButton*>()) {
+            if (const qsizetype at = button->text().indexOf(QLatin1Char('&')); at >= 0) {
+                const QChar key = button->text().at(at + 1).toLower();
+                QVERIFY2(!keys.contains(key), qPrintable(button->text()));
+                keys.insert(key);
+            }
+        }
+        QCOMPARE(keys.size(), 5);
         std::vector<Car> chosen;
         connect(&dialog, &CalibrateDialog::carChosen, this,
                 [&chosen](const Car& car) { chosen.push_back(car); });

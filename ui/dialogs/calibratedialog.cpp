@@ -154,7 +154,7 @@ void CalibrateDialog::buildParts() {
     files->addWidget(p.logs, 1);
 
     const PresentLap present = presentLap_();
-    p.slopes = new QCheckBox(QStringLiteral("Use the open circuit's &slopes"), this);
+    p.slopes = new QCheckBox(QStringLiteral("Use the open &circuit's slopes"), this);
     hasCircuit_ = present.track != nullptr;
     p.slopes->setToolTip(QString::fromStdString(present.circuitFile.filename().string()));
     connect(p.slopes, &QCheckBox::toggled, this, &CalibrateDialog::refit);
@@ -191,7 +191,7 @@ void CalibrateDialog::buildParts() {
     p.message->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 
     p.useCar = new QPushButton(QStringLiteral("&Use This Car"), this);
-    p.save = new QPushButton(QStringLiteral("Save &As..."), this);
+    p.save = new QPushButton(QStringLiteral("&Save As..."), this);
     p.close = new QPushButton(QStringLiteral("Close"), this);
     for (QPushButton* button : {p.useCar, p.save, p.close, p.cancel}) {
         button->setAutoDefault(false);
