@@ -13,7 +13,6 @@
 
 #include <sys/stat.h>
 
-#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -147,9 +146,8 @@ int RunCalibrateCommand(const std::vector<std::string>& args, Streams streams) {
         Fail(streams, "calibrate: " + message);
         return ExitNothingFeasible;
     };
-    if (std::none_of(runs.begin(), runs.end(), [](const CoastRun& run) { return !run.engine; })) {
-        return noAnswer("no coast-down: the engine runs throughout " +
-                        std::string(options.logs.size() == 1 ? "the log" : "every log"));
+    if (const std::optional<std::string> none = NoCoastDown(runs, options.logs.size())) {
+        return noAnswer(*none);
     }
     const Expected<CoastFit> fit = FitCoastDown(runs, *base);
     if (!fit) {

@@ -210,7 +210,9 @@ struct Problem {
     double positionScale = FirstPositionScale;
 };
 
-Evaluation Evaluate(const Problem& problem, const std::vector<double>& unknowns) {
+// With `traces`, the model's speed and position at every sample of each run as well.
+Evaluation Evaluate(const Problem& problem, const std::vector<double>& unknowns,
+                    std::vector<FittedRun>* traces = nullptr) {
     const std::size_t n = problem.layout.count;
     Evaluation result{0.0, Matrix(n), std::vector<double>(n, 0.0), 0.0, 0.0, 0, 0};
     for (std::size_t r = 0; r < problem.runs.size(); ++r) {
@@ -226,6 +228,10 @@ Evaluation Evaluate(const Problem& problem, const std::vector<double>& unknowns)
         x[S] = positions ? unknowns[positionAt] : run.startPosition;
         x[VV] = 1.0;
         x[SP] = 1.0;
+        FittedRun* trace = nullptr;
+        if (traces != nullptr) {
+            trace = &traces->emplace_back();
+        }
         for (std::size_t i = 0; i < run.time.size(); ++i) {
             if (i > 0) {
                 const double span = run.time[i] - run.time[i - 1];
@@ -233,6 +239,10 @@ Evaluation Evaluate(const Problem& problem, const std::vector<double>& unknowns)
                 for (int step = 0; step < static_cast<int>(steps); ++step) {
                     RungeKutta(x, car, span / steps);
                 }
+            }
+            if (trace != nullptr) {
+                trace->speed.push_back(x[V]);
+                trace->position.push_back(x[S]);
             }
             // One residual and its row of the Jacobian: R, k, engine power, start speed, start
             // position (a slot a run does not have is 0 there).
@@ -400,12 +410,14 @@ Expected<CoastFit> FitCoastDown(const std::vector<CoastRun>& runs, const Car& ca
     }
     // The runs long and fast enough to count, and the start speed each is first guessed at.
     std::vector<CoastRun> counted;
+    std::vector<std::size_t> countedAt; // each counted run's place among `runs`
     std::vector<double> startSpeeds;
     double fastest = 0.0;
     double longest = 0.0;
     bool fastEnough = false;
     bool coasts = false;
-    for (const CoastRun& run : runs) {
+    for (std::size_t r = 0; r < runs.size(); ++r) {
+        const CoastRun& run = runs[r];
         if (run.time.size() < 3) {
             continue;
         }
@@ -414,6 +426,7 @@ Expected<CoastFit> FitCoastDown(const std::vector<CoastRun>& runs, const Car& ca
         if (run.engine) {
             if (duration >= ShortestDrive) {
                 counted.push_back(run);
+                countedAt.push_back(r);
                 startSpeeds.push_back(start);
             }
             continue;
@@ -426,6 +439,7 @@ Expected<CoastFit> FitCoastDown(const std::vector<CoastRun>& runs, const Car& ca
         }
         fastEnough = fastEnough || start * 3.6 > CalibrationSpeedKmh;
         counted.push_back(run);
+        countedAt.push_back(r);
         startSpeeds.push_back(start);
     }
     const std::string needs = "needs at least one run that coasts from above " +
@@ -521,6 +535,10 @@ Expected<CoastFit> FitCoastDown(const std::vector<CoastRun>& runs, const Car& ca
         result.rmsPosition = std::sqrt(e.positionSquares / static_cast<double>(e.positionSamples));
     }
     result.iterations = fit.value().iterations;
+    Evaluate(problem, fit.value().unknowns, &result.fitted);
+    for (std::size_t r = 0; r < counted.size(); ++r) {
+        result.fitted[r].run = countedAt[r];
+    }
     return result;
 }
 

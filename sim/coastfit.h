@@ -33,6 +33,13 @@ struct FittedValue {
     double high = 0.0;
 };
 
+// The fitted model's car over one run, at each of the run's samples.
+struct FittedRun {
+    std::size_t run = 0;          // its place among the runs given to the fit
+    std::vector<double> speed;    // m/s
+    std::vector<double> position; // metres along the road
+};
+
 struct CoastFit {
     FittedValue rollingResistance;          // N
     FittedValue airDrag;                    // N per (m/s)²
@@ -42,6 +49,7 @@ struct CoastFit {
     std::optional<double> rmsSpeed;    // m/s, over the runs fitted on speeds
     std::optional<double> rmsPosition; // metres, over the runs fitted on positions
     int iterations = 0;
+    std::vector<FittedRun> fitted; // the runs counted, in the order given
 };
 
 // A run counts when it coasts at least this long; one of them must start above

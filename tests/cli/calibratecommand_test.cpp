@@ -210,7 +210,7 @@ TEST_F(CalibrateProgramTest, PositionsOfThreeGpxLogs) {
         if (onCircuit) {
             log.circuit = loaded.get();
             spec.startAt = 100.0;
-            spec.slopes = cli::CircuitSlopes(*loaded, loaded->CumDistance(PointCount), 0.0, 3000.0);
+            spec.slopes = CircuitSlopes(*loaded, loaded->CumDistance(PointCount), 0.0, 3000.0);
             more.insert(more.end(), {"--circuit", circuitFile});
         }
         const Outcome outcome = RunTool(Args(ThreeLogs(spec, log), more));
@@ -237,7 +237,7 @@ TEST(CoastRunsTest, PausesAndDirections) {
         sample.speed = 5.0;
         log.samples.push_back(sample);
     }
-    const Expected<std::vector<CoastRun>> runs = cli::CoastRunsOf(log, nullptr);
+    const Expected<std::vector<CoastRun>> runs = CoastRunsOf(log, nullptr);
     ASSERT_TRUE(runs);
     ASSERT_EQ(runs.value().size(), 2U);
     for (const CoastRun& run : runs.value()) {
@@ -247,7 +247,7 @@ TEST(CoastRunsTest, PausesAndDirections) {
     for (LogSample& sample : log.samples) {
         sample.speed.reset();
     }
-    const Expected<std::vector<CoastRun>> positions = cli::CoastRunsOf(log, nullptr);
+    const Expected<std::vector<CoastRun>> positions = CoastRunsOf(log, nullptr);
     ASSERT_TRUE(positions);
     ASSERT_EQ(positions.value().size(), 2U);
     const std::vector<double>& along = positions.value().front().position;
@@ -262,8 +262,7 @@ TEST_F(CalibrateProgramTest, BothWaysOnTheCircuit) {
     WriteCircuit(circuitFile, *LoopCircuit());
     const auto loaded = std::make_unique<ModGlobal>();
     ASSERT_FALSE(LoadCircuit(circuitFile, *loaded));
-    const auto slopes =
-        cli::CircuitSlopes(*loaded, loaded->CumDistance(PointCount), -3000.0, 3000.0);
+    const auto slopes = CircuitSlopes(*loaded, loaded->CumDistance(PointCount), -3000.0, 3000.0);
     CoastSpec spec;
     spec.hz = 5.0;
     spec.positionNoise = 1.5;
@@ -274,7 +273,7 @@ TEST_F(CalibrateProgramTest, BothWaysOnTheCircuit) {
     std::vector<std::string> logs;
     for (const bool backwards : {false, true, false, true}) {
         log.backwards = backwards;
-        spec.slopes = backwards ? cli::Reversed(slopes) : slopes;
+        spec.slopes = backwards ? Reversed(slopes) : slopes;
         spec.startAt = backwards ? -1200.0 : 100.0;
         ++spec.seed;
         logs.push_back(WriteLog("run" + std::to_string(spec.seed) + ".gpx", spec, log));

@@ -65,6 +65,39 @@ TEST(CoastFitTest, ThreeRunsOfPositionsAtFiveHertz) {
     EXPECT_NEAR(*fit.value().rmsPosition, 1.5, 0.2);
 }
 
+// The fitted model's car over each run counted follows the car as driven, well within the
+// noise; a run too short to count has no trace, and the traces name the runs they follow.
+TEST(CoastFitTest, FittedRunsFollowTheCarAsDriven) {
+    CoastSpec spec;
+    std::vector<MadeCoast> made;
+    std::vector<CoastRun> runs;
+    for (unsigned seed : {21U, 22U, 23U}) {
+        spec.seed = seed;
+        made.push_back(MakeCoastDown(spec));
+        runs.push_back(made.back().logged);
+    }
+    CoastRun shortRun = runs.front();
+    shortRun.time.resize(5);
+    shortRun.speed.resize(5);
+    shortRun.position.resize(5);
+    runs.insert(runs.begin() + 1, shortRun);
+    const Expected<CoastFit> fit = FitCoastDown(runs, TestCar());
+    ASSERT_TRUE(fit) << fit.error().message;
+    ASSERT_EQ(fit.value().fitted.size(), 3U);
+    const std::vector<std::size_t> places{0, 2, 3};
+    for (std::size_t r = 0; r < 3; ++r) {
+        const FittedRun& fitted = fit.value().fitted[r];
+        EXPECT_EQ(fitted.run, places[r]);
+        ASSERT_EQ(fitted.speed.size(), made[r].speed.size());
+        ASSERT_EQ(fitted.position.size(), made[r].position.size());
+        for (std::size_t i = 0; i < fitted.speed.size(); ++i) {
+            EXPECT_NEAR(fitted.speed[i], made[r].speed[i], 0.03) << "run " << r << " sample " << i;
+        }
+        // Speeds alone leave the start position as the run gives it.
+        EXPECT_NEAR(fitted.position.back(), made[r].position.back(), 10.0);
+    }
+}
+
 // Speeds and positions together, each weighed by its own scatter; the slope each run was
 // driven on enters the model; the base car's values are only the first guess.
 TEST(CoastFitTest, MixedRunsOnASlopeFromAFarGuess) {

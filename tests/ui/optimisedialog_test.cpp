@@ -19,6 +19,7 @@
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QSet>
 #include <QTest>
 
 #include <algorithm>
@@ -167,8 +168,16 @@ private slots:
         for (const QAction* entry : (*strategy)->menu()->actions()) {
             entries << (entry->isSeparator() ? QStringLiteral("-") : entry->text());
         }
-        QCOMPARE(entries,
-                 QStringList({"&Optimise...", "&Trade-off...", "&Race Plan...", "-", "&Car..."}));
+        QCOMPARE(entries, QStringList({"&Optimise...", "&Trade-off...", "&Race Plan...", "-",
+                                       "&Car...", "Ca&librate Car..."}));
+        // Each entry has an access key of its own.
+        QSet<QChar> keys;
+        for (const QString& entry : entries) {
+            if (const qsizetype at = entry.indexOf(QLatin1Char('&')); at >= 0) {
+                QVERIFY2(!keys.contains(entry.at(at + 1).toLower()), qPrintable(entry));
+                keys.insert(entry.at(at + 1).toLower());
+            }
+        }
         QCOMPARE(window->innerArea()->y(), window->menuBar()->geometry().bottom() + 1);
 
         LayoutProbe probe;
@@ -234,7 +243,8 @@ private slots:
     void menuOpensTheDialog() {
         const StartedWindow w(level_);
         QVERIFY(QTest::qWaitForWindowActive(w.frmMain->window()));
-        QAction* optimise = w.frmMain->window()->findChild<QMenu*>(QStringLiteral("mnuStrategy"))->actions()[0];
+        QAction* optimise =
+            w.frmMain->window()->findChild<QMenu*>(QStringLiteral("mnuStrategy"))->actions()[0];
         optimise->trigger();
         QPointer<OptimiseDialog> dialog = w.frmMain->window()->findChild<OptimiseDialog*>();
         QVERIFY(dialog);

@@ -1,6 +1,7 @@
 #include "cardialog.h"
 
 #include "carfile.h"
+#include "carfiles.h"
 #include "classiclook.h"
 #include "lastfolder.h"
 #include "numberfield.h"
@@ -24,8 +25,6 @@ namespace korlan {
 namespace {
 
 const QString Title = QStringLiteral("Car");
-const QString FolderKey = QStringLiteral("folders/car");
-const QString FileTypes = QStringLiteral("Car files (*.json);;All files (*)");
 
 std::string LocalPath(const QString& path) {
     return QFile::encodeName(path).toStdString();
@@ -196,27 +195,19 @@ void CarDialog::tell(const QString& text) const {
 }
 
 void CarDialog::chooseFileToOpen() {
-    const QString path = QFileDialog::getOpenFileName(this, QStringLiteral("Open Car"),
-                                                      toolkit::LastFolder(FolderKey), FileTypes);
+    const QString path = QFileDialog::getOpenFileName(
+        this, QStringLiteral("Open Car"), toolkit::LastFolder(CarFolderKey), CarFileTypes);
     if (!path.isEmpty()) {
-        toolkit::RememberFolderOf(FolderKey, path);
+        toolkit::RememberFolderOf(CarFolderKey, path);
         openFile(path);
     }
 }
 
 void CarDialog::chooseFileToSave() {
-    QString start = toolkit::LastFolder(FolderKey);
-    if (const std::optional<Car> shown = car(); shown && !shown->name.empty()) {
-        QString file = QString::fromStdString(shown->name);
-        file.replace(QLatin1Char('/'), QLatin1Char('-'));
-        start += QLatin1Char('/') + file + QStringLiteral(".json");
-    }
-    // The file dialog asks before it lets an existing file be replaced.
-    const QString path =
-        QFileDialog::getSaveFileName(this, QStringLiteral("Save Car"), start, FileTypes);
-    if (!path.isEmpty()) {
-        toolkit::RememberFolderOf(FolderKey, path);
-        saveFile(path);
+    if (const std::optional<Car> shown = car()) {
+        if (const QString path = ChooseCarFileToSave(this, *shown); !path.isEmpty()) {
+            saveFile(path);
+        }
     }
 }
 
@@ -236,16 +227,7 @@ bool CarDialog::openFile(const QString& path) {
 
 bool CarDialog::saveFile(const QString& path) {
     const std::optional<Car> shown = car();
-    if (!shown) {
-        return false;
-    }
-    // The file dialog has asked before replacing a file.
-    if (const std::optional<Error> failed =
-            WriteCarFile(LocalPath(path), *shown, /*overwrite=*/true)) {
-        toolkit::ShowProblem(this, Title,
-                             QString::fromStdString(failed->message) +
-                                 QStringLiteral("\n\nThe car was not saved; choose another "
-                                                "folder or name."));
+    if (!shown || !SaveCarFile(this, Title, path, *shown)) {
         return false;
     }
     tell(QStringLiteral("Saved as %1.").arg(QFileInfo(path).fileName()));

@@ -1,5 +1,6 @@
 #include "strategymenu.h"
 
+#include "calibratedialog.h"
 #include "cardialog.h"
 #include "formwindow.h"
 #include "optimisedialog.h"
@@ -85,6 +86,14 @@ void AddStrategyMenu(toolkit::FormWindow& window, StrategyMenuHandlers handlers)
                              }
                          });
                      });
+    // C is the car's: the calibration takes L.
+    QObject::connect(
+        AddEntry(strategy, QStringLiteral("Ca&librate Car..."), QStringLiteral("mnuCalibrateCar")),
+        &QAction::triggered, strategy, [&window, shared] {
+            auto* dialog = OpenOver(new CalibrateDialog(shared->presentLap, &window));
+            QObject::connect(dialog, &CalibrateDialog::carChosen, dialog,
+                             [shared](const Car& car) { shared->setCar(car); });
+        });
 }
 
 } // namespace korlan

@@ -7,7 +7,7 @@
 #include <cmath>
 #include <limits>
 
-namespace korlan::cli {
+namespace korlan {
 
 namespace {
 
@@ -282,4 +282,12 @@ Expected<std::vector<CoastRun>> CoastRunsOf(const RunLog& log, const ModGlobal* 
     return runs;
 }
 
-} // namespace korlan::cli
+std::optional<std::string> NoCoastDown(const std::vector<CoastRun>& runs, std::size_t logs) {
+    if (std::any_of(runs.begin(), runs.end(), [](const CoastRun& run) { return !run.engine; })) {
+        return std::nullopt;
+    }
+    return "no coast-down: the engine runs throughout " +
+           std::string(logs == 1 ? "the log" : "every log");
+}
+
+} // namespace korlan

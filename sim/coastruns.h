@@ -5,10 +5,13 @@
 #include "modglobal.h"
 #include "runlog.h"
 
+#include <cstddef>
+#include <optional>
+#include <string>
 #include <utility>
 #include <vector>
 
-namespace korlan::cli {
+namespace korlan {
 
 // A coast-down ends where the car has stopped: below this speed the resistances no longer act.
 inline constexpr double StoppedSpeed = 0.5; // m/s
@@ -27,6 +30,9 @@ inline constexpr double DrivenFromSpeed = 1.0; // m/s
 // engine runs throughout.
 Expected<std::vector<CoastRun>> CoastRunsOf(const RunLog& log, const ModGlobal* circuit);
 
+// Why the runs of `logs` logs hold no coast-down to fit (the engine runs throughout), or nothing.
+std::optional<std::string> NoCoastDown(const std::vector<CoastRun>& runs, std::size_t logs);
+
 // The slopes of the circuit in `track` as the lap model drives them (each point's gradient from
 // that point to the next), each at the middle of its piece, by distance driven from `from` to
 // `to` metres, over as many rounds of `roundLength` as that takes.
@@ -36,4 +42,4 @@ std::vector<std::pair<double, double>> CircuitSlopes(const ModGlobal& track, dou
 // The same road driven the other way: distances and slopes turned round.
 std::vector<std::pair<double, double>> Reversed(std::vector<std::pair<double, double>> slopes);
 
-} // namespace korlan::cli
+} // namespace korlan
