@@ -12,10 +12,10 @@ std::int32_t PulsePlan::MotorDistance() const {
     return static_cast<std::int32_t>(sum);
 }
 
-PulsePlan PlanOf(const Strategy& strategy) {
+PulsePlan PlanOf(const Strategy& strategy, int firstStart) {
     PulsePlan plan;
-    if (strategy.deactivation1 > 0) {
-        plan.stretches.push_back({0, strategy.deactivation1});
+    if (strategy.deactivation1 > firstStart) {
+        plan.stretches.push_back({firstStart, strategy.deactivation1});
     }
     if (strategy.deactivation2 > strategy.activation2) {
         if (!plan.stretches.empty() && plan.stretches.back().end >= strategy.activation2) {

@@ -50,8 +50,9 @@ struct PulsePlan {
 
 // The window's strategy as a pulse plan, [[0, D1], [A2, D2]], leaving out an empty stretch
 // and joining two that touch (D1 = A2): the same engine state at every distance. A strategy
-// with the engine never on gives no stretch at all.
-[[nodiscard]] PulsePlan PlanOf(const Strategy& strategy);
+// with the engine never on gives no stretch at all. `firstStart` moves the start of the first
+// stretch from the line: [[firstStart, D1], [A2, D2]].
+[[nodiscard]] PulsePlan PlanOf(const Strategy& strategy, int firstStart = 0);
 
 // The plan of the stretches as given, or the one line that says what is wrong with them:
 // 1 to MostPulses stretches, each start before its end, each stretch after the one before it

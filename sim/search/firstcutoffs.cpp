@@ -26,7 +26,52 @@ std::optional<BoundaryWindow> WidestGap(const std::vector<PoweredStep>& earlier,
     return widest;
 }
 
+// The widest gap of at least a metre inside an earlier step's window that keeps both stretches
+// of the burst [firstStart, deactivation1) as long as the least stretch of their first steps.
+std::optional<BoundaryWindow> WidestFreeGap(const std::vector<PoweredStep>& earlier, int firstStart,
+                                            std::int64_t firstLeast, int deactivation1) {
+    std::optional<BoundaryWindow> widest;
+    for (const PoweredStep& step : earlier) {
+        const std::int64_t stop = std::max<std::int64_t>(step.window.lo, firstStart + firstLeast);
+        const std::int64_t latest =
+            std::min<std::int64_t>(step.window.hi, deactivation1 - step.leastStretch);
+        if (latest - stop >= 1 && (!widest || latest - stop > widest->hi - widest->lo)) {
+            widest = BoundaryWindow{static_cast<int>(stop), static_cast<int>(latest)};
+        }
+    }
+    return widest;
+}
+
 } // namespace
+
+std::vector<FirstCutOff> FreeCutOffs(const LapStepper& stepper, const CarState& from) {
+    std::vector<FirstCutOff> cutOffs;
+    const BoundaryWindow start = stepper.NextWindow(from);
+    const std::int64_t least = LeastStretch(from.speed);
+    CarState car = from;
+    if (start.empty() || car.d + car.speed >= stepper.lapLimit() ||
+        stepper.Step(car, true) != StepOutcome::Going) {
+        return cutOffs;
+    }
+    std::vector<PoweredStep> earlier;
+    for (;;) {
+        const BoundaryWindow window = stepper.NextWindow(car);
+        if (!window.empty()) {
+            if (const std::optional<SecondStretch> first =
+                    ShortestSecondStretch(start, window, least)) {
+                FirstCutOff cutOff{car, first->deactivation2, first->activation2, std::nullopt};
+                cutOff.widestGap =
+                    WidestFreeGap(earlier, cutOff.firstStart, least, cutOff.deactivation1);
+                cutOffs.push_back(cutOff);
+            }
+            earlier.push_back({window, LeastStretch(car.speed)});
+        }
+        if (car.d + car.speed >= stepper.lapLimit() ||
+            stepper.Step(car, true) != StepOutcome::Going) {
+            return cutOffs;
+        }
+    }
+}
 
 std::vector<FirstCutOff> FirstCutOffs(const LapStepper& stepper, const PlanRules& rules) {
     std::vector<FirstCutOff> cutOffs;
@@ -36,7 +81,7 @@ std::vector<FirstCutOff> FirstCutOffs(const LapStepper& stepper, const PlanRules
         const BoundaryWindow window = stepper.NextWindow(car);
         if (!window.empty()) {
             if (!(rules.powerFromTheLine && car.n == 1)) {
-                cutOffs.push_back({car, window.lo, WidestGap(earlier, window.lo)});
+                cutOffs.push_back({car, window.lo, 0, WidestGap(earlier, window.lo)});
             }
             earlier.push_back({window, LeastStretch(car.speed)});
         }
