@@ -5,14 +5,29 @@
 #include "parallelloop.h"
 #include "planrules.h"
 #include "pulsejudge.h"
+#include "pulselabels.h"
+#include "stepplan.h"
 #include "tailbounds.h"
 #include "twopulses.h"
 
 #include <algorithm>
+#include <array>
+#include <cstddef>
+#include <iterator>
 #include <limits>
 #include <vector>
 
 namespace korlan {
+
+namespace {
+
+// The finished laps of the label search that are made into plans and judged.
+constexpr std::size_t LapsToPlan = 64;
+
+// The cells of the label search's passes, coarse to fine.
+constexpr std::array<LabelCells, 2> Passes{LabelCells{8.0, 0.4}, LabelCells{4.0, 0.2}};
+
+} // namespace
 
 PulseResult OptimisePulses(const ModGlobal& track, int lapLimit, const OptimiseRequest& request,
                            int mostPulses, const SearchControl& control) {
@@ -48,12 +63,44 @@ PulseResult OptimisePulses(const ModGlobal& track, int lapLimit, const OptimiseR
     result.cancelled = pairs.stopped;
     result.stepsSimulated = pairs.steps;
     std::optional<JudgedPlan> bestLap;
-    if (const std::optional<Candidate> best = incumbent.Best()) {
-        const PulsePlan plan = PlanOf(best->strategy, best->firstStart);
-        bestLap = JudgePulsePlan(stepper, rules, plan);
-        if (bestLap) {
+    const auto offer = [&](const PulsePlan& plan) {
+        const std::optional<JudgedPlan> lap = JudgePulsePlan(stepper, rules, plan);
+        if (lap && (!bestLap || PlanRanks(plan, *lap, result.plan, *bestLap))) {
             result.plan = plan;
+            bestLap = lap;
         }
+    };
+    if (const std::optional<Candidate> best = incumbent.Best()) {
+        offer(PlanOf(best->strategy, best->firstStart));
+    }
+    if (more && !result.cancelled) {
+        // The pulses the best of two leaves may split its stretches where a step leaves a gap.
+        if (bestLap) {
+            if (const std::optional<PulsePlan> split =
+                    CheapestPlan(StepsOf(stepper, result.plan), lapLimit, mostPulses)) {
+                offer(*split);
+            }
+        }
+        // A coarse pass first gives a bound that lets the finer one drop most of its cars.
+        bool cancelled = false;
+        for (std::size_t pass = 0; pass < std::size(Passes) && !cancelled; ++pass) {
+            const std::int64_t bound =
+                bestLap ? bestLap->motorDistance : std::numeric_limits<std::int64_t>::max();
+            const std::vector<FinishedLap> laps = SearchLabels(
+                stepper, rules, bounds, mostPulses, bound, Passes[pass], LapsToPlan, control.cancel,
+                cancelled, result.stepsSimulated, [&](double fraction) {
+                    report((1.0 + (static_cast<double>(pass) + fraction) /
+                                      static_cast<double>(std::size(Passes))) /
+                           2.0);
+                });
+            for (const FinishedLap& lap : laps) {
+                if (const std::optional<PulsePlan> plan =
+                        CheapestPlan(lap.lap, lapLimit, mostPulses)) {
+                    offer(*plan);
+                }
+            }
+        }
+        result.cancelled = cancelled;
     }
     // Two pulses are searched exactly: their least motor distance is a lower bound only of plans
     // with at most two.
