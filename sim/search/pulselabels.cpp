@@ -12,6 +12,11 @@ namespace {
 
 constexpr std::uint32_t NoLink = std::numeric_limits<std::uint32_t>::max();
 
+// Bounds on the search's memory: the cars of one step (those of least motor distance go on)
+// and the links of all steps, about 8 bytes each.
+constexpr std::size_t MostCars = 100000;
+constexpr std::size_t MostLinks = 40000000;
+
 struct Label {
     CarState car;
     std::int64_t closed = 0; // metres of the stretches already stopped
@@ -78,6 +83,10 @@ public:
             }
             steps_ += 2 * labels.size();
             KeepBest(labels);
+            linksHeld_ += links_.back().size();
+            if (linksHeld_ > MostLinks) {
+                break; // a lap too long for the search's memory: what it has finished so far
+            }
             ++step;
             if (report && step % 16 == 0 && !labels.empty()) {
                 report(std::min(1.0, labels.front().car.d / stepper_.lapLimit()));
@@ -205,6 +214,11 @@ private:
             label.link = static_cast<std::uint32_t>(links.size() - 1);
             labels.push_back(label);
         }
+        if (labels.size() > MostCars) {
+            std::nth_element(labels.begin(), labels.begin() + MostCars, labels.end(),
+                             [](const Label& a, const Label& b) { return Better(a, b); });
+            labels.resize(MostCars);
+        }
     }
 
     // A car with every pulse spent that the tail bounds show cannot finish within the bound.
@@ -260,6 +274,7 @@ private:
     std::vector<std::vector<Link>> links_; // by step: links_[0] holds the start
     std::vector<Ending> finished_;
     std::uint64_t steps_ = 0;
+    std::size_t linksHeld_ = 0;
 };
 
 } // namespace

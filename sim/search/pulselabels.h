@@ -31,8 +31,9 @@ struct LabelCells {
 // cell (LabelCells): a quick search for plans with many pulses, not an exact one. Each car is
 // stepped exactly, so a lap it finishes is a lap the plan drives. Runs whose motor distance
 // reaches `bound`, and the final coasts and bursts that the tail bounds show cannot finish, are
-// dropped. Gives the `keep` finished laps of least motor distance, least first; fewer when
-// cancelled (`cancelled` then true).
+// dropped; so are the cars of a step beyond the most it holds, those of most motor distance, and
+// the search ends early on a lap too long for its memory. Gives the `keep` finished laps of least
+// motor distance, least first; fewer when cancelled (`cancelled` then true).
 std::vector<FinishedLap> SearchLabels(const LapStepper& stepper, const PlanRules& rules,
                                       const TailBounds& bounds, int mostPulses, std::int64_t bound,
                                       LabelCells cells, std::size_t keep,
