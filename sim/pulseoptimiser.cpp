@@ -42,6 +42,7 @@ PulseResult OptimisePulses(const ModGlobal& track, int lapLimit, const OptimiseR
     const TailBounds bounds(stepper, threads);
     const PlanRules rules = PlanRules::For(request.firstLapBox, request.car, request.minSpeedKmh);
     Incumbent incumbent;
+    std::optional<std::int64_t> found; // the least motor distance of the plans judged so far
 
     const auto report = [&](double fraction) {
         if (control.progress) {
@@ -52,6 +53,9 @@ PulseResult OptimisePulses(const ModGlobal& track, int lapLimit, const OptimiseR
             status.fraction = fraction;
             if (const std::optional<Candidate> best = incumbent.Best()) {
                 status.bestMotorDistance = best->motorDistance;
+            }
+            if (found && (!status.bestMotorDistance || *found < *status.bestMotorDistance)) {
+                status.bestMotorDistance = found;
             }
             control.status(status);
         }
@@ -68,6 +72,7 @@ PulseResult OptimisePulses(const ModGlobal& track, int lapLimit, const OptimiseR
         if (lap && (!bestLap || PlanRanks(plan, *lap, result.plan, *bestLap))) {
             result.plan = plan;
             bestLap = lap;
+            found = lap->motorDistance;
         }
     };
     if (const std::optional<Candidate> best = incumbent.Best()) {

@@ -13,6 +13,8 @@ namespace korlan {
 namespace {
 
 constexpr std::int64_t Never = std::numeric_limits<std::int64_t>::max() / 4;
+// The widest windows of a run of engine-on steps tried for each split it may get.
+constexpr int SplitsTried = 4;
 
 struct Window {
     std::int64_t lo = 0;
@@ -73,12 +75,43 @@ std::vector<BlockPlan> BlockPlans(const SteppedLap& lap, std::size_t first, std:
         std::size_t from = 0; // the first step of the last stretch
         std::size_t back = 0; // the cell before it: step index in the previous row
     };
+    // A split saves at most the width of the window of the step after it, so only the widest
+    // windows are tried: a few per split, which keeps long runs of steps cheap.
+    std::vector<bool> starts(count, false);
+    starts[0] = true;
+    if (mostSplits > 0 && count > 1) {
+        std::vector<std::size_t> steps(count - 1);
+        for (std::size_t i = 0; i < steps.size(); ++i) {
+            steps[i] = first + 1 + i;
+        }
+        const auto width = [&](std::size_t i) {
+            const Window window = WindowOf(lap, i, lapLimit);
+            return window.hi - window.lo;
+        };
+        const std::size_t tried =
+            std::min(steps.size(), static_cast<std::size_t>(SplitsTried * mostSplits));
+        std::partial_sort(steps.begin(), steps.begin() + static_cast<std::ptrdiff_t>(tried),
+                          steps.end(), [&](std::size_t a, std::size_t b) {
+                              const std::int64_t wa = width(a);
+                              const std::int64_t wb = width(b);
+                              return wa != wb ? wa > wb : a < b;
+                          });
+        for (std::size_t i = 0; i < tried; ++i) {
+            starts[steps[i] - first] = true;
+        }
+    }
     std::vector<std::vector<Cell>> best(plans.size(), std::vector<Cell>(count));
     for (std::size_t j = 0; j < plans.size(); ++j) {
         for (std::size_t m = first; m <= last; ++m) {
+            if (m != last && !starts[m + 1 - first]) {
+                continue; // no stretch ends here
+            }
             Cell& cell = best[j][m - first];
             // The last stretch covers steps s..m.
             for (std::size_t s = first; s <= m; ++s) {
+                if (!starts[s - first]) {
+                    continue;
+                }
                 std::int64_t lower = 0;
                 std::int64_t before = 0;
                 if (s == first) {

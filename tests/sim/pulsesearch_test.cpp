@@ -151,6 +151,41 @@ TEST_P(TwoPulses, TheSearchFindsTheLeastOfEveryFreePlan) {
     }
 }
 
+// With more pulses the search is not exact, but never worse than the best of two, and the plan
+// it names drives a lap that counts with the figures it gives.
+TEST_P(TwoPulses, MorePulsesNeverDoWorseAndTheirPlanCounts) {
+    const PairCase& c = GetParam();
+    const auto state = test::ProfileCircuit(c.length, c.height);
+    const int limit = test::SliderMaximum(*state);
+    const PulseResult two = OptimisePulses(*state, limit, c.request, 2);
+    for (const int pulses : {3, 8}) {
+        SCOPED_TRACE(testing::Message() << pulses << " pulses");
+        const PulseResult found = OptimisePulses(*state, limit, c.request, pulses);
+        ASSERT_EQ(found.feasible, two.feasible);
+        if (!found.feasible) {
+            continue;
+        }
+        EXPECT_LE(found.motorDistance, two.motorDistance);
+        if (found.lowerBound) {
+            EXPECT_LE(*found.lowerBound, found.motorDistance);
+        }
+        ASSERT_LE(found.plan.pulses(), static_cast<std::size_t>(pulses));
+        ASSERT_TRUE(found.plan.pulses() == 0 || CheckedPulsePlan(found.plan.stretches, limit).ok());
+        const auto lap = std::make_unique<ModGlobal>(*state);
+        const LapRun run =
+            SimulateLap(*lap, found.plan, c.request.firstLapBox, limit, c.request.car);
+        EXPECT_FALSE(run.stalled);
+        EXPECT_GE(run.distance, limit);
+        EXPECT_EQ(lap->MotorDistance, found.motorDistance);
+        EXPECT_EQ(lap->AverageSpeed * 3.6, found.averageSpeedKmh);
+        EXPECT_GE(found.averageSpeedKmh, c.request.minAverageKmh);
+        const LapTrace trace =
+            TraceLap(*state, found.plan, c.request.firstLapBox, limit, c.request.car);
+        EXPECT_TRUE(Drivable(trace, found.plan, c.request.firstLapBox, c.request.car));
+        EXPECT_TRUE(c.request.minSpeedKmh <= 0.0 || KeepsMinSpeed(trace, c.request.minSpeedKmh));
+    }
+}
+
 OptimiseRequest Request(int firstLapBox, double minAverageKmh, double minSpeedKmh = 0.0) {
     return {firstLapBox, minAverageKmh, minSpeedKmh, Car{}};
 }
