@@ -84,7 +84,7 @@ options:
 
 Ctrl+C stops the search and prints the best strategy or plan found so far, "proven": false.
 
-exit status: 0 a strategy found, 1 no strategy meets the limits, 2 a bad argument or file,
+exit status: 0 a strategy (or plan) found, 1 none meets the limits, 2 a bad argument or file,
 3 interrupted
 )";
 

@@ -15,7 +15,10 @@ struct PulseStretch {
     int start = 0;
     int end = 0;
     [[nodiscard]] std::int64_t length() const { return end - start; }
-    friend constexpr auto operator<=>(const PulseStretch&, const PulseStretch&) = default;
+    // The defaulted comparison compares with a literal 0, which the check takes for a pointer.
+    friend constexpr auto
+    operator<=>(const PulseStretch&,
+                const PulseStretch&) = default; // NOLINT(modernize-use-nullptr)
 };
 
 // Engine pulses anywhere on the lap: 1 to MostPulses stretches in driving order, apart from

@@ -1,11 +1,13 @@
 #include "circuits.h"
 #include "lapsimulation.h"
+#include "lapstepper.h"
 #include "laptrace.h"
 #include "modglobal.h"
 #include "optimiser.h"
 #include "pulseoptimiser.h"
 #include "pulseplan.h"
 #include "smallcircuits.h"
+#include "stepplan.h"
 #include "tracktables.h"
 
 #include <gtest/gtest.h>
@@ -15,6 +17,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -183,6 +186,34 @@ TEST_P(TwoPulses, MorePulsesNeverDoWorseAndTheirPlanCounts) {
             TraceLap(*state, found.plan, c.request.firstLapBox, limit, c.request.car);
         EXPECT_TRUE(Drivable(trace, found.plan, c.request.firstLapBox, c.request.car));
         EXPECT_TRUE(c.request.minSpeedKmh <= 0.0 || KeepsMinSpeed(trace, c.request.minSpeedKmh));
+    }
+}
+
+// The cheapest plan of a lap's engine-on steps, which the search with more pulses makes of the
+// laps it finishes, costs no more than the exact answer with two pulses and drives its very
+// steps; a pulse more may only split a stretch.
+TEST_P(TwoPulses, TheCheapestPlanOfTheBestLapsStepsIsTheBestPlan) {
+    const PairCase& c = GetParam();
+    const auto state = test::ProfileCircuit(c.length, c.height);
+    const int limit = test::SliderMaximum(*state);
+    const PulseResult two = OptimisePulses(*state, limit, c.request, 2);
+    if (!two.feasible) {
+        return;
+    }
+    const LapStepper stepper(*state, c.request.firstLapBox, limit,
+                             {c.request.minAverageKmh, c.request.minSpeedKmh}, c.request.car);
+    const SteppedLap steps = StepsOf(stepper, two.plan);
+    for (const int pulses : {2, 3}) {
+        SCOPED_TRACE(testing::Message() << pulses << " pulses");
+        const std::optional<PulsePlan> plan = CheapestPlan(steps, limit, pulses);
+        ASSERT_TRUE(plan.has_value());
+        EXPECT_LE(plan->pulses(), static_cast<std::size_t>(pulses));
+        if (pulses == 2) {
+            EXPECT_EQ(plan->MotorDistance(), two.motorDistance);
+        } else {
+            EXPECT_LE(plan->MotorDistance(), two.motorDistance);
+        }
+        EXPECT_EQ(StepsOf(stepper, *plan).engineOn, steps.engineOn);
     }
 }
 
