@@ -6,13 +6,19 @@
 
 namespace korlan {
 
-std::vector<FirstCutOff> PulseCutOffs(const LapStepper& stepper, const PlanRules& rules) {
+std::vector<FirstCutOff> PulseCutOffs(const LapStepper& stepper, const PlanRules& rules,
+                                      const std::atomic<bool>* cancel, bool& complete) {
+    complete = true;
     CarState car = stepper.Start();
     std::vector<FirstCutOff> cutOffs = FreeCutOffs(stepper, car);
     if (rules.powerFromTheLine) {
         return cutOffs;
     }
     while (stepper.Step(car, false) == StepOutcome::Going) {
+        if (cancel != nullptr && cancel->load(std::memory_order_relaxed)) {
+            complete = false;
+            break;
+        }
         if (car.d + car.speed >= stepper.lapLimit() || !rules.MayStart(car)) {
             continue;
         }
@@ -30,7 +36,11 @@ CutOffSearchOutcome SearchTwoPulses(const LapStepper& stepper, const PlanRules& 
     if (const std::optional<JudgedPlan> coast = JudgePulsePlan(stepper, rules, PulsePlan{})) {
         incumbent.Offer({0, coast->average, Strategy{}, 0});
     }
-    std::vector<FirstCutOff> cutOffs = PulseCutOffs(stepper, rules);
+    bool complete = true;
+    std::vector<FirstCutOff> cutOffs = PulseCutOffs(stepper, rules, cancel, complete);
+    if (!complete) {
+        return {true, 0};
+    }
     if (mostPulses < 2) {
         for (FirstCutOff& cutOff : cutOffs) {
             cutOff.widestGap.reset();

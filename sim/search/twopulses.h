@@ -14,8 +14,10 @@
 namespace korlan {
 
 // The cut-offs of every first stretch a plan may have: from the line, and on a flying lap from
-// each step of the coast from the line at which the engine may start.
-std::vector<FirstCutOff> PulseCutOffs(const LapStepper& stepper, const PlanRules& rules);
+// each step of the coast from the line at which the engine may start. False in `complete` when
+// `cancel` stopped it first.
+std::vector<FirstCutOff> PulseCutOffs(const LapStepper& stepper, const PlanRules& rules,
+                                      const std::atomic<bool>* cancel, bool& complete);
 
 // Every plan of one or two stretches (`mostPulses` 1: one), offered to `incumbent` as the
 // candidate [[firstStart, D1], [A2, D2]]: the same exact search as the window's strategies, with
