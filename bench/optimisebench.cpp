@@ -1,6 +1,7 @@
 #include "longlap.h"
 #include "modglobal.h"
 #include "optimiser.h"
+#include "pulseoptimiser.h"
 #include "tracktables.h"
 
 #include <benchmark/benchmark.h>
@@ -72,6 +73,40 @@ void BM_OptimiseLongLap(benchmark::State& bench) {
 BENCHMARK(BM_OptimiseLongLap)
     ->ArgNames({"castellet_slopes", "metres", "first_lap", "min_speed"})
     ->ArgsProduct({{Level, CastelletSlopes}, {5000, 8000, 10000, 12000, 32767}, {1, 0}, {0, 15}})
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
+
+// The least-fuel pulse plan of the default circuit at the race's limits (25 km/h on average,
+// 15 km/h once reached). Args: the "First Lap" box and the most pulses (2: exact; 8: as --pulses
+// auto). Goals: 2 pulses within 1 s, 8 within 10 s.
+void BM_OptimisePulses(benchmark::State& bench) {
+    const auto state = std::make_unique<ModGlobal>();
+    if (LoadCircuit(KORLAN_DEFAULT_CIRCUIT, *state)) {
+        bench.SkipWithError("the default circuit cannot be loaded");
+        return;
+    }
+    const Expected<SliderRange> range = SliderRangeFor(LapLength(*state));
+    if (!range) {
+        bench.SkipWithError("the default circuit has no slider range");
+        return;
+    }
+    const OptimiseRequest request{static_cast<int>(bench.range(0)), 25.0, 15.0, Car{}};
+    PulseResult result;
+    for (auto _ : bench) { // NOLINT(clang-analyzer-deadcode.DeadStores): the loop idiom
+        result = OptimisePulses(*state, range.value().maximum, request,
+                                static_cast<int>(bench.range(1)));
+        benchmark::DoNotOptimize(result);
+    }
+    bench.counters["steps"] = static_cast<double>(result.stepsSimulated);
+    bench.counters["motor_distance"] = result.motorDistance;
+    bench.counters["pulses"] = static_cast<double>(result.plan.pulses());
+    bench.counters["proven"] = result.proven ? 1.0 : 0.0;
+    bench.SetLabel(result.feasible ? "feasible" : "nothing feasible");
+}
+
+BENCHMARK(BM_OptimisePulses)
+    ->ArgNames({"first_lap", "pulses"})
+    ->ArgsProduct({{1, 0}, {2, 8}})
     ->UseRealTime()
     ->Unit(benchmark::kMillisecond);
 

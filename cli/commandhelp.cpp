@@ -51,13 +51,21 @@ options:
 
 constexpr const char* OptimiseHelp =
     R"(usage: korlan-lap optimise FILE [--flying] [--min-average KMH] [--min-speed KMH]
-                          [--progress] [--car FILE]
+                          [--pulses K|auto] [--progress] [--car FILE]
 
 Finds the strategy with the least engine-on distance, so the least fuel, whose lap reaches
 the lap end at the given minimum average speed and never drops below the minimum speed once
 it has reached it. Only plans a car can drive count: the engine runs from a standing start,
 starts later only at the car's engine start speed, and runs each stretch for at least a step.
 The answer is exact. Prints one JSON object.
+
+With --pulses, finds a pulse plan instead: up to K engine-on stretches [start, end) in whole
+metres anywhere on the lap, under the same limits and rules, printed as {"feasible",
+"pulses": [[s, e], ...], "motor_distance", "average_speed_kmh", "motor_time", "fuel",
+"lap_time", "proven", "lower_bound", "gap_percent", "seconds"}. With 1 or 2 pulses the answer
+is exact ("proven": true, lower_bound its own motor distance); with more, it is the best the
+search finds, never worse than the best of two, and "lower_bound" and "gap_percent" are null
+where no bound is known. A flying lap that needs no engine at all gets "pulses": [].
 
 FILE is a circuit file or a plan file (.korlan): a plan gives its circuit, car, kind of lap
 and speeds, each unless an option says otherwise.
@@ -67,14 +75,16 @@ options:
   --min-average KMH   the minimum average speed over the lap (default 25, the usual
                       race rule; 0 = none)
   --min-speed KMH     the minimum speed once reached (default 15; 0 = none)
+  --pulses K|auto     a pulse plan of at most K stretches, 1 to 8; auto: at most 8, the
+                      fewest pulses among equal answers
   --progress          progress lines (fraction done, best so far) on standard error
   --car FILE          drive the car of a car file (JSON) instead of the default car
   --                  ends the options
   -h, --help          show this text
 
-Ctrl+C stops the search and prints the best strategy found so far, "proven": false.
+Ctrl+C stops the search and prints the best strategy or plan found so far, "proven": false.
 
-exit status: 0 a strategy found, 1 no strategy meets the limits, 2 a bad argument or file,
+exit status: 0 a strategy (or plan) found, 1 none meets the limits, 2 a bad argument or file,
 3 interrupted
 )";
 

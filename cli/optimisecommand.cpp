@@ -6,9 +6,12 @@
 #include "options.h"
 #include "progressline.h"
 
+#include "lapfigures.h"
 #include "lapsimulation.h"
 #include "modglobal.h"
 #include "optimiser.h"
+#include "pulseoptimiser.h"
+#include "pulseplan.h"
 #include "racerules.h"
 #include "strategytext.h"
 #include "usertext.h"
@@ -32,15 +35,37 @@ struct OptimiseArgs {
     std::optional<double> minSpeedKmh;
     std::optional<std::string> car;
     bool progress = false; // progress lines on the error stream
+    // --pulses: the most engine-on stretches of a pulse plan; `auto` is the most there are.
+    std::optional<int> pulses;
 };
+
+// "--pulses K|auto": K a whole number from 1 to the most stretches a plan has.
+std::optional<Error> TakePulses(const std::string& text, std::optional<int>& into) {
+    constexpr int Most = static_cast<int>(PulsePlan::MostPulses);
+    if (text == "auto") {
+        into = Most;
+        return std::nullopt;
+    }
+    const Expected<int> value =
+        WholeValue("optimise", "--pulses", text, 1, Most, "\"auto\" or a whole number of pulses");
+    if (!value) {
+        return value.error();
+    }
+    into = *value;
+    return std::nullopt;
+}
 
 Expected<OptimiseArgs> ParseOptimiseArgs(const std::vector<std::string>& args) {
     OptimiseArgs parsed;
     const Expected<std::optional<std::string>> file = ScanCommandArgs(
         "optimise", args,
-        {FlagOption("--flying", parsed.flying), FlagOption("--progress", parsed.progress),
+        {FlagOption("--flying", parsed.flying),
+         FlagOption("--progress", parsed.progress),
          SpeedOption("optimise", "--min-average", parsed.minAverageKmh),
-         SpeedOption("optimise", "--min-speed", parsed.minSpeedKmh), CarOption(parsed.car)});
+         SpeedOption("optimise", "--min-speed", parsed.minSpeedKmh),
+         CarOption(parsed.car),
+         {"--pulses", "\"auto\" or a number of pulses",
+          [&parsed](const std::string& text) { return TakePulses(text, parsed.pulses); }}});
     if (!file) {
         return file.error();
     }
@@ -49,6 +74,55 @@ Expected<OptimiseArgs> ParseOptimiseArgs(const std::vector<std::string>& args) {
     }
     parsed.file = **file;
     return parsed;
+}
+
+// The pulse plan of least motor distance with at most `pulses` stretches, and its lap's figures
+// as the lap model gives them.
+int WritePulseAnswer(Streams streams, ModGlobal& state, int lapLimit, const Car& car,
+                     const OptimiseRequest& request, int pulses, SearchControl& control) {
+    const auto start = std::chrono::steady_clock::now();
+    const PulseResult best = OptimisePulses(state, lapLimit, request, pulses, control);
+    const std::chrono::duration<double> seconds = std::chrono::steady_clock::now() - start;
+
+    JsonObject json(streams.out);
+    json.key("feasible") << (best.feasible ? "true" : "false");
+    if (best.feasible) {
+        const LapRun run = SimulateLap(state, best.plan, request.firstLapBox, lapLimit, car);
+        const LapFigureValues figures = LapFigures(state, car);
+        {
+            JsonArray stretches(json.key("pulses"));
+            for (const PulseStretch& stretch : best.plan.stretches) {
+                stretches.item() << '[' << stretch.start << ", " << stretch.end << ']';
+            }
+        }
+        json.key("motor_distance") << state.MotorDistance;
+        json.key("average_speed_kmh") << JsonNumber(figures.averageSpeedKmh);
+        json.key("motor_time") << JsonNumber(figures.motorTime);
+        json.key("fuel") << JsonNumber(figures.fuel);
+        json.key("lap_time") << run.steps - 1;
+    }
+    json.key("proven") << (best.proven ? "true" : "false");
+    if (best.lowerBound) {
+        json.key("lower_bound") << *best.lowerBound;
+        const double gap = best.feasible && best.motorDistance > 0
+                               ? 100.0 *
+                                     static_cast<double>(best.motorDistance - *best.lowerBound) /
+                                     best.motorDistance
+                               : 0.0;
+        json.key("gap_percent") << JsonNumber(gap);
+    } else {
+        json.key("lower_bound") << "null";
+        json.key("gap_percent") << "null";
+    }
+    json.key("seconds") << JsonNumber(seconds.count());
+    if (best.cancelled) {
+        streams.err << "korlan-lap: optimise interrupted: "
+                    << (best.feasible ? "the best plan found so far, not proven the least"
+                                      : "no plan found so far")
+                    << '\n';
+        return ExitInterrupted;
+    }
+    return best.feasible ? ExitOk : ExitNothingFeasible;
 }
 
 } // namespace
@@ -78,6 +152,11 @@ int RunOptimiseCommand(const std::vector<std::string>& args, Streams streams) {
     ProgressLine progress(streams.err, "optimise");
     if (options.progress) {
         control.status = [&progress](const SearchStatus& status) { progress.Report(status); };
+    }
+    if (options.pulses) {
+        return WritePulseAnswer(streams, *state, lapLimit, car,
+                                {firstLapBox, minAverageKmh, minSpeedKmh, car}, *options.pulses,
+                                control);
     }
     const auto start = std::chrono::steady_clock::now();
     const OptimiseResult best =

@@ -8,21 +8,19 @@
 namespace korlan {
 
 // The step loop of one lap, shared by the simulation that fills the state's tables and the
-// per-step trace: both see the very same doubles. `onStep(at, engineOn)` runs after every step
-// with the newest position and the engine state of that step. Only the run's own end (lap limit,
-// stall or the last entry of the step table) is decided here; what the tables keep is the
-// caller's business.
-template <typename OnStep>
-LapRun DriveLap(LapPosition& at, const Strategy& strategy, const StepModel& model,
+// per-step trace: both see the very same doubles. `engineOnAt(d)` tells the engine state at a
+// distance (the strategy's or a pulse plan's: the only thing in which their laps differ).
+// `onStep(at, engineOn)` runs after every step with the newest position and the engine state of
+// that step. Only the run's own end (lap limit, stall or the last entry of the step table) is
+// decided here; what the tables keep is the caller's business.
+template <typename EngineOnAt, typename OnStep>
+LapRun DriveLap(LapPosition& at, EngineOnAt&& engineOnAt, const StepModel& model,
                 const Table<PointCount>& cumDistance, const Table<PointCount>& gradient,
                 int lapLimit, OnStep&& onStep) {
-    const int deactivation1 = strategy.deactivation1;
-    const int activation2 = strategy.activation2;
-    const int deactivation2 = strategy.deactivation2;
     LapRun run;
     for (;;) {
         // The engine state applies at the distance the step reaches.
-        const bool engineOn = EngineOn(at.d + at.speed, deactivation1, activation2, deactivation2);
+        const bool engineOn = engineOnAt(at.d + at.speed);
         StepOn(at, engineOn, model, cumDistance, gradient);
         onStep(static_cast<const LapPosition&>(at), engineOn);
 
@@ -42,6 +40,12 @@ LapRun DriveLap(LapPosition& at, const Strategy& strategy, const StepModel& mode
     run.distance = at.d;
     run.lastPoint = at.p;
     return run;
+}
+
+// The strategy's engine state at a distance, for DriveLap.
+[[nodiscard]] inline auto EngineOnOf(const Strategy& strategy) {
+    return [d1 = int{strategy.deactivation1}, a2 = int{strategy.activation2},
+            d2 = int{strategy.deactivation2}](double d) { return EngineOn(d, d1, a2, d2); };
 }
 
 } // namespace korlan

@@ -3,6 +3,8 @@
 #include "lapdrive.h"
 #include "lapstep.h"
 
+#include <cstdint>
+
 namespace korlan {
 
 bool EngineOn(double d, int deactivation1, int activation2, int deactivation2) {
@@ -15,15 +17,20 @@ bool EngineOn(double d, int deactivation1, int activation2, int deactivation2) {
     return d < deactivation2;
 }
 
-LapRun SimulateLap(ModGlobal& state, int firstLapBox, int lapLimit, const Car& car) {
-    const Strategy strategy = StrategyOf(state);
+namespace {
+
+// One lap on the state's tables under the engine state `engineOnAt`, with `motorDistance` as
+// the plan's engine-on distance.
+template <typename EngineOnAt>
+LapRun SimulateWith(ModGlobal& state, EngineOnAt&& engineOnAt, std::int32_t motorDistance,
+                    int firstLapBox, int lapLimit, const Car& car) {
     LapPosition at;
     at.speed = car.StartSpeed(firstLapBox);
     state.StepSpeed(1) = at.speed;
     state.PointSpeed(1) = at.speed;
-    state.MotorDistance = strategy.MotorDistance();
+    state.MotorDistance = motorDistance;
 
-    const LapRun run = DriveLap(at, strategy, StepModel(car), state.CumDistance, state.Gradient,
+    const LapRun run = DriveLap(at, engineOnAt, StepModel(car), state.CumDistance, state.Gradient,
                                 lapLimit, [&state](const LapPosition& now, bool /*engineOn*/) {
                                     state.StepSpeed.growTo(now.n);
                                     state.StepSpeed(now.n) = now.speed;
@@ -45,6 +52,21 @@ LapRun SimulateLap(ModGlobal& state, int firstLapBox, int lapLimit, const Car& c
     }
     state.AverageSpeed = at.average;
     return run;
+}
+
+} // namespace
+
+LapRun SimulateLap(ModGlobal& state, int firstLapBox, int lapLimit, const Car& car) {
+    const Strategy strategy = StrategyOf(state);
+    return SimulateWith(state, EngineOnOf(strategy), strategy.MotorDistance(), firstLapBox,
+                        lapLimit, car);
+}
+
+LapRun SimulateLap(ModGlobal& state, const PulsePlan& plan, int firstLapBox, int lapLimit,
+                   const Car& car) {
+    return SimulateWith(
+        state, [&plan](double d) { return plan.EngineOn(d); }, plan.MotorDistance(), firstLapBox,
+        lapLimit, car);
 }
 
 } // namespace korlan

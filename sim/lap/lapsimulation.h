@@ -2,6 +2,7 @@
 
 #include "car.h"
 #include "modglobal.h"
+#include "pulseplan.h"
 
 namespace korlan {
 
@@ -24,5 +25,10 @@ bool EngineOn(double d, int deactivation1, int activation2, int deactivation2);
 // at the points it passes, AverageSpeed and MotorDistance. `firstLapBox` is the value of the
 // "First Lap" box (1 = ticked); `lapLimit` is the maximum of the last strategy slider.
 LapRun SimulateLap(ModGlobal& state, int firstLapBox, int lapLimit, const Car& car = Car{});
+
+// The same lap under a pulse plan in place of the state's strategy (which it leaves alone):
+// MotorDistance is the plan's.
+LapRun SimulateLap(ModGlobal& state, const PulsePlan& plan, int firstLapBox, int lapLimit,
+                   const Car& car = Car{});
 
 } // namespace korlan

@@ -50,8 +50,11 @@ double HeightAt(const ModGlobal& track, double d) {
     return RoadAt(track, d).height;
 }
 
-LapTrace TraceLap(const ModGlobal& track, const Strategy& strategy, int firstLapBox, int lapLimit,
-                  const Car& car) {
+namespace {
+
+template <typename EngineOnAt>
+LapTrace TraceWith(const ModGlobal& track, EngineOnAt&& engineOnAt, int firstLapBox, int lapLimit,
+                   const Car& car) {
     LapTrace trace;
     trace.steps.reserve(InitialStepRoom);
     RoadWalker road(track);
@@ -62,14 +65,13 @@ LapTrace TraceLap(const ModGlobal& track, const Strategy& strategy, int firstLap
                            .time = 0.0,
                            .distance = 0.0,
                            .speed = at.speed,
-                           .engineOn = EngineOn(0.0, strategy.deactivation1, strategy.activation2,
-                                                strategy.deactivation2),
+                           .engineOn = engineOnAt(0.0),
                            .point = 1,
                            .height = road.at(0.0).height,
                            .gradient = track.Gradient(1)});
 
-    trace.run = DriveLap(at, strategy, StepModel(car), track.CumDistance, track.Gradient, lapLimit,
-                         [&](const LapPosition& now, bool engineOn) {
+    trace.run = DriveLap(at, engineOnAt, StepModel(car), track.CumDistance, track.Gradient,
+                         lapLimit, [&](const LapPosition& now, bool engineOn) {
                              trace.steps.push_back({.step = now.n,
                                                     .time = now.n - 1.0,
                                                     .distance = now.d,
@@ -80,6 +82,19 @@ LapTrace TraceLap(const ModGlobal& track, const Strategy& strategy, int firstLap
                                                     .gradient = track.Gradient(now.p)});
                          });
     return trace;
+}
+
+} // namespace
+
+LapTrace TraceLap(const ModGlobal& track, const Strategy& strategy, int firstLapBox, int lapLimit,
+                  const Car& car) {
+    return TraceWith(track, EngineOnOf(strategy), firstLapBox, lapLimit, car);
+}
+
+LapTrace TraceLap(const ModGlobal& track, const PulsePlan& plan, int firstLapBox, int lapLimit,
+                  const Car& car) {
+    return TraceWith(
+        track, [&plan](double d) { return plan.EngineOn(d); }, firstLapBox, lapLimit, car);
 }
 
 } // namespace korlan

@@ -3,6 +3,7 @@
 #include "car.h"
 #include "lapsimulation.h"
 #include "modglobal.h"
+#include "pulseplan.h"
 #include "strategy.h"
 
 #include <vector>
@@ -30,6 +31,9 @@ struct LapTrace {
 // The lap SimulateLap runs for this strategy, start speed and lap limit, step by step, without
 // touching any shared state: the same loop and the same doubles (speed i is StepSpeed(i)).
 LapTrace TraceLap(const ModGlobal& track, const Strategy& strategy, int firstLapBox, int lapLimit,
+                  const Car& car = Car{});
+// The lap of a pulse plan, the same way.
+LapTrace TraceLap(const ModGlobal& track, const PulsePlan& plan, int firstLapBox, int lapLimit,
                   const Car& car = Car{});
 
 // Where the road lies at distance d along the lap, straight between the surveyed points: x and

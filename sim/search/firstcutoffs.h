@@ -14,6 +14,9 @@ namespace korlan {
 struct FirstCutOff {
     CarState car;          // before that step
     int deactivation1 = 0; // the least whole metre that the step reaches first
+    // Where the first stretch starts: the start line for the window's strategies; the first
+    // stretch of a pulse plan may start further on.
+    int firstStart = 0;
     // Deactivation1 and Activation2 both inside the window of an earlier step stop and restart
     // the engine between two steps: the run is that of a single burst, but the motor distance
     // is smaller by the gap between them. The widest such gap whose second stretch is as long as
@@ -28,8 +31,10 @@ struct FirstCutOff {
         return Strategy::Metres(deactivation1, deactivation1, deactivation1);
     }
     [[nodiscard]] std::int64_t SingleBurstMotorDistance() const {
-        return SingleBurst().MotorDistance();
+        return SingleBurst().MotorDistance() - firstStart;
     }
+    // The engine-on distance of the first stretch, up to Deactivation1.
+    [[nodiscard]] std::int64_t FirstStretch() const { return deactivation1 - firstStart; }
 };
 
 // The run with the engine on from the start line: every strategy's run follows it up to the
@@ -37,5 +42,12 @@ struct FirstCutOff {
 // for the first step when the rules want the engine to run there. The optimiser and the
 // trade-off front both search from these.
 std::vector<FirstCutOff> FirstCutOffs(const LapStepper& stepper, const PlanRules& rules);
+
+// The cut-offs of a first stretch that starts in the window of the step after `from` (the car
+// before the engine's first step), each as short as the windows and the least stretch allow,
+// the latest start of equals: the first stretch of a pulse plan, which need not start at the
+// line. A gap inside an earlier step's window, as FirstCutOffs has, is taken only where it is at
+// least a metre wide, so that the two stretches stay apart.
+std::vector<FirstCutOff> FreeCutOffs(const LapStepper& stepper, const CarState& from);
 
 } // namespace korlan

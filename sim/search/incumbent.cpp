@@ -9,7 +9,10 @@ bool Ranks(const Candidate& better, const Candidate& than) {
     if (better.average != than.average) {
         return better.average > than.average;
     }
-    return better.strategy < than.strategy;
+    if (better.strategy != than.strategy) {
+        return better.strategy < than.strategy;
+    }
+    return better.firstStart < than.firstStart;
 }
 
 void Incumbent::Offer(const Candidate& candidate) {

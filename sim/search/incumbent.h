@@ -15,9 +15,13 @@ struct Candidate {
     std::int64_t motorDistance = 0;
     double average = 0.0; // AverageSpeed of its run, m/s
     Strategy strategy;
+    // Where its first stretch starts (a pulse plan's may start past the line): the plan
+    // [[firstStart, D1], [A2, D2]].
+    int firstStart = 0;
 };
 
-// Least motor distance first, then the highest average speed, then the smallest strategy.
+// Least motor distance first, then the highest average speed, then the smallest strategy and
+// first start.
 bool Ranks(const Candidate& better, const Candidate& than);
 
 // The best candidate found so far, shared by the search threads.

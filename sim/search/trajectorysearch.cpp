@@ -23,21 +23,22 @@ bool TrajectorySearch::Cancelled() const {
     return cancel_ != nullptr && cancel_->load(std::memory_order_relaxed);
 }
 
-bool TrajectorySearch::BurstCannotBeat(const CarState& car, int deactivation1,
+bool TrajectorySearch::BurstCannotBeat(const CarState& car, std::int64_t firstStretch,
                                        const BoundaryWindow& restart, std::int64_t least,
                                        std::int64_t bound) const {
     const std::optional<std::int64_t> stop = bounds_.LeastStop(car);
     return stop && (*stop == TailBounds::NoStop ||
-                    deactivation1 + std::max(*stop - restart.hi, least) > bound);
+                    firstStretch + std::max(*stop - restart.hi, least) > bound);
 }
 
 // The engine stops at the step of `cutOff` and coasts. Ending the lap that way is the single
 // burst; a restart at a later step opens the second burst. A restart on the lap's last step
 // is no restart: that step reaches every boundary left and runs with the engine off.
 bool TrajectorySearch::Run(const FirstCutOff& cutOff, bool secondBursts) {
-    const int deactivation1 = cutOff.deactivation1;
+    const std::int64_t firstStretch = cutOff.FirstStretch();
     Candidate single;
     single.strategy = cutOff.SingleBurst();
+    single.firstStart = cutOff.firstStart;
     single.motorDistance = cutOff.SingleBurstMotorDistance();
 
     CarState car = cutOff.car;
@@ -56,7 +57,7 @@ bool TrajectorySearch::Run(const FirstCutOff& cutOff, bool secondBursts) {
         }
         const std::int64_t bound = incumbent_.MotorDistanceBound();
         // A second burst adds at least one metre: it stops beyond the step where it starts.
-        if (!secondBursts || deactivation1 + 1 > bound) {
+        if (!secondBursts || firstStretch + 1 > bound) {
             if (single.motorDistance > bound || stepper_.CoastMissesAverage(car) ||
                 bounds_.CoastFails(car)) {
                 return true;
@@ -68,10 +69,10 @@ bool TrajectorySearch::Run(const FirstCutOff& cutOff, bool secondBursts) {
             continue;
         }
         const std::int64_t least = LeastStretch(car.speed);
-        if (!BurstCannotBeat(car, deactivation1, restart, least, bound)) {
+        if (!BurstCannotBeat(car, firstStretch, restart, least, bound)) {
             CarState on = car;
             if (Step(on, true) == StepOutcome::Going) {
-                SecondBurst(on, deactivation1, restart, car.speed);
+                SecondBurst(on, cutOff, restart, car.speed);
             }
         }
     }
@@ -100,7 +101,7 @@ std::int64_t TrajectorySearch::LeastMotorDistance(const FirstCutOff& cutOff) {
             }
         }
         if (*stop != TailBounds::NoStop) {
-            least = std::min(least, cutOff.deactivation1 +
+            least = std::min(least, cutOff.FirstStretch() +
                                         std::max(*stop - restart.hi, LeastStretch(car.speed)));
         }
     }
@@ -109,20 +110,21 @@ std::int64_t TrajectorySearch::LeastMotorDistance(const FirstCutOff& cutOff) {
 
 // The engine runs again; at each step the second burst may end (the shortest stretch the
 // windows and the rules allow), and the motor distance of doing so only grows from step to step.
-void TrajectorySearch::SecondBurst(CarState car, int deactivation1, const BoundaryWindow& restart,
-                                   double restartSpeed) {
+void TrajectorySearch::SecondBurst(CarState car, const FirstCutOff& cutOff,
+                                   const BoundaryWindow& restart, double restartSpeed) {
+    const std::int64_t firstStretch = cutOff.FirstStretch();
     const std::int64_t least = LeastStretch(restartSpeed);
     for (int step = 0;; ++step) {
         const BoundaryWindow stop = stepper_.NextWindow(car);
         const std::int64_t bound = incumbent_.MotorDistanceBound();
-        const std::int64_t motorDistance = deactivation1 + LeastSecondStretch(restart, stop, least);
+        const std::int64_t motorDistance = firstStretch + LeastSecondStretch(restart, stop, least);
         if (motorDistance > bound || (step % BurstCheckInterval == 0 &&
-                                      BurstCannotBeat(car, deactivation1, restart, least, bound))) {
+                                      BurstCannotBeat(car, firstStretch, restart, least, bound))) {
             return;
         }
         if (const std::optional<SecondStretch> stretch =
                 ShortestSecondStretch(restart, stop, least)) {
-            FinalCoast(car, deactivation1, *stretch);
+            FinalCoast(car, cutOff, *stretch);
         }
         if (car.d + car.speed >= stepper_.lapLimit() || Step(car, true) != StepOutcome::Going) {
             return;
@@ -130,14 +132,16 @@ void TrajectorySearch::SecondBurst(CarState car, int deactivation1, const Bounda
     }
 }
 
-void TrajectorySearch::FinalCoast(CarState car, int deactivation1, const SecondStretch& stretch) {
+void TrajectorySearch::FinalCoast(CarState car, const FirstCutOff& cutOff,
+                                  const SecondStretch& stretch) {
     if (bounds_.CoastFails(car)) {
         return;
     }
     Candidate candidate;
-    candidate.motorDistance = deactivation1 + stretch.length();
+    candidate.motorDistance = cutOff.FirstStretch() + stretch.length();
     candidate.strategy =
-        Strategy::Metres(deactivation1, stretch.activation2, stretch.deactivation2);
+        Strategy::Metres(cutOff.deactivation1, stretch.activation2, stretch.deactivation2);
+    candidate.firstStart = cutOff.firstStart;
     for (int step = 1;; ++step) {
         const StepOutcome outcome = Step(car, false);
         if (outcome == StepOutcome::Finished) {

@@ -35,12 +35,12 @@ public:
 
 private:
     // `restart`: the window of the step that starts the burst, entered at `restartSpeed`.
-    void SecondBurst(CarState car, int deactivation1, const BoundaryWindow& restart,
+    void SecondBurst(CarState car, const FirstCutOff& cutOff, const BoundaryWindow& restart,
                      double restartSpeed);
-    void FinalCoast(CarState car, int deactivation1, const SecondStretch& stretch);
+    void FinalCoast(CarState car, const FirstCutOff& cutOff, const SecondStretch& stretch);
     // Whether no stop of a burst from `car` on, started in the window `restart` and at least
     // `least` metres long, can give less than `bound` (or tie with it).
-    [[nodiscard]] bool BurstCannotBeat(const CarState& car, int deactivation1,
+    [[nodiscard]] bool BurstCannotBeat(const CarState& car, std::int64_t firstStretch,
                                        const BoundaryWindow& restart, std::int64_t least,
                                        std::int64_t bound) const;
     [[nodiscard]] bool Cancelled() const;

@@ -2,6 +2,8 @@
 #include "lapsimulation.h"
 #include "modglobal.h"
 #include "optimiser.h"
+#include "pulseoptimiser.h"
+#include "pulseplan.h"
 #include "tracktables.h"
 
 #include "hillscircuit.h"
@@ -133,6 +135,109 @@ INSTANTIATE_TEST_SUITE_P(
         AnswerCase{{"--min-speed", "0"}, {1, 25.0, 0.0, Car{}}},
         AnswerCase{{"--min-average", "0", "--min-speed", "-0"}, {1, 0.0, 0.0, Car{}}}));
 
+struct PulseCase {
+    std::vector<std::string> options;
+    OptimiseRequest request;
+    int pulses;
+};
+
+void PrintTo(const PulseCase& c, std::ostream* out) {
+    for (const std::string& option : c.options) {
+        *out << option << ' ';
+    }
+}
+
+class OptimisePulses : public OptimiseCommand, public ::testing::WithParamInterface<PulseCase> {};
+
+// The stretches of the "pulses" array, as [[s, e], ...].
+std::vector<PulseStretch> PulsesOf(const std::string& line) {
+    std::vector<PulseStretch> stretches;
+    const std::size_t at = line.find("\"pulses\": [");
+    const std::size_t end = line.find("]]", at);
+    const std::string text = line.substr(at, end == std::string::npos ? 0 : end + 2 - at);
+    const std::regex pair(R"(\[([0-9]+), ([0-9]+)\])");
+    for (auto it = std::sregex_iterator(text.begin(), text.end(), pair);
+         it != std::sregex_iterator(); ++it) {
+        stretches.push_back({std::stoi((*it)[1]), std::stoi((*it)[2])});
+    }
+    return stretches;
+}
+
+// --pulses prints the library's pulse plan in its keys' order, with the figures of the plan's
+// lap as the lap model gives them.
+TEST_P(OptimisePulses, TheLibrarysPlanWithItsLapsFigures) {
+    std::vector<std::string> args{circuit().string()};
+    args.insert(args.end(), GetParam().options.begin(), GetParam().options.end());
+    const Outcome outcome = Run(args);
+    ASSERT_EQ(outcome.status, 0) << outcome.err;
+    EXPECT_EQ(outcome.err, "");
+    ASSERT_EQ(outcome.out.find('\n'), outcome.out.size() - 1);
+    const std::string& line = outcome.out;
+    std::size_t previous = 0;
+    for (const char* key :
+         {"feasible", "pulses", "motor_distance", "average_speed_kmh", "motor_time", "fuel",
+          "lap_time", "proven", "lower_bound", "gap_percent", "seconds"}) {
+        const std::size_t at = line.find(std::string("\"") + key + "\": ");
+        ASSERT_NE(at, std::string::npos) << key;
+        EXPECT_GE(at, previous) << key;
+        previous = at;
+    }
+    EXPECT_EQ(line.find("\"strategy\""), std::string::npos);
+
+    auto state = std::make_unique<ModGlobal>();
+    ASSERT_FALSE(LoadCircuit(circuit(), *state));
+    const int lapLimit = SliderRangeFor(LapLength(*state)).value().maximum;
+    const PulseResult best =
+        korlan::OptimisePulses(*state, lapLimit, GetParam().request, GetParam().pulses);
+    ASSERT_TRUE(best.feasible);
+    EXPECT_EQ(PulsesOf(line), best.plan.stretches);
+    EXPECT_LE(best.plan.pulses(), static_cast<std::size_t>(GetParam().pulses));
+    const LapRun run = SimulateLap(*state, best.plan, GetParam().request.firstLapBox, lapLimit);
+    const LapFigureValues figures = LapFigures(*state);
+    EXPECT_EQ(Field(line, "motor_distance"), std::to_string(best.motorDistance));
+    EXPECT_EQ(Number(line, "average_speed_kmh"), figures.averageSpeedKmh);
+    EXPECT_GE(figures.averageSpeedKmh, GetParam().request.minAverageKmh);
+    EXPECT_EQ(Number(line, "motor_time"), figures.motorTime);
+    EXPECT_EQ(Number(line, "fuel"), figures.fuel);
+    EXPECT_EQ(Field(line, "lap_time"), std::to_string(run.steps - 1));
+    if (GetParam().pulses <= 2) {
+        EXPECT_EQ(Field(line, "proven"), "true");
+        EXPECT_EQ(Field(line, "lower_bound"), std::to_string(best.motorDistance));
+        EXPECT_EQ(Field(line, "gap_percent"), "0");
+    } else {
+        EXPECT_EQ(Field(line, "proven"), best.proven ? "true" : "false");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Options, OptimisePulses,
+    ::testing::Values(
+        PulseCase{{"--pulses", "2"}, {1, 25.0, 15.0, Car{}}, 2},
+        PulseCase{{"--flying", "--pulses", "1"}, {0, 25.0, 15.0, Car{}}, 1},
+        PulseCase{{"--pulses", "2", "--flying", "--min-average", "30"}, {0, 30.0, 15.0, Car{}}, 2},
+        PulseCase{{"--pulses", "auto", "--min-speed", "0"}, {1, 25.0, 0.0, Car{}}, 8}));
+
+// On a standing start two pulses are the window's strategies: the same least motor distance
+// as the plain optimise.
+TEST_F(OptimiseCommand, TwoPulsesOnAStandingStartAreTheBestStrategy) {
+    const Outcome plain = Run({circuit().string()});
+    const Outcome pulses = Run({circuit().string(), "--pulses", "2"});
+    ASSERT_EQ(plain.status, 0) << plain.err;
+    ASSERT_EQ(pulses.status, 0) << pulses.err;
+    EXPECT_EQ(Field(pulses.out, "motor_distance"), Field(plain.out, "motor_distance"));
+}
+
+TEST_F(OptimiseCommand, NoPulsePlanSaysSoWithStatusOne) {
+    const Outcome outcome = Run({circuit().string(), "--pulses", "2", "--min-average", "200"});
+    EXPECT_EQ(outcome.status, 1);
+    EXPECT_EQ(outcome.err, "");
+    EXPECT_EQ(outcome.out.rfind("{\"feasible\": false, \"proven\": true, \"lower_bound\": null, "
+                                "\"gap_percent\": null, \"seconds\": ",
+                                0),
+              0U)
+        << outcome.out;
+}
+
 TEST_F(OptimiseCommand, NothingFeasibleSaysSoWithStatusOne) {
     const Outcome outcome = Run({circuit().string(), "--min-average", "200"});
     EXPECT_EQ(outcome.status, 1);
@@ -207,6 +312,25 @@ TEST_F(OptimiseCommand, CtrlCStopsTheSearchWithTheBestSoFarUnproven) {
     }
 }
 
+// Ctrl+C stops a pulse search the same way: the best plan so far, unproven, status 3.
+TEST_F(OptimiseCommand, CtrlCStopsThePulseSearchWithTheBestSoFarUnproven) {
+    const fs::path lap = circuit().parent_path() / "busy.cir";
+    WriteBusyLap(lap);
+    test::RunningTool tool({"optimise", lap.string(), "--pulses", "auto"});
+    ASSERT_TRUE(tool.started());
+    ASSERT_TRUE(tool.WaitUntilCatching(SIGINT, std::chrono::seconds(60)));
+    tool.Send(SIGINT);
+    const Outcome outcome = tool.Wait();
+    ASSERT_EQ(outcome.status, 3) << outcome.err;
+    EXPECT_EQ(outcome.out.find('\n'), outcome.out.size() - 1);
+    EXPECT_EQ(Field(outcome.out, "proven"), "false");
+    EXPECT_NE(outcome.err.find("korlan-lap: optimise interrupted: "), std::string::npos)
+        << outcome.err;
+    if (Field(outcome.out, "feasible") == "true") {
+        EXPECT_GE(Number(outcome.out, "average_speed_kmh"), 25.0);
+    }
+}
+
 struct RefusedCase {
     std::vector<std::string> args; // "FILE" stands for the circuit file
     std::string message;           // what the one line on stderr says after "korlan-lap: "
@@ -254,7 +378,28 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedCase{{"FILE", "--min-average", "-1"},
                     "optimise: --min-average must be 0 or more, not '-1'"},
         RefusedCase{{"FILE", "--min-speed", "-0.5"},
-                    "optimise: --min-speed must be 0 or more, not '-0.5'"}));
+                    "optimise: --min-speed must be 0 or more, not '-0.5'"},
+        RefusedCase{{"FILE", "--pulses"},
+                    "optimise: --pulses needs \"auto\" or a number of pulses after it"},
+        RefusedCase{{"FILE", "--pulses", "0"},
+                    "optimise: --pulses needs \"auto\" or a whole "
+                    "number of pulses from 1 to 8, not '0'"},
+        RefusedCase{{"FILE", "--pulses", "9"},
+                    "optimise: --pulses needs \"auto\" or a whole "
+                    "number of pulses from 1 to 8, not '9'"},
+        RefusedCase{{"FILE", "--pulses", "x"},
+                    "optimise: --pulses needs \"auto\" or a whole "
+                    "number of pulses from 1 to 8, not 'x'"},
+        RefusedCase{{"FILE", "--pulses", "2.5"},
+                    "optimise: --pulses needs \"auto\" or a whole "
+                    "number of pulses from 1 to 8, not '2.5'"},
+        RefusedCase{{"FILE", "--pulses", ""},
+                    "optimise: --pulses needs \"auto\" or a whole "
+                    "number of pulses from 1 to 8, not ''"},
+        RefusedCase{{"FILE", "--pulses", "Auto"},
+                    "optimise: --pulses needs \"auto\" or a "
+                    "whole number of pulses from 1 to 8, not "
+                    "'Auto'"}));
 
 TEST_F(OptimiseCommand, MissingFileIsNamed) {
     const Outcome outcome = Run({"/nonexistent/lap.cir"});

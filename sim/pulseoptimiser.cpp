@@ -1,0 +1,130 @@
+#include "pulseoptimiser.h"
+
+#include "incumbent.h"
+#include "lapstepper.h"
+#include "parallelloop.h"
+#include "planrules.h"
+#include "pulsejudge.h"
+#include "pulselabels.h"
+#include "stepplan.h"
+#include "tailbounds.h"
+#include "twopulses.h"
+
+#include <algorithm>
+#include <array>
+#include <cstddef>
+#include <iterator>
+#include <limits>
+#include <vector>
+
+namespace korlan {
+
+namespace {
+
+// The finished laps of the label search that are made into plans and judged.
+constexpr std::size_t LapsToPlan = 64;
+
+// The cells of the label search's passes, coarse to fine.
+constexpr std::array<LabelCells, 2> Passes{LabelCells{8.0, 0.4}, LabelCells{4.0, 0.2}};
+
+} // namespace
+
+PulseResult OptimisePulses(const ModGlobal& track, int lapLimit, const OptimiseRequest& request,
+                           int mostPulses, const SearchControl& control) {
+    PulseResult result;
+    if (lapLimit < 0 || lapLimit > std::numeric_limits<std::int16_t>::max() || mostPulses < 1) {
+        return result; // not a slider maximum: no plan fits
+    }
+    mostPulses = std::min(mostPulses, static_cast<int>(PulsePlan::MostPulses));
+    const LapStepper stepper(track, request.firstLapBox, lapLimit,
+                             {request.minAverageKmh, request.minSpeedKmh}, request.car);
+    const int threads = SearchThreads(control.threads);
+    const TailBounds bounds(stepper, threads);
+    const PlanRules rules = PlanRules::For(request.firstLapBox, request.car, request.minSpeedKmh);
+    Incumbent incumbent;
+    std::optional<std::int64_t> found; // the least motor distance of the plans judged so far
+
+    const auto report = [&](double fraction) {
+        if (control.progress) {
+            control.progress(fraction);
+        }
+        if (control.status) {
+            SearchStatus status;
+            status.fraction = fraction;
+            if (const std::optional<Candidate> best = incumbent.Best()) {
+                status.bestMotorDistance = best->motorDistance;
+            }
+            if (found && (!status.bestMotorDistance || *found < *status.bestMotorDistance)) {
+                status.bestMotorDistance = found;
+            }
+            control.status(status);
+        }
+    };
+    const bool more = mostPulses > 2;
+    const CutOffSearchOutcome pairs = SearchTwoPulses(
+        stepper, rules, bounds, std::min(mostPulses, 2), incumbent, control.cancel, threads,
+        [&](double fraction) { report(more ? fraction / 2.0 : fraction); });
+    result.cancelled = pairs.stopped;
+    result.stepsSimulated = pairs.steps;
+    std::optional<JudgedPlan> bestLap;
+    const auto offer = [&](const PulsePlan& plan) {
+        const std::optional<JudgedPlan> lap = JudgePulsePlan(stepper, rules, plan);
+        if (lap && (!bestLap || PlanRanks(plan, *lap, result.plan, *bestLap))) {
+            result.plan = plan;
+            bestLap = lap;
+            found = lap->motorDistance;
+        }
+    };
+    if (const std::optional<Candidate> best = incumbent.Best()) {
+        offer(PlanOf(best->strategy, best->firstStart));
+    }
+    if (more && !result.cancelled) {
+        // The pulses the best of two leaves may split its stretches where a step leaves a gap.
+        if (bestLap) {
+            if (const std::optional<PulsePlan> split =
+                    CheapestPlan(StepsOf(stepper, result.plan), lapLimit, mostPulses)) {
+                offer(*split);
+            }
+        }
+        // A coarse pass first gives a bound that lets the finer one drop most of its cars.
+        bool cancelled = false;
+        for (std::size_t pass = 0; pass < std::size(Passes) && !cancelled; ++pass) {
+            const std::int64_t bound =
+                bestLap ? bestLap->motorDistance : std::numeric_limits<std::int64_t>::max();
+            const std::vector<FinishedLap> laps = SearchLabels(
+                stepper, rules, bounds, mostPulses, bound, Passes[pass], LapsToPlan, control.cancel,
+                cancelled, result.stepsSimulated, [&](double fraction) {
+                    report((1.0 + (static_cast<double>(pass) + fraction) /
+                                      static_cast<double>(std::size(Passes))) /
+                           2.0);
+                });
+            for (const FinishedLap& lap : laps) {
+                if (const std::optional<PulsePlan> plan =
+                        CheapestPlan(lap.lap, lapLimit, mostPulses)) {
+                    offer(*plan);
+                }
+            }
+        }
+        result.cancelled = cancelled;
+    }
+    // Two pulses are searched exactly: their least motor distance is a lower bound only of plans
+    // with at most two.
+    if (!result.cancelled && !more) {
+        result.proven = true;
+        if (bestLap) {
+            result.lowerBound = bestLap->motorDistance;
+        }
+    }
+    if (!result.cancelled) {
+        report(1.0);
+    }
+    if (bestLap) {
+        result.feasible = true;
+        result.motorDistance = static_cast<std::int32_t>(bestLap->motorDistance);
+        result.averageSpeedKmh = bestLap->average * 3.6;
+        result.steps = bestLap->steps;
+    }
+    return result;
+}
+
+} // namespace korlan

@@ -1,0 +1,32 @@
+#pragma once
+
+#include "lapstepper.h"
+#include "planrules.h"
+#include "pulseplan.h"
+
+#include <cstdint>
+#include <optional>
+
+namespace korlan {
+
+// What ranks a pulse plan that counts as an answer.
+struct JudgedPlan {
+    std::int64_t motorDistance = 0;
+    double average = 0.0; // AverageSpeed of its lap, m/s
+    int steps = 0;        // N of its lap
+};
+
+// The lap of `plan`, stepped with the very doubles SimulateLap gives, judged as every search
+// judges its answers: it reaches the lap limit with the minimum average and speed, and keeps the
+// plan rules (a standing start leaves the line under power; after the first step the engine
+// starts only at the engine start speed or faster; each stretch is at least as long as the step
+// in which the engine first runs in it). Nothing when it does not count.
+[[nodiscard]] std::optional<JudgedPlan>
+JudgePulsePlan(const LapStepper& stepper, const PlanRules& rules, const PulsePlan& plan);
+
+// Least motor distance first, then the fewest pulses, then the highest average, then the
+// smallest plan.
+[[nodiscard]] bool PlanRanks(const PulsePlan& better, const JudgedPlan& betterLap,
+                             const PulsePlan& than, const JudgedPlan& thanLap);
+
+} // namespace korlan

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "lapstepper.h"
+#include "planrules.h"
+#include "stepplan.h"
+#include "tailbounds.h"
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+namespace korlan {
+
+// A lap the label search finished, with the motor distance its runs of engine-on steps cost
+// as one stretch each.
+struct FinishedLap {
+    std::int64_t motorDistance = 0;
+    SteppedLap lap;
+};
+
+// How finely the label search tells cars apart: cars of one step whose distance and speed fall
+// in the same cell, with as many pulses and the engine in the same state, are taken for one, and
+// only the one with the least motor distance so far goes on.
+struct LabelCells {
+    double metres = 0.5;
+    double speed = 0.02; // m/s
+};
+
+// Every lap with at most `mostPulses` runs of engine-on steps, step by step, keeping one car per
+// cell (LabelCells): a quick search for plans with many pulses, not an exact one. Each car is
+// stepped exactly, so a lap it finishes is a lap the plan drives. Runs whose motor distance
+// reaches `bound`, and the final coasts and bursts that the tail bounds show cannot finish, are
+// dropped; so are the cars of a step beyond the most it holds, those of most motor distance, and
+// the search ends early on a lap too long for its memory. Gives the `keep` finished laps of least
+// motor distance, least first; fewer when cancelled (`cancelled` then true).
+std::vector<FinishedLap> SearchLabels(const LapStepper& stepper, const PlanRules& rules,
+                                      const TailBounds& bounds, int mostPulses, std::int64_t bound,
+                                      LabelCells cells, std::size_t keep,
+                                      const std::atomic<bool>* cancel, bool& cancelled,
+                                      std::uint64_t& steps,
+                                      const std::function<void(double)>& report);
+
+} // namespace korlan

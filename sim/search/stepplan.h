@@ -1,0 +1,30 @@
+#pragma once
+
+#include "lapstepper.h"
+#include "pulseplan.h"
+
+#include <optional>
+#include <vector>
+
+namespace korlan {
+
+// A lap as the steps see it: where each step lands and whether the engine runs in it.
+struct SteppedLap {
+    std::vector<double> distances; // d after step i + 1; distances[0] = 0, the start line
+    std::vector<double> speeds;    // StepSpeed(i + 1)
+    std::vector<bool> engineOn;    // in step i + 1; engineOn[0] is not used
+};
+
+// The plan of at most `mostPulses` stretches with the least motor distance whose engine runs in
+// exactly the steps of `lap` that have it on, each stretch as long as the step that enters it
+// (the least stretch of the plan rules): one stretch for each run of engine-on steps, split
+// where a step's window leaves a gap of a metre or more and pulses are left. Nothing when no
+// plan gives those steps (too many runs, a run too short for its least stretch, the engine on
+// in the last step).
+// The steps of the lap of `plan`.
+[[nodiscard]] SteppedLap StepsOf(const LapStepper& stepper, const PulsePlan& plan);
+
+[[nodiscard]] std::optional<PulsePlan> CheapestPlan(const SteppedLap& lap, int lapLimit,
+                                                    int mostPulses);
+
+} // namespace korlan

@@ -1,0 +1,293 @@
+#include "circuits.h"
+#include "lapsimulation.h"
+#include "lapstepper.h"
+#include "laptrace.h"
+#include "modglobal.h"
+#include "optimiser.h"
+#include "pulseoptimiser.h"
+#include "pulseplan.h"
+#include "smallcircuits.h"
+#include "stepplan.h"
+#include "tracktables.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace korlan {
+namespace {
+
+// ---- The exhaustive search over every free plan of one or two stretches ----------------------
+
+struct Answer {
+    bool feasible = false;
+    std::int32_t motorDistance = 0;
+    PulsePlan plan;
+};
+
+// Whether the lap of `plan`, traced step by step, is one a car can drive (the rules every
+// search keeps), judged on the trace alone.
+bool Drivable(const LapTrace& trace, const PulsePlan& plan, int firstLapBox, const Car& car) {
+    const std::vector<LapTraceStep>& steps = trace.steps; // steps[i] is step i + 1
+    if (firstLapBox == 1 && !steps[1].engineOn) {
+        return false;
+    }
+    for (std::size_t i = 2; i < steps.size(); ++i) {
+        if (steps[i].engineOn && !steps[i - 1].engineOn &&
+            steps[i - 1].speed * 3.6 < car.engineStartSpeedKmh) {
+            return false;
+        }
+    }
+    for (const PulseStretch& stretch : plan.stretches) {
+        for (std::size_t i = 1; i < steps.size(); ++i) {
+            if (steps[i].distance >= stretch.start && steps[i].distance < stretch.end) {
+                if (stretch.length() < steps[i - 1].speed) {
+                    return false;
+                }
+                break;
+            }
+        }
+    }
+    return true;
+}
+
+bool KeepsMinSpeed(const LapTrace& trace, double minSpeedKmh) {
+    bool reached = false;
+    for (const LapTraceStep& step : trace.steps) {
+        if (reached && step.speed * 3.6 < minSpeedKmh) {
+            return false;
+        }
+        reached = reached || step.speed * 3.6 >= minSpeedKmh;
+    }
+    return reached;
+}
+
+// Every plan [[s1, e1]] and [[s1, e1], [s2, e2]] in whole metres, run by SimulateLap; the least
+// motor distance among those that finish, meet the request and keep the rules. The empty plan
+// (the engine never on) counts as well: a flying lap may coast all the way.
+Answer ExhaustiveTwoPulses(ModGlobal& state, int lapLimit, const OptimiseRequest& request,
+                           int mostPulses) {
+    Answer best;
+    const auto judge = [&](const PulsePlan& plan) {
+        const std::int32_t motorDistance = plan.MotorDistance();
+        if (best.feasible && motorDistance >= best.motorDistance) {
+            return;
+        }
+        const LapRun run = SimulateLap(state, plan, request.firstLapBox, lapLimit, request.car);
+        if (run.stepLimitReached || run.distance < lapLimit || state.StepSpeed(run.steps) <= 0 ||
+            state.AverageSpeed * 3.6 < request.minAverageKmh) {
+            return;
+        }
+        const LapTrace trace = TraceLap(state, plan, request.firstLapBox, lapLimit, request.car);
+        if (!Drivable(trace, plan, request.firstLapBox, request.car) ||
+            (request.minSpeedKmh > 0.0 && !KeepsMinSpeed(trace, request.minSpeedKmh))) {
+            return;
+        }
+        best = {true, motorDistance, plan};
+    };
+    judge(PulsePlan{});
+    for (int s1 = 0; s1 < lapLimit; ++s1) {
+        for (int e1 = s1 + 1; e1 <= lapLimit; ++e1) {
+            judge(PulsePlan{{{s1, e1}}});
+            for (int s2 = e1 + 1; mostPulses >= 2 && s2 < lapLimit; ++s2) {
+                for (int e2 = s2 + 1; e2 <= lapLimit; ++e2) {
+                    judge(PulsePlan{{{s1, e1}, {s2, e2}}});
+                }
+            }
+        }
+    }
+    return best;
+}
+
+struct PairCase {
+    std::string name;
+    double length;
+    std::function<double(double)> height;
+    OptimiseRequest request;
+};
+
+void PrintTo(const PairCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class TwoPulses : public testing::TestWithParam<PairCase> {};
+
+// With one or two pulses the search is exact: the least motor distance of every free plan,
+// whichever plan gives it; the plan it names drives a lap that counts, and its bound is proven.
+TEST_P(TwoPulses, TheSearchFindsTheLeastOfEveryFreePlan) {
+    const PairCase& c = GetParam();
+    const auto state = test::ProfileCircuit(c.length, c.height);
+    const int limit = test::SliderMaximum(*state);
+    for (const int pulses : {1, 2}) {
+        SCOPED_TRACE(testing::Message() << pulses << " pulses");
+        const Answer exhaustive = ExhaustiveTwoPulses(*state, limit, c.request, pulses);
+        const PulseResult found = OptimisePulses(*state, limit, c.request, pulses);
+        ASSERT_EQ(found.feasible, exhaustive.feasible);
+        if (!exhaustive.feasible) {
+            continue;
+        }
+        EXPECT_EQ(found.motorDistance, exhaustive.motorDistance)
+            << "the exhaustive search's plan has " << exhaustive.plan.pulses() << " pulses";
+        EXPECT_TRUE(found.proven);
+        ASSERT_TRUE(found.lowerBound.has_value());
+        EXPECT_LE(*found.lowerBound, exhaustive.motorDistance);
+        ASSERT_LE(found.plan.pulses(), static_cast<std::size_t>(pulses));
+        ASSERT_TRUE(found.plan.pulses() == 0 || CheckedPulsePlan(found.plan.stretches, limit).ok());
+
+        const auto lap = std::make_unique<ModGlobal>(*state);
+        const LapRun run =
+            SimulateLap(*lap, found.plan, c.request.firstLapBox, limit, c.request.car);
+        EXPECT_GE(run.distance, limit);
+        EXPECT_EQ(lap->MotorDistance, found.motorDistance);
+        EXPECT_EQ(lap->AverageSpeed * 3.6, found.averageSpeedKmh);
+        const LapTrace trace =
+            TraceLap(*state, found.plan, c.request.firstLapBox, limit, c.request.car);
+        EXPECT_TRUE(Drivable(trace, found.plan, c.request.firstLapBox, c.request.car));
+    }
+}
+
+// With more pulses the search is not exact, but never worse than the best of two, and the plan
+// it names drives a lap that counts with the figures it gives.
+TEST_P(TwoPulses, MorePulsesNeverDoWorseAndTheirPlanCounts) {
+    const PairCase& c = GetParam();
+    const auto state = test::ProfileCircuit(c.length, c.height);
+    const int limit = test::SliderMaximum(*state);
+    const PulseResult two = OptimisePulses(*state, limit, c.request, 2);
+    for (const int pulses : {3, 8}) {
+        SCOPED_TRACE(testing::Message() << pulses << " pulses");
+        const PulseResult found = OptimisePulses(*state, limit, c.request, pulses);
+        ASSERT_EQ(found.feasible, two.feasible);
+        if (!found.feasible) {
+            continue;
+        }
+        EXPECT_LE(found.motorDistance, two.motorDistance);
+        if (found.lowerBound) {
+            EXPECT_LE(*found.lowerBound, found.motorDistance);
+        }
+        ASSERT_LE(found.plan.pulses(), static_cast<std::size_t>(pulses));
+        ASSERT_TRUE(found.plan.pulses() == 0 || CheckedPulsePlan(found.plan.stretches, limit).ok());
+        const auto lap = std::make_unique<ModGlobal>(*state);
+        const LapRun run =
+            SimulateLap(*lap, found.plan, c.request.firstLapBox, limit, c.request.car);
+        EXPECT_FALSE(run.stalled);
+        EXPECT_GE(run.distance, limit);
+        EXPECT_EQ(lap->MotorDistance, found.motorDistance);
+        EXPECT_EQ(lap->AverageSpeed * 3.6, found.averageSpeedKmh);
+        EXPECT_GE(found.averageSpeedKmh, c.request.minAverageKmh);
+        const LapTrace trace =
+            TraceLap(*state, found.plan, c.request.firstLapBox, limit, c.request.car);
+        EXPECT_TRUE(Drivable(trace, found.plan, c.request.firstLapBox, c.request.car));
+        EXPECT_TRUE(c.request.minSpeedKmh <= 0.0 || KeepsMinSpeed(trace, c.request.minSpeedKmh));
+    }
+}
+
+// The cheapest plan of a lap's engine-on steps, which the search with more pulses makes of the
+// laps it finishes, costs no more than the exact answer with two pulses and drives its very
+// steps; a pulse more may only split a stretch.
+TEST_P(TwoPulses, TheCheapestPlanOfTheBestLapsStepsIsTheBestPlan) {
+    const PairCase& c = GetParam();
+    const auto state = test::ProfileCircuit(c.length, c.height);
+    const int limit = test::SliderMaximum(*state);
+    const PulseResult two = OptimisePulses(*state, limit, c.request, 2);
+    if (!two.feasible) {
+        return;
+    }
+    const LapStepper stepper(*state, c.request.firstLapBox, limit,
+                             {c.request.minAverageKmh, c.request.minSpeedKmh}, c.request.car);
+    const SteppedLap steps = StepsOf(stepper, two.plan);
+    for (const int pulses : {2, 3}) {
+        SCOPED_TRACE(testing::Message() << pulses << " pulses");
+        const std::optional<PulsePlan> plan = CheapestPlan(steps, limit, pulses);
+        ASSERT_TRUE(plan.has_value());
+        EXPECT_LE(plan->pulses(), static_cast<std::size_t>(pulses));
+        if (pulses == 2) {
+            EXPECT_EQ(plan->MotorDistance(), two.motorDistance);
+        } else {
+            EXPECT_LE(plan->MotorDistance(), two.motorDistance);
+        }
+        EXPECT_EQ(StepsOf(stepper, *plan).engineOn, steps.engineOn);
+    }
+}
+
+OptimiseRequest Request(int firstLapBox, double minAverageKmh, double minSpeedKmh = 0.0) {
+    return {firstLapBox, minAverageKmh, minSpeedKmh, Car{}};
+}
+
+double Waves(double x) {
+    return 0.8 * std::sin(2.0 * 2.0 * 3.141592653589793 * x / 70.0 + 0.3);
+}
+double Valley(double x) {
+    return 0.05 * std::abs(x - 40.0);
+}
+double RampAndDrop(double x) {
+    return x < 45.0 ? 0.03 * x : 0.03 * 45.0 - 0.04 * (x - 45.0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    SmallCircuits, TwoPulses,
+    testing::Values(
+        // a gap inside a step's window splits the burst from the line
+        PairCase{"waves_standing", 70.0, Waves, Request(1, 22.0)},
+        // the first pulse starts past the line, the second on the next wave
+        PairCase{"waves_flying", 70.0, Waves, Request(0, 32.0, 15.0)},
+        PairCase{"waves_flying_too_fast", 70.0, Waves, Request(0, 34.0)},
+        PairCase{"valley_standing", 80.0, Valley, Request(1, 22.0, 15.0)},
+        PairCase{"valley_flying", 80.0, Valley, Request(0, 34.0)},
+        // coasting down the valley meets the average: no engine at all
+        PairCase{"valley_flying_coasting", 80.0, Valley, Request(0, 30.0, 25.0)},
+        PairCase{"ramp_standing", 75.0, RampAndDrop, Request(1, 16.0, 15.0)},
+        PairCase{"ramp_standing_fast", 75.0, RampAndDrop, Request(1, 22.0)},
+        PairCase{"ramp_flying", 75.0, RampAndDrop, Request(0, 29.0)}),
+    [](const testing::TestParamInfo<PairCase>& info) { return info.param.name; });
+
+} // namespace
+} // namespace korlan
+
+namespace korlan {
+namespace {
+
+std::unique_ptr<ModGlobal> DefaultCircuit() {
+    auto state = std::make_unique<ModGlobal>();
+    const std::filesystem::path file =
+        std::filesystem::path(KORLAN_SOURCE_DIR) / "data" / "CASTEL99.CIR";
+    EXPECT_FALSE(LoadCircuit(file, *state).has_value());
+    return state;
+}
+
+// On a standing start the first stretch starts at the line, so the plans of two pulses are the
+// window's strategies: the exact search over them and the one over pulse plans agree, and the
+// window's best strategy as a plan drives the very lap of the pulse answer's motor distance.
+// On a flying lap the first pulse may start later, which only helps.
+TEST(TwoPulsesOnTheDefaultCircuit, ReproduceTheWindowsBestStrategy) {
+    const std::unique_ptr<ModGlobal> circuit = DefaultCircuit();
+    const int limit = test::SliderMaximum(*circuit);
+    for (const int box : {1, 0}) {
+        SCOPED_TRACE(testing::Message() << "box " << box);
+        const OptimiseRequest request{box, 25.0, 15.0, Car{}};
+        const OptimiseResult strategy = Optimise(*circuit, limit, request);
+        const PulseResult pulses = OptimisePulses(*circuit, limit, request, 2);
+        ASSERT_TRUE(strategy.feasible);
+        ASSERT_TRUE(pulses.feasible);
+        EXPECT_TRUE(pulses.proven);
+        if (box == 1) {
+            EXPECT_EQ(pulses.motorDistance, strategy.motorDistance);
+        } else {
+            EXPECT_LE(pulses.motorDistance, strategy.motorDistance);
+        }
+        const auto lap = std::make_unique<ModGlobal>(*circuit);
+        SimulateLap(*lap, PlanOf(strategy.strategy), box, limit);
+        EXPECT_EQ(lap->MotorDistance, strategy.motorDistance);
+        EXPECT_EQ(lap->AverageSpeed * 3.6, strategy.averageSpeedKmh);
+    }
+}
+
+} // namespace
+} // namespace korlan
