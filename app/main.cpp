@@ -7,8 +7,10 @@
 #include "korlanversion.h"
 #include "modglobal.h"
 #include "quietexport.h"
+#include "restorework.h"
 #include "startupreport.h"
 #include "viewmenu.h"
+#include "workrecovery.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -90,6 +92,15 @@ int main(int argc, char** argv) {
         korlan::ReportStartupFailure(*problem, std::cerr);
         return 1;
     }
+    // The work is saved aside while the program runs; a clean end removes it, and the work an
+    // abnormal end left is offered back.
+    const QString recoveryFolder = korlan::RecoveryFolder();
+    korlan::WorkRecovery recovery(recoveryFolder, [&frmMain] { return frmMain.recoverableWork(); });
+    QObject::connect(&frmMain, &korlan::FrmMain::workChanged, &recovery,
+                     &korlan::WorkRecovery::changed);
+    korlan::OfferAbandonedWork(
+        frmMain.window(), recoveryFolder,
+        [&frmMain](const korlan::RecoveredWork& work) { return frmMain.restoreRecovered(work); });
     QObject::connect(&frmMain, &korlan::toolkit::Form::unloaded, &application,
                      [] { QCoreApplication::exit(0); });
     return QApplication::exec();

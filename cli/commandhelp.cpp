@@ -189,7 +189,43 @@ time stamps is refused.
 exit status: 0 done, 2 a bad argument, log or circuit
 )";
 
-constexpr std::array<std::pair<const char*, const char*>, 8> Helps{{
+constexpr const char* CalibrateHelp =
+    R"help(usage: korlan-lap calibrate LOG... [--circuit CIRCUIT] [--car BASE] [-o OUT.json] [--force]
+
+Fits the car's rolling resistance and air drag to coast-down runs: the car brought up to
+speed, the engine off, the speed logged until it has almost stopped, several times and in
+both directions (which cancels a steady wind and a slight slope). The model
+m dv/dt = -R - k v^2 - m g G is integrated from each run's first sample and fitted to the
+logged speeds, or to the logged positions where a log has no speed, by least squares over all
+runs together; mass and gravity are BASE's. Prints one JSON object: runs, samples,
+rolling_resistance_n, air_drag_n_per_m2_s2 and engine_power_w (each {"value", "ci95":
+[lo, hi]}, a 95 % interval; the engine power null without stretches with the engine on),
+rms_speed_kmh and rms_position_m (what the fit leaves, null without such runs) and output.
+
+LOG is a GPX or CSV log as telemetry reads it. Without an engine column a log is one
+coast-down from its first sample; with one, every stretch with the engine off counts, and
+the stretches with it on fit the engine's power at the wheel (P / v added to the model). A
+coast-down ends where the car has stopped.
+
+options:
+  --circuit CIRCUIT   lay the logs on the circuit (as telemetry does, either way round) and
+                      fit with its gradient; without it the road is taken as level
+  --car BASE          the car whose mass and gravity the fit uses and -o writes (a car
+                      file; the default car without it)
+  -o, --output OUT.json
+                      write BASE with the fitted rolling resistance and air drag,
+                      named "<name> (calibrated)", as a car file (atomically)
+  --force             replace OUT.json if it exists (BASE may be, a LOG never)
+  --                  ends the options
+  -h, --help          show this text
+
+Refused with one line: no run with the engine off, no run that coasts from above 25 km/h for
+20 s or more, or a fit that does not converge (exit 1); a bad argument or file (exit 2).
+
+exit status: 0 done, 1 no fit or OUT not written, 2 a bad argument, log, circuit or car
+)help";
+
+constexpr std::array<std::pair<const char*, const char*>, 9> Helps{{
     {"circuit", CircuitHelp},
     {"simulate", SimulateHelp},
     {"optimise", OptimiseHelp},
@@ -198,6 +234,7 @@ constexpr std::array<std::pair<const char*, const char*>, 8> Helps{{
     {"race", RaceHelp},
     {"import", ImportHelp},
     {"telemetry", TelemetryHelp},
+    {"calibrate", CalibrateHelp},
 }};
 
 } // namespace

@@ -29,6 +29,7 @@ int RunFrontCommand(const std::vector<std::string>& args, Streams streams);
 int RunRaceCommand(const std::vector<std::string>& args, Streams streams);
 int RunImportCommand(const std::vector<std::string>& args, Streams streams);
 int RunTelemetryCommand(const std::vector<std::string>& args, Streams streams);
+int RunCalibrateCommand(const std::vector<std::string>& args, Streams streams);
 
 // The whole tool: args excludes the program name.
 int RunKorlanLap(const std::vector<std::string>& args, Streams streams);

@@ -54,6 +54,11 @@ commands:
                                         cut into laps: lap times, speeds, engine-on
                                         stretches and, with --strategy, the differences
                                         to the plan
+  calibrate LOG... [--circuit CIRCUIT] [-o OUT.json] [--force]
+                                        the rolling resistance and air drag that coast-down
+                                        logs give, with 95 % intervals; -o writes the car
+                                        (--car, else the default car) with them as a car
+                                        file, never over OUT without --force
 
 options:
   --car FILE   drive the car of a car file (JSON) instead of the default car; every
@@ -115,9 +120,12 @@ int RunCommand(const std::vector<std::string>& args, Streams streams) {
     if (command == "telemetry") {
         return RunTelemetryCommand(rest, streams);
     }
-    constexpr std::array<std::string_view, 9> Known{"circuit",   "simulate", "optimise",
-                                                    "front",     "race",     "import",
-                                                    "telemetry", "--help",   "--version"};
+    if (command == "calibrate") {
+        return RunCalibrateCommand(rest, streams);
+    }
+    constexpr std::array<std::string_view, 10> Known{
+        "circuit", "simulate",  "optimise",  "front",  "race",
+        "import",  "telemetry", "calibrate", "--help", "--version"};
     const auto nearest = NearestWord(command, Known);
     return Fail(streams, "unknown command " + QuotedText(command) +
                              (nearest ? "; did you mean " + QuotedText(*nearest) + "?" : "") +

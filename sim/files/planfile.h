@@ -13,15 +13,6 @@
 
 namespace korlan {
 
-// The race a plan is made for: its laps and the speeds the searches keep to.
-struct RaceSettings {
-    int laps = RaceLaps;
-    double minAverageKmh = RaceMinAverageKmh;
-    double minSpeedKmh = MinSpeedOnceReachedKmh;
-
-    friend bool operator==(const RaceSettings&, const RaceSettings&) = default;
-};
-
 // A team's work in one file: the circuit (its file's content, read by the circuit reader), the
 // car, the strategy, the kind of lap and the race.
 struct Plan {

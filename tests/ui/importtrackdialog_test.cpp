@@ -135,7 +135,7 @@ private slots:
         ImportTrackDialog dialog;
         QVERIFY(!dialog.openTrack(writeTrack("open.csv", open)));
         QVERIFY(!dialog.parts().saveAs->isEnabled());
-        QVERIFY(dialog.parts().message->text().contains(QStringLiteral("500.0 m apart")));
+        QVERIFY(dialog.parts().message->text().contains(QStringLiteral("500 m apart")));
         QVERIFY(dialog.parts().message->text().contains(
             QStringLiteral("tick \"Close the ends with a straight\"")));
         dialog.parts().closeEnds->setChecked(true);

@@ -140,11 +140,12 @@ private slots:
     void fileMenuComesFirst() {
         const WindowWith w(standard_, {});
         const QList<QAction*> menus = w.window()->menuBar()->actions();
-        QCOMPARE(menus.size(), 4);
+        QCOMPARE(menus.size(), 5);
         QCOMPARE(menus[0]->text(), QStringLiteral("&File"));
-        QCOMPARE(menus[1]->text(), QStringLiteral("S&trategy"));
-        QCOMPARE(menus[2]->text(), QStringLiteral("&View"));
-        QCOMPARE(menus[3]->text(), QStringLiteral("&Help"));
+        QCOMPARE(menus[1]->text(), QStringLiteral("&Edit"));
+        QCOMPARE(menus[2]->text(), QStringLiteral("S&trategy"));
+        QCOMPARE(menus[3]->text(), QStringLiteral("&View"));
+        QCOMPARE(menus[4]->text(), QStringLiteral("&Help"));
         QStringList items;
         for (const QAction* action : menus[0]->menu()->actions()) {
             items << action->text();

@@ -209,7 +209,7 @@ private slots:
         QFETCH(int, key);
         const StartedWindow w(level_);
         QVERIFY(QTest::qWaitForWindowActive(w.frmMain->window()));
-        QMenu* strategy = w.frmMain->window()->menuBar()->actions()[1]->menu();
+        QMenu* strategy = w.frmMain->window()->findChild<QMenu*>(QStringLiteral("mnuStrategy"));
         QString modalTitle;
         QTimer closer; // closes the animation window once it is up
         connect(&closer, &QTimer::timeout, [&] {
@@ -234,7 +234,7 @@ private slots:
     void menuOpensTheDialog() {
         const StartedWindow w(level_);
         QVERIFY(QTest::qWaitForWindowActive(w.frmMain->window()));
-        QAction* optimise = w.frmMain->window()->menuBar()->actions()[1]->menu()->actions()[0];
+        QAction* optimise = w.frmMain->window()->findChild<QMenu*>(QStringLiteral("mnuStrategy"))->actions()[0];
         optimise->trigger();
         QPointer<OptimiseDialog> dialog = w.frmMain->window()->findChild<OptimiseDialog*>();
         QVERIFY(dialog);

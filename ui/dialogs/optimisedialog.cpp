@@ -83,8 +83,9 @@ void OptimiseDialog::buildParts() {
         this);
     intro->setWordWrap(true);
 
-    p.minAverage = SpeedBox(RaceMinAverageKmh, this);
-    p.minSpeed = SpeedBox(MinSpeedOnceReachedKmh, this);
+    const RaceSettings race = presentLap().race;
+    p.minAverage = SpeedBox(race.minAverageKmh, this);
+    p.minSpeed = SpeedBox(race.minSpeedKmh, this);
     p.minSpeed->setSpecialValueText(QStringLiteral("none"));
     p.start = new QLabel(this);
     auto* limits = new QFormLayout;
@@ -194,6 +195,10 @@ void OptimiseDialog::find() {
     request_.minAverageKmh = parts_.minAverage->value().value_or(0.0);
     request_.minSpeedKmh = parts_.minSpeed->value().value_or(0.0);
     request_.car = car();
+    RaceSettings race = presentLap().race;
+    race.minAverageKmh = request_.minAverageKmh;
+    race.minSpeedKmh = request_.minSpeedKmh;
+    emit raceChosen(race);
     setSearching(true);
     parts_.message->setText(QStringLiteral("Searching..."));
 

@@ -109,11 +109,12 @@ void RacePlanDialog::buildParts() {
 
     p.laps = new QSpinBox(this);
     p.laps->setRange(1, MostLaps);
-    p.laps->setValue(RaceLaps);
+    const RaceSettings race = presentLap().race;
+    p.laps->setValue(race.laps);
     p.laps->setMaximumWidth(80);
-    p.minAverage = SpeedField(RaceMinAverageKmh, this);
+    p.minAverage = SpeedField(race.minAverageKmh, this);
     p.minAverage->setRange(0.0, HighestKmh, true);
-    p.minSpeed = SpeedField(MinSpeedOnceReachedKmh, this);
+    p.minSpeed = SpeedField(race.minSpeedKmh, this);
     p.minSpeed->setRange(0.0, HighestKmh);
     // A label that gives its field the focus, and the field with its unit.
     auto* limits = new QFormLayout;
@@ -219,6 +220,7 @@ void RacePlanDialog::startPlanning() {
         return;
     }
     forgetPlan();
+    emit raceChosen({asked->laps, asked->minAverageKmh, asked->minSpeedKmh});
     setPlanning(true);
     parts_.message->setText(QStringLiteral("Planning..."));
     runSearch(

@@ -33,6 +33,8 @@ public:
 signals:
     // The user chose `strategy`, to run with the "First Lap" box at `firstLapBox`.
     void strategyChosen(const korlan::Strategy& strategy, int firstLapBox);
+    // The user ran a search with these race settings; the window's plan takes them.
+    void raceChosen(const korlan::RaceSettings& race);
 
 protected:
     // `car` drives every lap the searches try.

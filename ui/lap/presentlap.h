@@ -4,6 +4,7 @@
 #include "lapfigures.h"
 #include "lapjudgement.h"
 #include "modglobal.h"
+#include "racerules.h"
 #include "strategy.h"
 
 #include <filesystem>
@@ -17,6 +18,8 @@ struct LapInputs {
     Strategy strategy;
     int firstLapBox = 1;
     int lapLimit = 0;
+
+    friend bool operator==(const LapInputs&, const LapInputs&) = default;
 };
 
 // The lap the strategy window shows, as its menus, exports and dialogs are handed it.
@@ -32,6 +35,7 @@ struct PresentLap {
     LapFigureValues figures; // the four figures the window shows
     // What the last run makes of the rules a real car keeps, and where it stops.
     std::optional<LapJudgement> judgement;
+    RaceSettings race; // the race of the window's plan, where the searches' limits start
 };
 
 // Asks the window for its present lap, as it is at the moment of asking.

@@ -6,6 +6,7 @@
 #include "checkbox.h"
 #include "circuitdrop.h"
 #include "circuitname.h"
+#include "editmenu.h"
 #include "exportactions.h"
 #include "filemenu.h"
 #include "formwindow.h"
@@ -22,6 +23,7 @@
 #include "strategymenu.h"
 #include "tracktables.h"
 #include "viewmenu.h"
+#include "workstep.h"
 
 #include <QDir>
 #include <QFile>
@@ -71,6 +73,27 @@ std::optional<int> RoundMetresOf(const std::filesystem::path& circuit, bool isDe
 
 } // namespace
 
+// The changes made inside one of these are one step of the history, named as the outermost says.
+class FrmMain::ChangeScope {
+public:
+    ChangeScope(FrmMain& window, QString text) : window_(window), text_(std::move(text)) {
+        ++window_.changeDepth_;
+    }
+    ~ChangeScope() {
+        if (--window_.changeDepth_ == 0) {
+            window_.noteChange(text_);
+        }
+    }
+    ChangeScope(const ChangeScope&) = delete;
+    ChangeScope& operator=(const ChangeScope&) = delete;
+    ChangeScope(ChangeScope&&) = delete;
+    ChangeScope& operator=(ChangeScope&&) = delete;
+
+private:
+    FrmMain& window_;
+    QString text_;
+};
+
 FrmMain::FrmMain(ModGlobal& state, std::filesystem::path defaultCircuit,
                  std::filesystem::path startCircuit, Start start)
     : Form(WithMenuBar(MainSettings())), state_(state), defaultCircuit_(std::move(defaultCircuit)),
@@ -86,7 +109,7 @@ void FrmMain::createControls(toolkit::FormWindow& window) {
                  .openDefaultCircuit = [this] { openDefaultCircuit(); },
                  .importTrack = [this](const QString& path) { importTrack(path); },
                  .exit = [this] { closeWindow(); },
-                 .planPath = [this] { return planPath_; },
+                 .planPath = [this] { return plan_->path; },
                  .savePlan = [this](const QString& path) { return savePlan(path); }});
     if (file != nullptr) {
         // The exports go in above the closing separator and "E&xit".
@@ -104,11 +127,13 @@ void FrmMain::createControls(toolkit::FormWindow& window) {
                                               int scale) { return saveChart(path, scale); }},
                          before);
     }
+    AddEditMenu(window, history_);
     AddStrategyMenu(
         window, {.presentLap = [this] { return presentLap(); },
                  .applyStrategy = [this](const Strategy& strategy,
                                          int firstLapBox) { applyStrategy(strategy, firstLapBox); },
-                 .setCar = [this](const Car& car) { setCar(car); }});
+                 .setCar = [this](const Car& car) { setCar(car); },
+                 .setRace = [this](const RaceSettings& race) { setRace(race); }});
     AddViewMenu(window, zoomPercent_, [this](int percent) { setZoomPercent(percent); });
     AddHelpMenu(window);
     new CircuitDrop(
@@ -116,7 +141,10 @@ void FrmMain::createControls(toolkit::FormWindow& window) {
         [this](const QString& path) { importTrack(path); });
     const MainControls& c = controls_;
     connect(c.cmdExit, &toolkit::Button::clicked, this, &FrmMain::closeWindow);
-    connect(c.chkFirstLap, &QCheckBox::toggled, this, &FrmMain::ShowPlanCaption);
+    connect(c.chkFirstLap, &QCheckBox::toggled, this, [this] {
+        ShowPlanCaption();
+        noteChange(QStringLiteral("First Lap"));
+    });
     connect(c.cmdSimulate, &toolkit::Button::clicked, this, &FrmMain::cmdSimulate_Click);
     connect(c.hscrDeactivation1, &toolkit::Slider::change, this,
             &FrmMain::hscrDeactivation1_Change);
@@ -141,40 +169,43 @@ void FrmMain::loadEvent() {
     controls_.chkFirstLap->setValue(1);
     // A plan given at start: its circuit as a file, then its car and lap once the chart is up.
     std::optional<Plan> startPlan;
+    std::optional<PlanCircuitFile> planCopy;
     if (IsPlanFilePath(circuitPath_.string())) {
         Expected<Plan> read = ReadPlanFile(circuitPath_.string());
         QString problem;
         if (read) {
-            planCircuit_ = PlanCircuitFile::Make(read.value().circuitName, read.value().circuitText,
-                                                 defaultCircuit_, problem);
+            planCopy = PlanCircuitFile::Make(read.value().circuitName, read.value().circuitText,
+                                             defaultCircuit_, problem);
         }
-        if (!read || !planCircuit_) {
+        if (!read || !planCopy) {
             startupError_ = read ? Error{problem.toStdString()} : read.error();
             unload();
             return;
         }
         startPlan = *read;
-        savedPlan_ = startPlan;
-        planPath_ = ToQt(circuitPath_);
-        planName_ = startPlan->name;
+        plan_ = std::make_shared<PlanHolding>(
+            PlanHolding{ToQt(circuitPath_), startPlan->name, startPlan});
         race_ = startPlan->race;
         car_ = startPlan->car;
-        circuitPath_ = planCircuit_->path();
+        circuitPath_ = planCopy->path();
     }
     if (std::optional<Error> problem = LoadCircuit(circuitPath_, state_)) {
         startupError_ = std::move(problem);
         unload();
         return;
     }
+    circuit_ = std::make_shared<const OpenedCircuit>(
+        OpenedCircuit{circuitPath_, std::move(planCopy), state_});
     lapLimit_ = LapLimitOf(state_);
     if (start_ == Start::Interactive && (startPlan || !isDefaultCircuit())) {
-        RememberRecentCircuit(startPlan ? planPath_ : ToQt(circuitPath_));
+        RememberRecentCircuit(startPlan ? plan_->path : ToQt(circuitPath_));
     }
     ShowCircuitName();
     PaintGraph();
     if (startPlan) {
         ShowLap(startPlan->strategy, startPlan->firstLap);
     }
+    forgetHistory();
 }
 
 bool FrmMain::isDefaultCircuit() const {
@@ -185,6 +216,7 @@ bool FrmMain::openCircuit(const QString& path) {
     if (IsPlanFilePath(FromQt(path).string())) {
         return openPlan(path);
     }
+    const ChangeScope change(*this, QStringLiteral("Open Circuit"));
     if (!openCircuitFile(FromQt(path))) {
         return false;
     }
@@ -193,6 +225,7 @@ bool FrmMain::openCircuit(const QString& path) {
 }
 
 bool FrmMain::openDefaultCircuit() {
+    const ChangeScope change(*this, QStringLiteral("Open Default Circuit"));
     if (!openCircuitFile(defaultCircuit_)) {
         return false;
     }
@@ -204,17 +237,15 @@ void FrmMain::newPlan() {
     if (!isLoaded()) {
         return;
     }
+    const ChangeScope change(*this, QStringLiteral("New Plan"));
     car_ = Car{};
     controls_.chkFirstLap->setValue(1);
     openDefaultCircuit();
 }
 
 void FrmMain::forgetPlan() {
-    planCircuit_.reset();
-    planPath_.clear();
-    planName_.clear();
+    plan_ = std::make_shared<PlanHolding>();
     race_ = RaceSettings{};
-    savedPlan_.reset();
     ShowCircuitName();
 }
 
@@ -222,6 +253,7 @@ bool FrmMain::openPlan(const QString& path) {
     if (!isLoaded()) {
         return false;
     }
+    const ChangeScope change(*this, QStringLiteral("Open Plan"));
     const Expected<Plan> read = ReadPlanFile(FromQt(path).string());
     QString problem;
     std::optional<PlanCircuitFile> circuit;
@@ -235,13 +267,11 @@ bool FrmMain::openPlan(const QString& path) {
         emit circuitRefused(message);
         return false;
     }
-    if (!openCircuitFile(circuit->path(), false)) {
+    const std::filesystem::path copy = circuit->path();
+    if (!openCircuitFile(copy, false, std::move(circuit))) {
         return false;
     }
-    planCircuit_ = std::move(circuit);
-    savedPlan_ = *read;
-    planPath_ = path;
-    planName_ = read.value().name;
+    plan_ = std::make_shared<PlanHolding>(PlanHolding{path, read.value().name, *read});
     race_ = read.value().race;
     car_ = read.value().car;
     if (start_ == Start::Interactive) {
@@ -269,22 +299,22 @@ Plan FrmMain::plan(const std::string& name) const {
 
 std::optional<QString> FrmMain::savePlan(const QString& path) {
     const std::string name =
-        planName_.empty() ? QFileInfo(path).completeBaseName().toStdString() : planName_;
+        plan_->name.empty() ? QFileInfo(path).completeBaseName().toStdString() : plan_->name;
     const Plan saved = plan(name);
     if (const std::optional<Error> problem = WritePlanFile(FromQt(path).string(), saved, true)) {
         return QString::fromStdString(problem->message);
     }
-    savedPlan_ = saved;
-    planPath_ = path;
-    planName_ = name;
+    *plan_ = PlanHolding{path, name, saved};
     if (start_ == Start::Interactive) {
         RememberRecentCircuit(path);
     }
     ShowCircuitName();
+    emit workChanged();
     return std::nullopt;
 }
 
-bool FrmMain::openCircuitFile(const std::filesystem::path& path, bool remember) {
+bool FrmMain::openCircuitFile(const std::filesystem::path& path, bool remember,
+                              std::optional<PlanCircuitFile> planCopy) {
     if (!isLoaded()) {
         return false;
     }
@@ -296,6 +326,8 @@ bool FrmMain::openCircuitFile(const std::filesystem::path& path, bool remember) 
         emit circuitRefused(message);
         return false;
     }
+    circuit_ =
+        std::make_shared<const OpenedCircuit>(OpenedCircuit{path, std::move(planCopy), *fresh});
     state_ = std::move(*fresh);
     circuitPath_ = path;
     lapLimit_ = LapLimitOf(state_);
@@ -330,7 +362,7 @@ void FrmMain::FreshStart() {
 
 void FrmMain::ShowCircuitName() {
     const bool standard = isDefaultCircuit();
-    if (planName_.empty()) {
+    if (plan_->name.empty()) {
         window()->setWindowTitle(WindowCaption(ToQt(circuitPath_), standard));
     } else {
         ShowPlanCaption();
@@ -352,21 +384,23 @@ void FrmMain::ShowCircuitName() {
     frmSimulation_.setCircuitName(standard ? QString() : CircuitName(ToQt(circuitPath_)));
 }
 
-// "KORLAN - name", with "*" while the window's car, strategy or "First Lap" differ from the
-// plan as opened or saved last.
+// "KORLAN - name", with "*" while the window's car, strategy, "First Lap" or race differ from
+// the plan as opened or saved last.
 void FrmMain::ShowPlanCaption() {
-    if (planName_.empty() || controls_.chkFirstLap == nullptr) {
+    if (plan_->name.empty() || controls_.chkFirstLap == nullptr) {
         return;
     }
     const bool unsaved = planUnsaved();
-    window()->setWindowTitle(QStringLiteral("KORLAN - ") + QString::fromStdString(planName_) +
+    window()->setWindowTitle(QStringLiteral("KORLAN - ") + QString::fromStdString(plan_->name) +
                              (unsaved ? QStringLiteral("*") : QString()));
 }
 
 bool FrmMain::planUnsaved() const {
-    return savedPlan_ && controls_.chkFirstLap != nullptr &&
-           (savedPlan_->car != car_ || savedPlan_->strategy != StrategyOf(state_) ||
-            savedPlan_->firstLap != (controls_.chkFirstLap->value() == 1));
+    const std::optional<Plan>& saved = plan_->saved;
+    return saved && controls_.chkFirstLap != nullptr &&
+           (saved->car != car_ || saved->strategy != StrategyOf(state_) ||
+            saved->firstLap != (controls_.chkFirstLap->value() == 1) || saved->race != race_ ||
+            saved->circuitName != circuitPath_.filename().string());
 }
 
 bool FrmMain::queryUnload() {
@@ -375,13 +409,13 @@ bool FrmMain::queryUnload() {
     }
     QMessageBox box(QMessageBox::Warning, QStringLiteral("KORLAN"),
                     QStringLiteral("Save the changes to plan \"%1\" before closing?")
-                        .arg(QString::fromStdString(planName_)),
+                        .arg(QString::fromStdString(plan_->name)),
                     QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, window());
     box.setObjectName(QStringLiteral("msgUnsavedPlan"));
     box.setDefaultButton(QMessageBox::Save);
     switch (box.exec()) {
     case QMessageBox::Save:
-        if (const std::optional<QString> problem = savePlan(planPath_)) {
+        if (const std::optional<QString> problem = savePlan(plan_->path)) {
             ShowMessage(*problem, true);
             return false;
         }
@@ -469,6 +503,7 @@ PresentLap FrmMain::presentLap() const {
     lap.lastRun = lastLap_;
     lap.figures = figures_;
     lap.judgement = lapJudgement_;
+    lap.race = race_;
     return lap;
 }
 
@@ -476,6 +511,7 @@ void FrmMain::applyStrategy(const Strategy& strategy, int firstLapBox) {
     if (controls_.chkFirstLap == nullptr) {
         return;
     }
+    const ChangeScope change(*this, QStringLiteral("Apply Strategy"));
     ApplyStrategy(controls_, StrategyOf(state_), lapLimit_, strategy, firstLapBox);
 }
 
@@ -487,6 +523,7 @@ void FrmMain::setCar(const Car& car) {
     if (car == car_) {
         return;
     }
+    const ChangeScope change(*this, QStringLiteral("Change Car"));
     car_ = car;
     if (controls_.chkFirstLap != nullptr) {
         Calculate();
@@ -501,18 +538,21 @@ void FrmMain::cmdSimulate_Click() {
 // distances; setting a pushed slider runs its own change event inside this one.
 
 void FrmMain::hscrDeactivation1_Change() {
+    const ChangeScope change(*this, QStringLiteral("Move Slider"));
     StoreAndPush(state_, StrategySlider::Deactivation1, controls_.hscrDeactivation1->value(),
                  pushSlider());
     finishChange(controls_.lblDeactivation1km, state_.Deactivation1, "hscrDeactivation1");
 }
 
 void FrmMain::hscrActivation2_Change() {
+    const ChangeScope change(*this, QStringLiteral("Move Slider"));
     StoreAndPush(state_, StrategySlider::Activation2, controls_.hscrActivation2->value(),
                  pushSlider());
     finishChange(controls_.lblActivation2km, state_.Activation2, "hscrActivation2");
 }
 
 void FrmMain::hscrDeactivation2_Change() {
+    const ChangeScope change(*this, QStringLiteral("Move Slider"));
     StoreAndPush(state_, StrategySlider::Deactivation2, controls_.hscrDeactivation2->value(),
                  pushSlider());
     finishChange(controls_.lblDeactivation2km, state_.Deactivation2, "hscrDeactivation2");
@@ -531,6 +571,139 @@ void FrmMain::finishChange(toolkit::Label* kilometres, int distance, const char*
     Calculate();
     PaintGraph();
     trace_.events.append(QLatin1String(event));
+}
+
+} // namespace korlan
+
+namespace korlan {
+
+void FrmMain::setRace(const RaceSettings& race) {
+    if (race == race_) {
+        return;
+    }
+    const ChangeScope change(*this, QStringLiteral("Change Race Settings"));
+    race_ = race;
+    ShowPlanCaption();
+}
+
+WindowWork FrmMain::work() const {
+    WindowWork work;
+    work.circuit = circuit_;
+    work.car = car_;
+    work.lap = lastLap_;
+    work.firstLapBox = controls_.chkFirstLap != nullptr ? controls_.chkFirstLap->value() : 1;
+    if (controls_.chkFirstLap != nullptr) {
+        work.kilometreCaptions = {controls_.lblDeactivation1km->caption(),
+                                  controls_.lblActivation2km->caption(),
+                                  controls_.lblDeactivation2km->caption()};
+    }
+    work.plan = plan_;
+    work.race = race_;
+    return work;
+}
+
+// A new step when the work differs from what the last one left; none while a step is undone or
+// redone, while a change is still going on, or before the window is loaded.
+void FrmMain::noteChange(const QString& text) {
+    if (restoring_ || changeDepth_ > 0 || !isLoaded() || !circuit_) {
+        return;
+    }
+    WindowWork now = work();
+    if (now == recorded_) {
+        return;
+    }
+    history_.push(
+        new WorkStep(text, recorded_, now, [this](const WindowWork& work) { restoreWork(work); }));
+    recorded_ = std::move(now);
+    emit workChanged();
+}
+
+void FrmMain::forgetHistory() {
+    history_.clear();
+    recorded_ = work();
+}
+
+// From the circuit's tables as read, as a fresh start on it does, then the lap shown: the same
+// simulations and drawings the work was made with.
+void FrmMain::restoreWork(const WindowWork& work) {
+    if (!isLoaded() || !work.circuit) {
+        return;
+    }
+    const bool wasRestoring = restoring_;
+    restoring_ = true;
+    circuit_ = work.circuit;
+    circuitPath_ = work.circuit->path;
+    state_ = work.circuit->tables;
+    lapLimit_ = LapLimitOf(state_);
+    car_ = work.car;
+    plan_ = work.plan;
+    race_ = work.race;
+    FreshStart();
+    if (work.lap) {
+        ShowLap(work.lap->strategy, work.lap->firstLapBox == 1);
+    }
+    const std::array<toolkit::Label*, 3> kilometres{
+        controls_.lblDeactivation1km, controls_.lblActivation2km, controls_.lblDeactivation2km};
+    for (std::size_t i = 0; i < kilometres.size(); ++i) {
+        kilometres[i]->setCaption(work.kilometreCaptions[i]);
+    }
+    controls_.chkFirstLap->setValue(work.firstLapBox);
+    ShowCircuitName();
+    recorded_ = work;
+    restoring_ = wasRestoring;
+    emit workChanged();
+}
+
+RecoveredWork FrmMain::recoverableWork() const {
+    RecoveredWork work;
+    const bool holdsPlan = !plan_->name.empty();
+    work.plan = plan(holdsPlan ? plan_->name : circuitPath_.filename().string());
+    work.planPath = plan_->path;
+    work.holdsPlan = holdsPlan;
+    work.lap = lastLap_;
+    const WindowWork now = this->work();
+    work.kilometreCaptions = now.kilometreCaptions;
+    return work;
+}
+
+bool FrmMain::restoreRecovered(const RecoveredWork& recovered) {
+    if (!isLoaded()) {
+        return false;
+    }
+    const Plan& plan = recovered.plan;
+    QString problem;
+    std::optional<PlanCircuitFile> copy =
+        PlanCircuitFile::Make(plan.circuitName, plan.circuitText, defaultCircuit_, problem);
+    if (!copy) {
+        ShowMessage(problem, true);
+        return false;
+    }
+    auto opened = std::make_unique<OpenedCircuit>();
+    if (std::optional<Error> refused = LoadCircuit(copy->path(), opened->tables)) {
+        ShowMessage(QString::fromStdString(refused->message), true);
+        return false;
+    }
+    opened->path = copy->path();
+    opened->planCopy = std::move(copy);
+    WindowWork work;
+    work.circuit = std::move(opened);
+    work.car = plan.car;
+    work.lap = recovered.lap;
+    if (work.lap) {
+        work.lap->lapLimit = LapLimitOf(work.circuit->tables);
+    }
+    work.firstLapBox = plan.firstLap ? 1 : 0;
+    work.kilometreCaptions = recovered.kilometreCaptions;
+    work.plan = std::make_shared<PlanHolding>();
+    if (recovered.holdsPlan) {
+        // Against the file as it is now; a file that is gone leaves everything unsaved.
+        const Expected<Plan> onDisk = ReadPlanFile(FromQt(recovered.planPath).string());
+        *work.plan = PlanHolding{recovered.planPath, plan.name, onDisk ? *onDisk : Plan{}};
+    }
+    work.race = plan.race;
+    restoreWork(work);
+    forgetHistory();
+    return true;
 }
 
 } // namespace korlan

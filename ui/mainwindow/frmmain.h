@@ -14,9 +14,12 @@
 #include "presentlap.h"
 #include "strategy.h"
 #include "strategyorder.h"
+#include "windowwork.h"
+#include "workrecovery.h"
 
 #include <QString>
 #include <QStringList>
+#include <QUndoStack>
 
 #include <array>
 #include <filesystem>
@@ -61,7 +64,24 @@ public:
     // With a plan's work unsaved, asks Save / Discard / Cancel: false for Cancel or a failed save.
     bool queryUnload() override;
     // The plan file opened or saved last; empty while the window holds none.
-    [[nodiscard]] const QString& planPath() const { return planPath_; }
+    [[nodiscard]] const QString& planPath() const { return plan_->path; }
+    // The race the window's plan is made for; the searches start from it.
+    [[nodiscard]] const RaceSettings& race() const { return race_; }
+    void setRace(const RaceSettings& race);
+
+    // Every change of the work (strategy, "First Lap", car, circuit, plan, race) is a step here:
+    // Edit -> Undo brings back the window exactly as it was before it.
+    [[nodiscard]] QUndoStack& history() { return history_; }
+    // The work as it stands, as undo and recovery bring it back.
+    [[nodiscard]] WindowWork work() const;
+    // Brings the window back to `work` (while loaded): the same figures and the same picture as
+    // when it was taken.
+    void restoreWork(const WindowWork& work);
+    // The work as a recovery file keeps it, and the window brought back to such work as it stood
+    // in another run of the program (its plan unsaved); the problem is shown when its circuit
+    // cannot be opened. Only while loaded.
+    [[nodiscard]] RecoveredWork recoverableWork() const;
+    bool restoreRecovered(const RecoveredWork& recovered);
     // Shows the Import Track dialog over the window, with `trackFile` read when given; the
     // circuit it saves is then opened as openCircuit does.
     void importTrack(const QString& trackFile);
@@ -119,6 +139,8 @@ public:
 signals:
     // After a file was refused, with the message shown.
     void circuitRefused(const QString& message);
+    // After every change of the work, its undo and redo, and after the plan was saved.
+    void workChanged();
 
 protected:
     void createControls(toolkit::FormWindow& window) override;
@@ -138,7 +160,12 @@ private:
     // Sets a pushed slider, which runs that slider's change event.
     [[nodiscard]] PushSlider pushSlider() const;
     void finishChange(toolkit::Label* kilometres, int distance, const char* event);
-    bool openCircuitFile(const std::filesystem::path& path, bool remember = true);
+    bool openCircuitFile(const std::filesystem::path& path, bool remember = true,
+                         std::optional<PlanCircuitFile> planCopy = std::nullopt);
+    // Makes the changes inside it one step of the history, named `text`, once the outermost ends.
+    class ChangeScope;
+    void noteChange(const QString& text);
+    void forgetHistory();
     void forgetPlan();
     void FreshStart();
     void ShowCircuitName();
@@ -162,14 +189,15 @@ private:
     FrmSimulation frmSimulation_;
     MainControls controls_;
     std::optional<Error> startupError_;
-    // The plan the window holds: its circuit as a file, its file, name and race.
-    std::optional<PlanCircuitFile> planCircuit_;
-    QString planPath_;
-    std::string planName_;
-    RaceSettings race_;
-    std::optional<Plan> savedPlan_; // as opened or saved last: what "*" in the caption is about
+    std::shared_ptr<const OpenedCircuit> circuit_;
+    std::shared_ptr<PlanHolding> plan_ = std::make_shared<PlanHolding>();
+    RaceSettings race_; // the race of the window's plan
     Trace trace_;
     int zoomPercent_ = 100;
+    QUndoStack history_;
+    WindowWork recorded_; // the work as the last step of the history left it
+    int changeDepth_ = 0;
+    bool restoring_ = false;
 };
 
 } // namespace korlan

@@ -42,7 +42,7 @@ const std::vector<KeyRow> StrategyKeys{
     {"Enter", "press the button with the focus (Exit when the window opens)"},
     {"Alt+S", "Simulate...: replay the last lap over the circuit"},
     {"Alt+X, Esc", "Exit: end the program"},
-    {"Alt+F, Alt+T, Alt+V, Alt+H", "open the File, Strategy, View or Help menu"},
+    {"Alt+F, Alt+E, Alt+T, Alt+V, Alt+H", "open the File, Edit, Strategy, View or Help menu"},
 };
 
 // The other windows' keys.

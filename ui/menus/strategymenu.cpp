@@ -49,6 +49,12 @@ void AddStrategyMenu(toolkit::FormWindow& window, StrategyMenuHandlers handlers)
                          [shared](const Strategy& chosen, int firstLapBox) {
                              shared->applyStrategy(chosen, firstLapBox);
                          });
+        QObject::connect(dialog, &SearchDialog::raceChosen, dialog,
+                         [shared](const RaceSettings& race) {
+                             if (shared->setRace) {
+                                 shared->setRace(race);
+                             }
+                         });
         return OpenOver(dialog);
     };
     QObject::connect(

@@ -19,6 +19,8 @@ struct StrategyMenuHandlers {
     // Moves the window to `strategy` with the "First Lap" box at `firstLapBox`.
     std::function<void(const Strategy& strategy, int firstLapBox)> applyStrategy;
     std::function<void(const Car&)> setCar;
+    // The race settings a search ran with become the plan's.
+    std::function<void(const RaceSettings&)> setRace;
 };
 
 // The strategy window's settings with a menu bar above its inner area.

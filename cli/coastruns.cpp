@@ -1,0 +1,285 @@
+#include "coastruns.h"
+
+#include "localmetres.h"
+#include "logmatch.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace korlan::cli {
+
+namespace {
+
+// A log's own path is drawn through its positions averaged over this much time either side,
+// with corners at least this far apart, so that the scatter of single positions neither
+// lengthens nor bends it.
+constexpr double PathWindow = 2.0;   // seconds
+constexpr double PathCorners = 10.0; // metres
+// Where each position lies along the path is searched this many segments back and ahead of the
+// one before.
+constexpr std::size_t SearchBack = 5;
+constexpr std::size_t SearchAhead = 30;
+// Speeds missing from the log are taken over this much time either side of a sample.
+constexpr double SpeedWindow = 2.0; // seconds
+// The slopes of the road are given this far beyond a run's samples.
+constexpr double SlopeMargin = 200.0; // metres
+
+struct Vec {
+    double x = 0.0;
+    double y = 0.0;
+};
+
+// The positions averaged over PathWindow either side of each.
+std::vector<Vec> Averaged(const std::vector<Vec>& points, const std::vector<double>& times) {
+    std::vector<Vec> averaged(points.size());
+    std::size_t from = 0;
+    std::size_t to = 0;
+    Vec sum;
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        while (to < points.size() && times[to] - times[i] <= PathWindow) {
+            sum.x += points[to].x;
+            sum.y += points[to].y;
+            ++to;
+        }
+        while (times[i] - times[from] > PathWindow) {
+            sum.x -= points[from].x;
+            sum.y -= points[from].y;
+            ++from;
+        }
+        const auto count = static_cast<double>(to - from);
+        averaged[i] = {sum.x / count, sum.y / count};
+    }
+    return averaged;
+}
+
+// Metres along the log's own path for each position.
+std::vector<double> AlongOwnPath(const std::vector<Vec>& points, const std::vector<double>& times) {
+    const std::vector<Vec> averaged = Averaged(points, times);
+    std::vector<Vec> corners{averaged.front()};
+    for (const Vec& p : averaged) {
+        if (std::hypot(p.x - corners.back().x, p.y - corners.back().y) >= PathCorners) {
+            corners.push_back(p);
+        }
+    }
+    if (std::hypot(averaged.back().x - corners.back().x, averaged.back().y - corners.back().y) >
+        PathCorners / 10.0) {
+        corners.push_back(averaged.back());
+    }
+    std::vector<double> along(points.size(), 0.0);
+    if (corners.size() < 2) {
+        return along; // the car hardly moved
+    }
+    std::vector<double> cumulative{0.0};
+    for (std::size_t k = 1; k < corners.size(); ++k) {
+        cumulative.push_back(cumulative.back() + std::hypot(corners[k].x - corners[k - 1].x,
+                                                            corners[k].y - corners[k - 1].y));
+    }
+    const std::size_t segments = corners.size() - 1;
+    std::size_t previous = 0;
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        double best = std::numeric_limits<double>::infinity();
+        const std::size_t first = previous > SearchBack ? previous - SearchBack : 0;
+        const std::size_t last = std::min(segments, previous + SearchAhead);
+        for (std::size_t k = first; k < last; ++k) {
+            const Vec step{corners[k + 1].x - corners[k].x, corners[k + 1].y - corners[k].y};
+            const double length = cumulative[k + 1] - cumulative[k];
+            // The path goes on straight before its first corner and after its last.
+            double t =
+                ((points[i].x - corners[k].x) * step.x + (points[i].y - corners[k].y) * step.y) /
+                (length * length);
+            t = std::clamp(t, k == 0 ? -std::numeric_limits<double>::infinity() : 0.0,
+                           k + 1 == segments ? std::numeric_limits<double>::infinity() : 1.0);
+            const double dx = points[i].x - (corners[k].x + t * step.x);
+            const double dy = points[i].y - (corners[k].y + t * step.y);
+            if (dx * dx + dy * dy < best) {
+                best = dx * dx + dy * dy;
+                along[i] = cumulative[k] + t * length;
+                previous = k;
+            }
+        }
+    }
+    return along;
+}
+
+// Metres along the road for every sample of the log and, on a circuit, the length of a round.
+struct Road {
+    std::vector<double> along;
+    double round = 0.0;
+};
+Expected<Road> RoadDistances(const RunLog& log, const ModGlobal* circuit) {
+    if (circuit != nullptr) {
+        Expected<LogMatch> match = MatchLog(log, *circuit);
+        if (match) {
+            return Road{match.value().progress, match.value().roundLength};
+        }
+        // Coast-downs are driven both ways: a log driven mostly against the circuit's way is
+        // laid on it backwards.
+        RunLog backwards = log;
+        std::reverse(backwards.samples.begin(), backwards.samples.end());
+        const Expected<LogMatch> reversed = MatchLog(backwards, *circuit);
+        if (!reversed) {
+            return match.error();
+        }
+        Road road{reversed.value().progress, reversed.value().roundLength};
+        std::reverse(road.along.begin(), road.along.end());
+        return road;
+    }
+    Road road;
+    if (!log.positions) {
+        for (const LogSample& sample : log.samples) {
+            road.along.push_back(*sample.distance);
+        }
+        return road;
+    }
+    Track positions{TrackFormat::Gpx, true, {}, {}};
+    std::vector<double> times;
+    for (const LogSample& sample : log.samples) {
+        positions.points.push_back({sample.x, sample.y, std::nullopt});
+        times.push_back(sample.time);
+    }
+    std::vector<Vec> points;
+    for (const PlanePoint& p : ToLocalMetres(positions)) {
+        points.push_back({p.x, p.y});
+    }
+    road.along = AlongOwnPath(points, times);
+    return road;
+}
+
+// The speed at each sample: as logged, or from the distance driven about it, either way.
+std::vector<double> SpeedsOf(const RunLog& log, const std::vector<double>& along) {
+    std::vector<double> speeds(along.size(), 0.0);
+    std::size_t before = 0;
+    std::size_t after = 0;
+    for (std::size_t i = 0; i < along.size(); ++i) {
+        const double t = log.samples[i].time;
+        while (t - log.samples[before].time > SpeedWindow) {
+            ++before;
+        }
+        while (after + 1 < along.size() && log.samples[after + 1].time - t <= SpeedWindow) {
+            ++after;
+        }
+        if (log.samples[i].speed) {
+            speeds[i] = *log.samples[i].speed;
+            continue;
+        }
+        const double span = log.samples[after].time - log.samples[before].time;
+        speeds[i] = span > 0.0 ? std::abs(along[after] - along[before]) / span : 0.0;
+    }
+    return speeds;
+}
+
+} // namespace
+
+std::vector<std::pair<double, double>> CircuitSlopes(const ModGlobal& track, double roundLength,
+                                                     double from, double to) {
+    std::vector<std::pair<double, double>> slopes;
+    if (!(roundLength > 0.0) || !(from <= to)) {
+        return slopes;
+    }
+    // Each piece's slope at its middle: the model's car feels the steps of the lap's slopes
+    // evened out between them, with a pull that follows where it is.
+    const auto first = static_cast<long long>(std::floor(from / roundLength));
+    const auto last = static_cast<long long>(std::floor(to / roundLength));
+    for (long long round = first; round <= last; ++round) {
+        for (int p = 1; p <= PointCount; ++p) {
+            const double begin = track.CumDistance(p);
+            const double end = p < PointCount ? track.CumDistance(p + 1) : roundLength;
+            const double at = static_cast<double>(round) * roundLength + (begin + end) / 2.0;
+            if (end > begin && at <= to + roundLength) {
+                slopes.emplace_back(at, track.Gradient(p));
+            }
+        }
+    }
+    return slopes;
+}
+
+namespace {
+
+// Samples `from` to `to` (one past the last) as a run.
+CoastRun RunOf(const RunLog& log, const std::vector<double>& along, std::size_t from,
+               std::size_t to, const ModGlobal* circuit, double round) {
+    CoastRun run;
+    const auto begin = log.samples.begin() + static_cast<std::ptrdiff_t>(from);
+    const auto end = log.samples.begin() + static_cast<std::ptrdiff_t>(to);
+    const bool speedLogged =
+        std::all_of(begin, end, [](const LogSample& sample) { return sample.speed.has_value(); });
+    for (std::size_t i = from; i < to; ++i) {
+        run.time.push_back(log.samples[i].time);
+        (speedLogged ? run.speed : run.position)
+            .push_back(speedLogged ? *log.samples[i].speed : along[i]);
+    }
+    if (circuit != nullptr) {
+        const auto [low, high] =
+            std::minmax_element(along.begin() + static_cast<std::ptrdiff_t>(from),
+                                along.begin() + static_cast<std::ptrdiff_t>(to));
+        // Room for the model's car to stray beyond the samples.
+        run.slopes = CircuitSlopes(*circuit, round, *low - SlopeMargin, *high + SlopeMargin);
+        run.startPosition = along[from];
+    }
+    // A run driven against the road's way is measured the way it is driven.
+    if (along[to - 1] < along[from]) {
+        run.slopes = Reversed(run.slopes);
+        run.startPosition = -run.startPosition;
+        for (double& position : run.position) {
+            position = -position;
+        }
+    }
+    return run;
+}
+
+} // namespace
+
+std::vector<std::pair<double, double>> Reversed(std::vector<std::pair<double, double>> slopes) {
+    std::reverse(slopes.begin(), slopes.end());
+    for (auto& [at, gradient] : slopes) {
+        at = -at;
+        gradient = -gradient;
+    }
+    return slopes;
+}
+
+Expected<std::vector<CoastRun>> CoastRunsOf(const RunLog& log, const ModGlobal* circuit) {
+    const Expected<Road> road = RoadDistances(log, circuit);
+    if (!road) {
+        return road.error();
+    }
+    const std::vector<double>& along = road.value().along;
+    const double round = road.value().round;
+    const std::vector<double> speeds = SpeedsOf(log, along);
+    const std::size_t count = log.samples.size();
+    const auto engineOn = [&log](std::size_t i) {
+        return log.loggedEngine && log.samples[i].engine.value_or(false);
+    };
+    std::vector<CoastRun> runs;
+    for (std::size_t first = 0; first < count;) {
+        // A stretch of one engine state, cut where the logger paused.
+        const bool engine = engineOn(first);
+        std::size_t end = first + 1;
+        while (end < count && engineOn(end) == engine &&
+               log.samples[end].time - log.samples[end - 1].time <= LongestSampleGap) {
+            ++end;
+        }
+        // A coast-down ends where the car has stopped; a drive begins once the car rolls.
+        std::size_t from = first;
+        std::size_t to = first;
+        if (engine) {
+            while (from < end && speeds[from] < DrivenFromSpeed) {
+                ++from;
+            }
+            to = end;
+        } else {
+            while (to < end && speeds[to] >= StoppedSpeed) {
+                ++to;
+            }
+        }
+        if (from < to) {
+            runs.push_back(RunOf(log, along, from, to, circuit, round));
+            runs.back().engine = engine;
+        }
+        first = end;
+    }
+    return runs;
+}
+
+} // namespace korlan::cli
