@@ -4,6 +4,7 @@
 #include "lapfigures.h"
 #include "lapjudgement.h"
 #include "modglobal.h"
+#include "pulseplan.h"
 #include "racerules.h"
 #include "strategy.h"
 
@@ -36,6 +37,9 @@ struct PresentLap {
     // What the last run makes of the rules a real car keeps, and where it stops.
     std::optional<LapJudgement> judgement;
     RaceSettings race; // the race of the window's plan, where the searches' limits start
+    // The pulse plan the lap runs in place of the strategy, for a sheet or lap data of one;
+    // the window's own lap never has one.
+    std::optional<PulsePlan> pulses;
 };
 
 // Asks the window for its present lap, as it is at the moment of asking.
@@ -49,6 +53,10 @@ int LapLimitOf(const ModGlobal& track);
 // which `track` keeps, and its figures.
 PresentLap FreshLap(ModGlobal& track, std::filesystem::path circuitFile, const Car& car,
                     const Strategy& strategy, int firstLapBox);
+
+// The same of a pulse plan: the lap `plan` runs, which `track` keeps, and its figures.
+PresentLap FreshLap(ModGlobal& track, std::filesystem::path circuitFile, const Car& car,
+                    const PulsePlan& plan, int firstLapBox);
 
 // Whether `target` is a strategy the window's sliders can take.
 [[nodiscard]] bool FitsTheSliders(const PresentLap& lap, const Strategy& target);

@@ -17,8 +17,9 @@ std::optional<QString> ExportLapData(const PresentLap& lap, const QString& path)
         return QStringLiteral("No lap has been simulated yet: move a slider to simulate one.");
     }
     const LapInputs& run = *lap.lastRun;
-    const std::string csv =
-        LapDataCsv(TraceLap(*lap.track, run.strategy, run.firstLapBox, run.lapLimit, lap.car));
+    const std::string csv = LapDataCsv(
+        lap.pulses ? TraceLap(*lap.track, *lap.pulses, run.firstLapBox, run.lapLimit, lap.car)
+                   : TraceLap(*lap.track, run.strategy, run.firstLapBox, run.lapLimit, lap.car));
     return toolkit::SaveFileAtomically(path, [&csv](QIODevice& device, QString& /*problem*/) {
         return device.write(csv.data(), static_cast<qint64>(csv.size())) ==
                static_cast<qint64>(csv.size());
