@@ -136,14 +136,13 @@ double Header(QPainter& painter, const LapReport& report) {
     return y + 30;
 }
 
-// How much of its full size the switch table takes: all of it up to four switches; the many
-// switches of a long pulse plan share the room that leaves the circuit's plan on the page.
+// How much of its full size the switch table takes: all of it for the strategy's three switches;
+// the many switches of a pulse plan share the room of four rows, which leaves the figures theirs.
 double TableScale(std::size_t switches) {
-    constexpr std::size_t RoomyRows = 4;
-    constexpr double Room = 780.0;
-    return switches <= RoomyRows
+    constexpr std::size_t FullRows = 4; // the start row and three switches
+    return switches + 1 <= FullRows
                ? 1.0
-               : std::max(0.4, std::min(1.0, Room / (150.0 * static_cast<double>(switches))));
+               : static_cast<double>(FullRows) / static_cast<double>(switches + 1);
 }
 
 // The switch table in large type; returns the y below it.
@@ -154,9 +153,9 @@ double SwitchTable(QPainter& painter, const LapReport& report, const SwitchPlan&
     constexpr double KilometreRight = Left + 1330.0;
     constexpr double ColumnWidth = 420.0;
     constexpr double SwitchWidth = KilometreRight - ColumnWidth - TextLeft;
-    const double largePoints = 28.0 * scale;
+    const double largePoints = std::max(28.0 * scale, 8.0);
     const QFont large = SheetFont(largePoints, true);
-    const QFont column = SheetFont(16 * scale);
+    const QFont column = SheetFont(std::max(16.0 * scale, 9.0));
 
     Text(painter, QRectF(KilometreRight - ColumnWidth, y, ColumnWidth, 60),
          Qt::AlignRight | Qt::AlignBottom, QStringLiteral("from the start line"), SheetFont(11),
