@@ -167,8 +167,8 @@ private slots:
         for (const QAction* entry : (*strategy)->menu()->actions()) {
             entries << (entry->isSeparator() ? QStringLiteral("-") : entry->text());
         }
-        QCOMPARE(entries,
-                 QStringList({"&Optimise...", "&Trade-off...", "&Race Plan...", "-", "&Car..."}));
+        QCOMPARE(entries, QStringList({"&Optimise...", "&Trade-off...", "&Race Plan...",
+                                       "P&ulse Plan...", "-", "&Car..."}));
         QCOMPARE(window->innerArea()->y(), window->menuBar()->geometry().bottom() + 1);
 
         LayoutProbe probe;
@@ -234,7 +234,8 @@ private slots:
     void menuOpensTheDialog() {
         const StartedWindow w(level_);
         QVERIFY(QTest::qWaitForWindowActive(w.frmMain->window()));
-        QAction* optimise = w.frmMain->window()->findChild<QMenu*>(QStringLiteral("mnuStrategy"))->actions()[0];
+        QAction* optimise =
+            w.frmMain->window()->findChild<QMenu*>(QStringLiteral("mnuStrategy"))->actions()[0];
         optimise->trigger();
         QPointer<OptimiseDialog> dialog = w.frmMain->window()->findChild<OptimiseDialog*>();
         QVERIFY(dialog);

@@ -26,10 +26,10 @@ struct StrategyMenuHandlers {
 // The strategy window's settings with a menu bar above its inner area.
 toolkit::FormSettings WithMenuBar(toolkit::FormSettings settings);
 
-// "S&trategy" on the window's menu bar: "&Optimise...", "&Trade-off...", "&Race Plan..." and
-// "&Car...". Each opens its dialog over the window, which it blocks until the dialog closes; the
-// searches use the window's car and hand the strategy chosen to `applyStrategy`, and the car
-// dialog's OK gives the window a new car.
+// "S&trategy" on the window's menu bar: "&Optimise...", "&Trade-off...", "&Race Plan...",
+// "P&ulse Plan..." and "&Car...". Each opens its dialog over the window, which it blocks until the
+// dialog closes; the searches use the window's car and hand the strategy chosen to `applyStrategy`,
+// and the car dialog's OK gives the window a new car.
 void AddStrategyMenu(toolkit::FormWindow& window, StrategyMenuHandlers handlers);
 
 } // namespace korlan
