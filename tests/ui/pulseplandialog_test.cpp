@@ -205,13 +205,19 @@ private slots:
         if (qEnvironmentVariableIsEmpty("KORLAN_DIALOG_PICTURES")) {
             QSKIP("set KORLAN_DIALOG_PICTURES to a folder to write the dialog's pictures");
         }
-        const StartedWindow w(hill_);
-        QVERIFY(QTest::qWaitForWindowActive(w.frmMain->window()));
-        QPointer<PulsePlanDialog> dialog = OpenFromTheMenu(w);
-        QVERIFY(dialog);
-        QVERIFY(FindAndWait(*dialog));
         const QString folder = qEnvironmentVariable("KORLAN_DIALOG_PICTURES");
-        QVERIFY(dialog->grab().save(folder + QStringLiteral("/pulseplan.png")));
+        for (const int percent : {100, 200}) {
+            const StartedWindow w(hill_);
+            QVERIFY(QTest::qWaitForWindowActive(w.frmMain->window()));
+            w.frmMain->setZoomPercent(percent);
+            UserMovesTo(w.c(), Strategy::Metres(500, 700, 1150));
+            QPointer<PulsePlanDialog> dialog = OpenFromTheMenu(w);
+            QVERIFY(dialog);
+            QVERIFY(FindAndWait(*dialog));
+            QTest::qWait(300);
+            QVERIFY(dialog->grab().save(folder + QStringLiteral("/pulseplan-%1.png").arg(percent)));
+            dialog->parts().close->click();
+        }
     }
 };
 

@@ -25,6 +25,17 @@ QValueAxis* Axis(const QString& title, double low, double high, QChart* chart) {
     return axis;
 }
 
+// A round step that labels a range of `span` four to ten times.
+double TickInterval(double span) {
+    for (const double step : {5.0, 10.0, 20.0, 25.0, 50.0, 100.0, 200.0, 250.0, 500.0, 1000.0,
+                              2000.0, 2500.0, 5000.0}) {
+        if (span / step <= 10.0) {
+            return step;
+        }
+    }
+    return 10000.0;
+}
+
 } // namespace
 
 PulsePlanChart::PulsePlanChart(QWidget* parent) : QChartView(new QChart, parent) {
@@ -63,9 +74,15 @@ void PulsePlanChart::showLap(const ModGlobal& track, const LapTrace& trace, cons
     const double span = std::max(high - low, 1.0);
 
     auto* distance = Axis(QStringLiteral("m"), 0.0, lapLimit, c);
-    distance->setTickCount(5);
+    distance->setTickType(QValueAxis::TicksDynamic);
+    distance->setTickAnchor(0.0);
+    distance->setTickInterval(TickInterval(lapLimit));
     auto* speed = Axis(QStringLiteral("km/h"), 0.0, topSpeed, c);
+    speed->setTickType(QValueAxis::TicksDynamic);
+    speed->setTickAnchor(0.0);
+    speed->setTickInterval(TickInterval(topSpeed));
     auto* height = Axis(QStringLiteral("height m"), low, low + 3.0 * span, c);
+    height->applyNiceNumbers();
     c->addAxis(distance, Qt::AlignBottom);
     c->addAxis(speed, Qt::AlignLeft);
     c->addAxis(height, Qt::AlignRight);
