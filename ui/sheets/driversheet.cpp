@@ -450,7 +450,7 @@ void Footer(QPainter& painter, const LapReport& report) {
     const QString line =
         QStringLiteral("Korlan · %1 · %2").arg(plan, report.date.toString(Qt::ISODate));
     Text(painter, QRectF(Left, PageHeight - Margin + 20, ContentWidth, 60), Qt::AlignCenter, line,
-         SheetFont(9), Quiet);
+         Fitted(line, 9, false, ContentWidth), Quiet);
 }
 
 } // namespace
