@@ -419,6 +419,9 @@ private slots:
                                    << "only one circuit file";
         QTest::newRow("unknown option") << QStringList{"korlan", "--bogus"} << 2 << ""
                                         << "bogus";
+        QTest::newRow("pulses without export")
+            << QStringList{"korlan", "--pulses", "0-83"} << 2 << ""
+            << "--strategy, --pulses, --flying, --force and --car go with --export OUT";
     }
     void commandLine() {
         QFETCH(QStringList, arguments);
