@@ -19,7 +19,7 @@ struct OptionRow {
     const char* valueName; // nullptr: the option takes no value
 };
 
-constexpr std::array<OptionRow, 9> Options{{
+constexpr std::array<OptionRow, 10> Options{{
     {"h", "help", "Shows this help and exits.", nullptr},
     {"v", "version", "Shows the version and exits.", nullptr},
     {nullptr, "export",
@@ -29,6 +29,10 @@ constexpr std::array<OptionRow, 9> Options{{
      "OUT"},
     {nullptr, "strategy",
      "The strategy of --export in whole metres (default the plan's, or 0,0,0).", "D1,A2,D2"},
+    {nullptr, "pulses",
+     "--export runs this pulse plan in place of the strategy: 1 to 8 engine-on stretches in "
+     "whole metres from the start line, in driving order (the driver sheet and the lap data only).",
+     "S1-E1,S2-E2,..."},
     {nullptr, "flying", "--export simulates a flying lap, not a first lap.", nullptr},
     {nullptr, "force", "--export replaces OUT if it exists.", nullptr},
     {nullptr, "car", "--export drives the car of a car file (JSON), not the default car.", "FILE"},
@@ -115,11 +119,13 @@ CommandLine ParseCommandLine(const QStringList& arguments) {
     }
     line.exportRequest = ExportRequestOf(parser, files);
     if (!exporting &&
-        (parser.isSet(QStringLiteral("strategy")) || parser.isSet(QStringLiteral("flying")) ||
-         parser.isSet(QStringLiteral("force")) || parser.isSet(QStringLiteral("car")) ||
-         parser.isSet(QStringLiteral("log")) || parser.isSet(QStringLiteral("lap")))) {
-        return Fail(QStringLiteral(
-            "--strategy, --flying, --force, --car, --log and --lap go with --export OUT"));
+        (parser.isSet(QStringLiteral("strategy")) || parser.isSet(QStringLiteral("pulses")) ||
+         parser.isSet(QStringLiteral("flying")) || parser.isSet(QStringLiteral("force")) ||
+         parser.isSet(QStringLiteral("car")) || parser.isSet(QStringLiteral("log")) ||
+         parser.isSet(QStringLiteral("lap")))) {
+        return Fail(
+            QStringLiteral("--strategy, --pulses, --flying, --force, --car, --log and --lap "
+                           "go with --export OUT"));
     }
     return line;
 }

@@ -9,6 +9,7 @@
 #include "plancircuit.h"
 #include "planfile.h"
 #include "presentlap.h"
+#include "pulseplantext.h"
 #include "strategytext.h"
 #include "tracktables.h"
 #include "windowexports.h"
@@ -29,6 +30,7 @@ namespace {
 
 const QString ExportOption = QStringLiteral("export");
 const QString StrategyOption = QStringLiteral("strategy");
+const QString PulsesOption = QStringLiteral("pulses");
 const QString FlyingOption = QStringLiteral("flying");
 const QString ForceOption = QStringLiteral("force");
 const QString CarOption = QStringLiteral("car");
@@ -117,6 +119,9 @@ std::optional<ExportRequest> ExportRequestOf(const QCommandLineParser& parser,
     if (parser.isSet(StrategyOption)) {
         request.strategy = parser.value(StrategyOption);
     }
+    if (parser.isSet(PulsesOption)) {
+        request.pulses = parser.value(PulsesOption);
+    }
     request.flying = parser.isSet(FlyingOption);
     request.force = parser.isSet(ForceOption);
     request.car = parser.value(CarOption);
@@ -137,6 +142,21 @@ int RunExport(const ExportRequest& request, const std::filesystem::path& default
         return Say(ExportRefused,
                    QStringLiteral("--export %1: the name must end in .png, .svg, .pdf or .csv")
                        .arg(request.out));
+    }
+    if (request.pulses && request.strategy) {
+        return Say(ExportRefused,
+                   QStringLiteral("--pulses and --strategy cannot go together: the pulse plan "
+                                  "takes the place of the strategy"));
+    }
+    if (request.pulses && !request.log.isEmpty()) {
+        return Say(ExportRefused,
+                   QStringLiteral("--pulses and --log cannot go together: a logged run is set "
+                                  "against the three-point strategy"));
+    }
+    if (request.pulses && (*kind == ExportKind::Png || *kind == ExportKind::Svg)) {
+        return Say(ExportRefused,
+                   QStringLiteral("--pulses: the chart shows the three-point strategy only; "
+                                  "export the driver sheet (.pdf) or the lap data (.csv)"));
     }
     if (!request.force && QFileInfo::exists(request.out)) {
         return Say(ExportNotWritten,
@@ -189,6 +209,19 @@ int RunExport(const ExportRequest& request, const std::filesystem::path& default
     }
     const bool flying = request.flying || (plan && !plan->firstLap);
     const int firstLapBox = flying ? 0 : 1;
+    if (request.pulses) {
+        const Expected<PulsePlan> pulses = ParsePulsePlan(request.pulses->toStdString(), lapLimit);
+        if (!pulses) {
+            return Say(
+                ExportRefused,
+                QStringLiteral("--pulses: %1").arg(QString::fromStdString(pulses.error().message)));
+        }
+        const PresentLap lap = FreshLap(*track, circuit, car, *pulses, firstLapBox);
+        const std::optional<QString> failure = *kind == ExportKind::Pdf
+                                                   ? ExportDriverSheet(lap, request.out)
+                                                   : ExportLapData(lap, request.out);
+        return failure ? Say(ExportNotWritten, *failure) : ExportDone;
+    }
 
     std::optional<LoggedRunView> logged;
     if (request.lap && request.log.isEmpty()) {

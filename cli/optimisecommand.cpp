@@ -10,6 +10,7 @@
 #include "lapsimulation.h"
 #include "modglobal.h"
 #include "optimiser.h"
+#include "pulsegap.h"
 #include "pulseoptimiser.h"
 #include "pulseplan.h"
 #include "racerules.h"
@@ -41,7 +42,7 @@ struct OptimiseArgs {
 
 // "--pulses K|auto": K a whole number from 1 to the most stretches a plan has.
 std::optional<Error> TakePulses(const std::string& text, std::optional<int>& into) {
-    constexpr int Most = static_cast<int>(PulsePlan::MostPulses);
+    constexpr int Most = AutomaticPulses;
     if (text == "auto") {
         into = Most;
         return std::nullopt;
@@ -102,14 +103,9 @@ int WritePulseAnswer(Streams streams, ModGlobal& state, int lapLimit, const Car&
         json.key("lap_time") << run.steps - 1;
     }
     json.key("proven") << (best.proven ? "true" : "false");
-    if (best.lowerBound) {
+    if (const std::optional<double> gap = PulseGapPercent(best)) {
         json.key("lower_bound") << *best.lowerBound;
-        const double gap = best.feasible && best.motorDistance > 0
-                               ? 100.0 *
-                                     static_cast<double>(best.motorDistance - *best.lowerBound) /
-                                     best.motorDistance
-                               : 0.0;
-        json.key("gap_percent") << JsonNumber(gap);
+        json.key("gap_percent") << JsonNumber(*gap);
     } else {
         json.key("lower_bound") << "null";
         json.key("gap_percent") << "null";

@@ -113,18 +113,24 @@ bool FindShortPause(const std::vector<LapTraceStep>& steps, const Stretch& first
     return false;
 }
 
-} // namespace
-
-LapJudgement JudgeLap(const LapTrace& trace, const Strategy& strategy, int firstLapBox,
-                      const Car& car) {
+// Whether and where the lap of `trace` ends.
+LapJudgement Ending(const LapTrace& trace) {
     LapJudgement judgement;
-    const std::vector<LapTraceStep>& steps = trace.steps;
     judgement.steps = trace.run.steps;
     judgement.stalled = trace.run.stalled;
     judgement.finishes = !trace.run.stalled && !trace.run.stepLimitReached;
     if (!judgement.finishes) {
         judgement.stopDistance = trace.run.distance;
     }
+    return judgement;
+}
+
+} // namespace
+
+LapJudgement JudgeLap(const LapTrace& trace, const Strategy& strategy, int firstLapBox,
+                      const Car& car) {
+    LapJudgement judgement = Ending(trace);
+    const std::vector<LapTraceStep>& steps = trace.steps;
     if (steps.size() < 2) {
         return judgement;
     }
@@ -155,6 +161,37 @@ LapJudgement JudgeLap(const ModGlobal& track, const Strategy& strategy, int firs
                       int lapLimit, const Car& car) {
     return JudgeLap(TraceLap(track, strategy, firstLapBox, lapLimit, car), strategy, firstLapBox,
                     car);
+}
+
+LapJudgement JudgeLap(const LapTrace& trace, const PulsePlan& plan, int firstLapBox,
+                      const Car& car) {
+    LapJudgement judgement = Ending(trace);
+    const std::vector<LapTraceStep>& steps = trace.steps;
+    if (steps.size() < 2) {
+        return judgement;
+    }
+    std::vector<Stretch> stretches;
+    for (const PulseStretch& stretch : plan.stretches) {
+        stretches.push_back({static_cast<double>(stretch.start), static_cast<double>(stretch.end)});
+    }
+    if (FindSlowStart(steps, car, judgement) || FindShortStretch(steps, stretches, judgement)) {
+        return judgement;
+    }
+    for (std::size_t i = 1; i < stretches.size(); ++i) {
+        if (FindShortPause(steps, stretches[i - 1], stretches[i], judgement)) {
+            return judgement;
+        }
+    }
+    if (firstLapBox == 1 && !steps[1].engineOn) {
+        judgement.fault = LapFault::OffAtStandingStart;
+        judgement.where = 0.0;
+    }
+    return judgement;
+}
+
+LapJudgement JudgeLap(const ModGlobal& track, const PulsePlan& plan, int firstLapBox, int lapLimit,
+                      const Car& car) {
+    return JudgeLap(TraceLap(track, plan, firstLapBox, lapLimit, car), plan, firstLapBox, car);
 }
 
 std::string LapNoteText(const LapJudgement& judgement, const Car& car) {

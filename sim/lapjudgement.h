@@ -2,6 +2,7 @@
 
 #include "car.h"
 #include "laptrace.h"
+#include "pulseplan.h"
 #include "strategy.h"
 
 #include <string>
@@ -49,6 +50,13 @@ LapJudgement JudgeLap(const LapTrace& trace, const Strategy& strategy, int first
 // Traces the lap of `strategy` (TraceLap, which leaves `track` as it is) and judges it.
 LapJudgement JudgeLap(const ModGlobal& track, const Strategy& strategy, int firstLapBox,
                       int lapLimit, const Car& car);
+
+// The same judgement of a pulse plan's lap: each of its stretches at least the step the engine
+// first runs in it, each pause at least the step that starts the next stretch.
+LapJudgement JudgeLap(const LapTrace& trace, const PulsePlan& plan, int firstLapBox,
+                      const Car& car);
+LapJudgement JudgeLap(const ModGlobal& track, const PulsePlan& plan, int firstLapBox, int lapLimit,
+                      const Car& car);
 
 // The note for a lap with a fault, one line ("The engine starts at 0.7 km/h here; the model
 // overstates its push below 12 km/h"); empty when there is none.

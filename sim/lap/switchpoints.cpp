@@ -25,4 +25,21 @@ SwitchPlan PlanSwitches(const Strategy& strategy, int lapLimit) {
     return plan;
 }
 
+SwitchPlan PlanSwitches(const PulsePlan& plan, int lapLimit) {
+    SwitchPlan switches;
+    switches.onAtStart = plan.EngineOn(0.0);
+    bool switchedOn = false;
+    for (const PulseStretch& stretch : plan.stretches) {
+        // A stretch from the line sets the state the car starts in; one to the limit never ends.
+        if (stretch.start > 0 && stretch.start < lapLimit) {
+            switches.switches.push_back({true, stretch.start, 1});
+            switchedOn = true;
+        }
+        if (stretch.end > 0 && stretch.end < lapLimit) {
+            switches.switches.push_back({false, stretch.end, switchedOn ? 2U : 0U});
+        }
+    }
+    return switches;
+}
+
 } // namespace korlan

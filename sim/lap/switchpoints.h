@@ -1,5 +1,6 @@
 #pragma once
 
+#include "pulseplan.h"
 #include "strategy.h"
 
 #include <cstddef>
@@ -23,5 +24,9 @@ struct SwitchPlan {
 };
 
 SwitchPlan PlanSwitches(const Strategy& strategy, int lapLimit);
+
+// The switches of a pulse plan, in driving order. Each takes the colour of the strategy's
+// boundary it stands for: an off before any on is D1 (0), an on is A2 (1), a later off is D2 (2).
+SwitchPlan PlanSwitches(const PulsePlan& plan, int lapLimit);
 
 } // namespace korlan

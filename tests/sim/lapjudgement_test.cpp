@@ -99,6 +99,31 @@ INSTANTIATE_TEST_SUITE_P(
         NoteCase{"NoPause", Level, Strategy::Metres(60, 60, 150), 0, LapFault::None, ""}),
     [](const ::testing::TestParamInfo<NoteCase>& info) { return std::string(info.param.name); });
 
+// The pulse plan of a strategy is judged as the strategy: each of the cases above again.
+TEST_P(LapNotes, SameForTheStrategysPulsePlan) {
+    const NoteCase& c = GetParam();
+    const auto track = c.circuit();
+    const JudgedLap lap = Judge(*track, c.strategy, c.firstLapBox);
+    const LapJudgement pulses =
+        JudgeLap(*track, PlanOf(c.strategy), c.firstLapBox, test::SliderMaximum(*track), Car{});
+    EXPECT_EQ(pulses.fault, lap.judgement.fault);
+    EXPECT_EQ(pulses.where, lap.judgement.where);
+    EXPECT_EQ(LapNoteText(pulses, Car{}), c.note);
+}
+
+// Every pause of a pulse plan is held to its step, not only the first.
+TEST(LapJudgement, ThirdPulseAfterTooShortAPause) {
+    const auto track = Level();
+    const int limit = test::SliderMaximum(*track);
+    const PulsePlan plan{{{0, 20}, {40, 60}, {63, 150}}};
+    const LapJudgement judged = JudgeLap(*track, plan, 0, limit, Car{});
+    EXPECT_EQ(judged.fault, LapFault::PauseShorterThanStep);
+    EXPECT_EQ(judged.where, 60.0);
+    EXPECT_EQ(judged.stretchMetres, 3.0);
+    const PulsePlan held{{{0, 20}, {40, 60}, {90, 150}}};
+    EXPECT_EQ(JudgeLap(*track, held, 0, limit, Car{}).fault, LapFault::None);
+}
+
 // A stretch of 1 m that a step ends in runs the engine for that whole step.
 TEST(LapJudgement, StretchShorterThanItsStep) {
     const auto track = Level();

@@ -50,5 +50,32 @@ INSTANTIATE_TEST_SUITE_P(
         PlanCase{"OnAllTheLap", {LapLimit, LapLimit, LapLimit}, "start on"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+struct PulseCase {
+    const char* name;
+    std::vector<PulseStretch> stretches;
+    const char* plan;
+};
+void PrintTo(const PulseCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class PulseSwitchesTest : public ::testing::TestWithParam<PulseCase> {};
+
+TEST_P(PulseSwitchesTest, InDrivingOrderNumberedAsTheStrategy) {
+    EXPECT_EQ(Shown(PlanSwitches(PulsePlan{GetParam().stretches}, LapLimit)), GetParam().plan);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    PulsePlans, PulseSwitchesTest,
+    ::testing::Values(
+        PulseCase{
+            "TheStrategysPlan", {{0, 83}, {629, 1440}}, "start on, off@83/0, on@629/1, off@1440/2"},
+        PulseCase{"ThreePulses",
+                  {{100, 200}, {900, 1000}, {2000, 2100}},
+                  "start off, on@100/1, off@200/2, on@900/1, off@1000/2, on@2000/1, off@2100/2"},
+        PulseCase{"ToTheLine", {{0, 50}, {3000, LapLimit}}, "start on, off@50/0, on@3000/1"},
+        PulseCase{"TheWholeLap", {{0, LapLimit}}, "start on"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 } // namespace
 } // namespace korlan

@@ -5,6 +5,7 @@
 #include "lapdatacsv.h"
 #include "laptrace.h"
 #include "planfile.h"
+#include "pulseplan.h"
 #include "tracktables.h"
 
 #include <QDir>
@@ -335,6 +336,28 @@ private slots:
         QTest::newRow("not a strategy") << QStringList{"--export", out, "--strategy", "fast"} << 2
                                         << "korlan: --strategy: expected three whole numbers "
                                            "D1,A2,D2 but 'fast' holds 1 value";
+        QTest::newRow("pulses and strategy")
+            << QStringList{"--export", "OUT.csv", "--pulses", "0-83", "--strategy", "1,2,3"} << 2
+            << "korlan: --pulses and --strategy cannot go together: the pulse plan takes the "
+               "place of the strategy";
+        QTest::newRow("pulses and a log")
+            << QStringList{"--export", "OUT.csv", "--pulses", "0-83", "--log", "run.gpx"} << 2
+            << "korlan: --pulses and --log cannot go together: a logged run is set against the "
+               "three-point strategy";
+        QTest::newRow("pulses on the chart")
+            << QStringList{"--export", out, "--pulses", "0-83"} << 2
+            << "korlan: --pulses: the chart shows the three-point strategy only; export the "
+               "driver sheet (.pdf) or the lap data (.csv)";
+        QTest::newRow("pulses overlapping")
+            << QStringList{"--export", "OUT.csv", "--pulses", "0-83,80-900"} << 2
+            << "korlan: --pulses: stretch 2 [80, 900] must start after the stretch before it ends";
+        QTest::newRow("pulses beyond the lap")
+            << QStringList{"--export", "OUT.pdf", "--pulses", "3000-3300"} << 2
+            << "korlan: --pulses: stretch 1 [3000, 3300] leaves the lap, 0 to 3288 m";
+        QTest::newRow("pulses not a plan")
+            << QStringList{"--export", "OUT.csv", "--pulses", "fast"} << 2
+            << "korlan: --pulses: stretch 1 'fast' is not START-END in whole metres, as in "
+               "\"0-83,629-1440\"";
         QTest::newRow("unknown kind") << QStringList{"--export", "chart.jpg"} << 2
                                       << "korlan: --export chart.jpg: the name must end in .png, "
                                          ".svg, .pdf or .csv";
@@ -350,6 +373,66 @@ private slots:
         QCOMPARE(run.status, status);
         QCOMPARE(run.err, message + QLatin1Char('\n'));
         QVERIFY(!QFile::exists(file(QStringLiteral("refused.png"))));
+    }
+
+    // A pulse plan's lap data is its lap: the strategy's own plan gives the strategy's bytes,
+    // and a plan of three pulses the lap the model runs with it.
+    void pulsePlanLapData() {
+        const QString strategyCsv = file(QStringLiteral("strategy.csv"));
+        const QString pulsesCsv = file(QStringLiteral("pulses.csv"));
+        QCOMPARE(korlan({"--export", strategyCsv, "--force", "--strategy", "83,629,1440"}).status,
+                 0);
+        QCOMPARE(korlan({"--export", pulsesCsv, "--force", "--pulses", "0-83,629-1440"}).status, 0);
+        QCOMPARE(ReadBytes(pulsesCsv), ReadBytes(strategyCsv));
+
+        const Run run = korlan({"--export", pulsesCsv, "--force", "--flying", "--pulses",
+                                " 100-300, 900-1100,2000-2200"});
+        QCOMPARE(run.status, 0);
+        QCOMPARE(run.err, QString());
+        auto track = std::make_unique<korlan::ModGlobal>();
+        QVERIFY(!korlan::LoadCircuit(DefaultCircuit.toStdString(), *track));
+        const int lapLimit = korlan::SliderRangeFor(korlan::LapLength(*track)).value().maximum;
+        const korlan::PulsePlan plan{{{100, 300}, {900, 1100}, {2000, 2200}}};
+        QCOMPARE(ReadBytes(pulsesCsv), QByteArray::fromStdString(korlan::LapDataCsv(
+                                           korlan::TraceLap(*track, plan, 0, lapLimit))));
+    }
+
+    // The driver sheet of a pulse plan lists every switch in driving order, numbered, and its
+    // footer names the plan.
+    void pulsePlanDriverSheet() {
+        if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty()) {
+            QSKIP("pdftotext (poppler-utils) is not installed: the sheet's text is not checked");
+        }
+        const QString out = file(QStringLiteral("pulses.pdf"));
+        QCOMPARE(korlan({"--export", out, "--force", "--pulses",
+                         "0-83,629-1440,2000-2100,2500-2600,2900-3000"})
+                     .status,
+                 0);
+        const std::vector<Word> words = PdfWords(out);
+        QStringList switches;
+        for (std::size_t i = 0; i + 2 < words.size(); ++i) {
+            if (words[i + 1].text == QLatin1String("at") &&
+                (words[i].text == QLatin1String("ON") || words[i].text == QLatin1String("OFF"))) {
+                switches << words[i].text + QLatin1Char(' ') + words[i + 2].text;
+            }
+        }
+        QCOMPARE(switches.join(QLatin1Char(',')),
+                 QStringLiteral("OFF 83,ON 629,OFF 1440,ON 2000,OFF 2100,ON 2500,OFF 2600,ON "
+                                "2900,OFF 3000"));
+        QVERIFY(std::any_of(words.begin(), words.end(), [](const Word& w) {
+            return w.text == QLatin1String("0-83,629-1440,2000-2100,2500-2600,2900-3000");
+        }));
+        // The table leaves the figures their room: the last figure's heading above the profile.
+        const auto total = std::find_if(words.begin(), words.end(), [](const Word& w) {
+            return w.text == QLatin1String("Kms");
+        });
+        const auto profile = std::find_if(words.begin(), words.end(), [](const Word& w) {
+            return w.text == QLatin1String("Height");
+        });
+        QVERIFY(total != words.end() && total + 1 != words.end() && profile != words.end());
+        const Word& value = *(total + 1); // in 20-point type
+        QVERIFY2(value.yMin + 20 < profile->yMin,
+                 qPrintable(QStringLiteral("%1 vs %2").arg(value.yMin).arg(profile->yMin)));
     }
 
     // --car drives the lap with that car; a bad car file is one line naming it and its field.

@@ -420,6 +420,10 @@ private slots:
                                    << "only one circuit file";
         QTest::newRow("unknown option") << QStringList{"korlan", "--bogus"} << 2 << ""
                                         << "bogus";
+        QTest::newRow("pulses without export")
+            << QStringList{"korlan", "--pulses", "0-83"} << 2 << ""
+            << "--strategy, --pulses, --flying, --force, --car, --log and --lap go with --export "
+               "OUT";
     }
     void commandLine() {
         QFETCH(QStringList, arguments);

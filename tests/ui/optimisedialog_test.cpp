@@ -168,8 +168,8 @@ private slots:
         for (const QAction* entry : (*strategy)->menu()->actions()) {
             entries << (entry->isSeparator() ? QStringLiteral("-") : entry->text());
         }
-        QCOMPARE(entries, QStringList({"&Optimise...", "&Trade-off...", "&Race Plan...", "-",
-                                       "&Car...", "Ca&librate Car..."}));
+        QCOMPARE(entries, QStringList({"&Optimise...", "&Trade-off...", "&Race Plan...",
+                                       "P&ulse Plan...", "-", "&Car...", "Ca&librate Car..."}));
         // Each entry has an access key of its own.
         QSet<QChar> keys;
         for (const QString& entry : entries) {

@@ -6,7 +6,7 @@
 #include "numberfield.h"
 #include "racerules.h"
 #include "searchtask.h"
-#include "usertext.h"
+#include "speedlimitfield.h"
 
 #include <QFormLayout>
 #include <QGridLayout>
@@ -24,32 +24,9 @@ namespace korlan {
 
 namespace {
 
-constexpr double HighestKmh = 100.0;
-constexpr int SpeedDecimals = 2;
-
 const QString NoAnswer = QStringLiteral("-");
 const QString SearchCancelled = QStringLiteral("Search cancelled.");
 const QString FindHint = QStringLiteral("Find searches every strategy.");
-
-// Why a limit's field does not hold a speed the search can use, or nothing when it does.
-QString LimitProblem(const QString& name, const toolkit::NumberField* box) {
-    if (box->isAcceptable()) {
-        return {};
-    }
-    return QStringLiteral("%1: %2 is not a speed from 0 to %3 km/h with at most %4 decimals.")
-        .arg(name, QString::fromStdString(QuotedText(box->cleanText().toStdString())))
-        .arg(HighestKmh)
-        .arg(SpeedDecimals);
-}
-
-toolkit::NumberField* SpeedBox(double value, QWidget* parent) {
-    auto* box = new toolkit::NumberField(parent);
-    box->setRange(0.0, HighestKmh);
-    box->setDecimals(SpeedDecimals);
-    box->setSuffix(QStringLiteral(" km/h"));
-    box->setValue(value);
-    return box;
-}
 
 QLabel* Coloured(const QString& text, QColor colour, QWidget* parent) {
     auto* label = new QLabel(text, parent);
@@ -84,8 +61,8 @@ void OptimiseDialog::buildParts() {
     intro->setWordWrap(true);
 
     const RaceSettings race = presentLap().race;
-    p.minAverage = SpeedBox(race.minAverageKmh, this);
-    p.minSpeed = SpeedBox(race.minSpeedKmh, this);
+    p.minAverage = SpeedLimitField(race.minAverageKmh, this);
+    p.minSpeed = SpeedLimitField(race.minSpeedKmh, this);
     p.minSpeed->setSpecialValueText(QStringLiteral("none"));
     p.start = new QLabel(this);
     auto* limits = new QFormLayout;
@@ -165,9 +142,9 @@ void OptimiseDialog::showStartKind() const {
 }
 
 QString OptimiseDialog::limitsProblem() const {
-    QString problem = LimitProblem(QStringLiteral("Minimum average speed"), parts_.minAverage);
+    QString problem = SpeedLimitProblem(QStringLiteral("Minimum average speed"), parts_.minAverage);
     return problem.isEmpty()
-               ? LimitProblem(QStringLiteral("Minimum speed once reached"), parts_.minSpeed)
+               ? SpeedLimitProblem(QStringLiteral("Minimum speed once reached"), parts_.minSpeed)
                : problem;
 }
 

@@ -31,6 +31,23 @@ PresentLap FreshLap(ModGlobal& track, std::filesystem::path circuitFile, const C
     return lap;
 }
 
+PresentLap FreshLap(ModGlobal& track, std::filesystem::path circuitFile, const Car& car,
+                    const PulsePlan& plan, int firstLapBox) {
+    const int lapLimit = LapLimitOf(track);
+    SimulateLap(track, plan, firstLapBox, lapLimit, car);
+    PresentLap lap;
+    lap.track = &track;
+    lap.circuitFile = std::move(circuitFile);
+    lap.car = car;
+    lap.firstLapBox = firstLapBox;
+    lap.lapLimit = lapLimit;
+    lap.lastRun = LapInputs{Strategy{}, firstLapBox, lapLimit};
+    lap.figures = LapFigures(track, car);
+    lap.judgement = JudgeLap(track, plan, firstLapBox, lapLimit, car);
+    lap.pulses = plan;
+    return lap;
+}
+
 bool FitsTheSliders(const PresentLap& lap, const Strategy& target) {
     return target.InDrivingOrder() && target.deactivation2 <= lap.lapLimit;
 }

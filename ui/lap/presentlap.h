@@ -5,6 +5,7 @@
 #include "lapjudgement.h"
 #include "loggedrunview.h"
 #include "modglobal.h"
+#include "pulseplan.h"
 #include "racerules.h"
 #include "strategy.h"
 
@@ -40,6 +41,9 @@ struct PresentLap {
     RaceSettings race; // the race of the window's plan, where the searches' limits start
     // The logged run laid over the plan, if one is open: the exports show its lap beside it.
     std::shared_ptr<const LoggedRunView> loggedRun;
+    // The pulse plan the lap runs in place of the strategy, for a sheet or lap data of one;
+    // the window's own lap never has one.
+    std::optional<PulsePlan> pulses;
 };
 
 // Asks the window for its present lap, as it is at the moment of asking.
@@ -53,6 +57,10 @@ int LapLimitOf(const ModGlobal& track);
 // which `track` keeps, and its figures.
 PresentLap FreshLap(ModGlobal& track, std::filesystem::path circuitFile, const Car& car,
                     const Strategy& strategy, int firstLapBox);
+
+// The same of a pulse plan: the lap `plan` runs, which `track` keeps, and its figures.
+PresentLap FreshLap(ModGlobal& track, std::filesystem::path circuitFile, const Car& car,
+                    const PulsePlan& plan, int firstLapBox);
 
 // Whether `target` is a strategy the window's sliders can take.
 [[nodiscard]] bool FitsTheSliders(const PresentLap& lap, const Strategy& target);

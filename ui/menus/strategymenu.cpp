@@ -4,6 +4,7 @@
 #include "cardialog.h"
 #include "formwindow.h"
 #include "optimisedialog.h"
+#include "pulseplandialog.h"
 #include "raceplandialog.h"
 #include "tradeoffdialog.h"
 
@@ -75,6 +76,11 @@ void AddStrategyMenu(toolkit::FormWindow& window, StrategyMenuHandlers handlers)
         AddEntry(strategy, QStringLiteral("&Race Plan..."), QStringLiteral("mnuRacePlan")),
         &QAction::triggered, strategy, [&window, shared, openSearch] {
             openSearch(new RacePlanDialog(shared->presentLap, shared->presentLap().car, &window));
+        });
+    QObject::connect(
+        AddEntry(strategy, QStringLiteral("P&ulse Plan..."), QStringLiteral("mnuPulsePlan")),
+        &QAction::triggered, strategy, [&window, shared, openSearch] {
+            openSearch(new PulsePlanDialog(shared->presentLap, shared->presentLap().car, &window));
         });
     strategy->addSeparator();
     QObject::connect(AddEntry(strategy, QStringLiteral("&Car..."), QStringLiteral("mnuCar")),

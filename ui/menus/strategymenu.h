@@ -27,10 +27,10 @@ struct StrategyMenuHandlers {
 toolkit::FormSettings WithMenuBar(toolkit::FormSettings settings);
 
 // "S&trategy" on the window's menu bar: "&Optimise...", "&Trade-off...", "&Race Plan...",
-// "&Car..." and "Ca&librate Car...". Each opens its dialog over the window, which it blocks until
-// the dialog closes; the searches use the window's car and hand the strategy chosen to
-// `applyStrategy`, and the car dialog's OK and the calibration's "Use This Car" give the window a
-// new car.
+// "P&ulse Plan...", "&Car..." and "Ca&librate Car...". Each opens its dialog over the window,
+// which it blocks until the dialog closes; the searches use the window's car and hand the strategy
+// chosen to `applyStrategy`, and the car dialog's OK and the calibration's "Use This Car" give the
+// window a new car.
 void AddStrategyMenu(toolkit::FormWindow& window, StrategyMenuHandlers handlers);
 
 } // namespace korlan

@@ -3,6 +3,7 @@
 #include "laptrace.h"
 #include "loggedlapdrawing.h"
 #include "planplacement.h"
+#include "pulseplantext.h"
 #include "savefile.h"
 #include "strategycolours.h"
 #include "switchpoints.h"
@@ -136,16 +137,26 @@ double Header(QPainter& painter, const LapReport& report) {
     return y + 30;
 }
 
+// How much of its full size the switch table takes: all of it for the strategy's three switches;
+// the many switches of a pulse plan share the room of four rows, which leaves the figures theirs.
+double TableScale(std::size_t switches) {
+    constexpr std::size_t FullRows = 4; // the start row and three switches
+    return switches + 1 <= FullRows
+               ? 1.0
+               : static_cast<double>(FullRows) / static_cast<double>(switches + 1);
+}
+
 // The switch table in large type; returns the y below it.
 double SwitchTable(QPainter& painter, const LapReport& report, const SwitchPlan& plan, double y) {
-    constexpr double RowHeight = 150.0;
+    const double scale = TableScale(plan.switches.size());
+    const double rowHeight = 150.0 * scale;
     constexpr double TextLeft = Left + 150.0;
     constexpr double KilometreRight = Left + 1330.0;
     constexpr double ColumnWidth = 420.0;
     constexpr double SwitchWidth = KilometreRight - ColumnWidth - TextLeft;
-    constexpr double LargePoints = 28.0;
-    const QFont large = SheetFont(LargePoints, true);
-    const QFont column = SheetFont(16);
+    const double largePoints = std::max(28.0 * scale, 8.0);
+    const QFont large = SheetFont(largePoints, true);
+    const QFont column = SheetFont(std::max(16.0 * scale, 9.0));
 
     Text(painter, QRectF(KilometreRight - ColumnWidth, y, ColumnWidth, 60),
          Qt::AlignRight | Qt::AlignBottom, QStringLiteral("from the start line"), SheetFont(11),
@@ -154,30 +165,30 @@ double SwitchTable(QPainter& painter, const LapReport& report, const SwitchPlan&
          QStringLiteral("still to go to the line"), SheetFont(11), Quiet);
     y += 60;
 
-    Text(painter, QRectF(TextLeft, y, ContentWidth - 150, RowHeight),
+    Text(painter, QRectF(TextLeft, y, ContentWidth - 150, rowHeight),
          Qt::AlignLeft | Qt::AlignVCenter,
          plan.onAtStart ? QStringLiteral("Engine ON from the start")
                         : QStringLiteral("Engine OFF from the start"),
          large);
-    y += RowHeight;
+    y += rowHeight;
 
     int number = 0;
     for (const EngineSwitch& change : plan.switches) {
         painter.setPen(QPen(Rule, 3));
         painter.drawLine(QPointF(Left, y), QPointF(Right, y));
-        Badge(painter, QPointF(Left + 55, y + RowHeight / 2), 100, ++number,
-              MarkerColour(change.boundary), 20);
+        Badge(painter, QPointF(Left + 55, y + rowHeight / 2), 100 * scale, ++number,
+              MarkerColour(change.boundary), 20 * scale);
         const QString what = (change.on ? QStringLiteral("ON at ") : QStringLiteral("OFF at ")) +
                              Metres(change.distance);
-        Text(painter, QRectF(TextLeft, y, SwitchWidth, RowHeight), Qt::AlignLeft | Qt::AlignVCenter,
-             what, Fitted(what, LargePoints, true, SwitchWidth));
+        Text(painter, QRectF(TextLeft, y, SwitchWidth, rowHeight), Qt::AlignLeft | Qt::AlignVCenter,
+             what, Fitted(what, largePoints, true, SwitchWidth));
         const QString from = Kilometres(change.distance);
-        Text(painter, QRectF(KilometreRight - ColumnWidth, y, ColumnWidth, RowHeight),
+        Text(painter, QRectF(KilometreRight - ColumnWidth, y, ColumnWidth, rowHeight),
              Qt::AlignRight | Qt::AlignVCenter, from, column);
         const QString toGo = Metres(report.lapLimit - change.distance) + QStringLiteral(" to go");
-        Text(painter, QRectF(Right - ColumnWidth, y, ColumnWidth, RowHeight),
+        Text(painter, QRectF(Right - ColumnWidth, y, ColumnWidth, rowHeight),
              Qt::AlignRight | Qt::AlignVCenter, toGo, column);
-        y += RowHeight;
+        y += rowHeight;
     }
     if (plan.switches.empty()) {
         Text(painter, QRectF(TextLeft, y, ContentWidth - 150, 80), Qt::AlignLeft | Qt::AlignTop,
@@ -437,13 +448,17 @@ void Profile(QPainter& painter, const LapReport& report, const SwitchPlan& plan,
 }
 
 void Footer(QPainter& painter, const LapReport& report) {
-    const QString line = QStringLiteral("Korlan · strategy D1 %1 m, A2 %2 m, D2 %3 m · %4")
-                             .arg(report.strategy.deactivation1)
-                             .arg(report.strategy.activation2)
-                             .arg(report.strategy.deactivation2)
-                             .arg(report.date.toString(Qt::ISODate));
+    const QString plan = report.pulses
+                             ? QStringLiteral("pulse plan %1 m")
+                                   .arg(QString::fromStdString(PulsePlanText(*report.pulses)))
+                             : QStringLiteral("strategy D1 %1 m, A2 %2 m, D2 %3 m")
+                                   .arg(report.strategy.deactivation1)
+                                   .arg(report.strategy.activation2)
+                                   .arg(report.strategy.deactivation2);
+    const QString line =
+        QStringLiteral("Korlan · %1 · %2").arg(plan, report.date.toString(Qt::ISODate));
     Text(painter, QRectF(Left, PageHeight - Margin + 20, ContentWidth, 60), Qt::AlignCenter, line,
-         SheetFont(9), Quiet);
+         Fitted(line, 9, false, ContentWidth), Quiet);
 }
 
 } // namespace
@@ -457,7 +472,8 @@ void PaintDriverSheet(QPainter& painter, const QRectF& page, double dotsPerInch,
     painter.translate(page.topLeft());
     painter.scale(unit * fit, unit * fit);
 
-    const SwitchPlan plan = PlanSwitches(report.strategy, report.lapLimit);
+    const SwitchPlan plan = report.pulses ? PlanSwitches(*report.pulses, report.lapLimit)
+                                          : PlanSwitches(report.strategy, report.lapLimit);
     double y = Header(painter, report);
     if (!report.note.isEmpty()) {
         y = Note(painter, report, y);

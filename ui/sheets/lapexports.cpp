@@ -18,8 +18,9 @@ std::optional<QString> ExportLapData(const PresentLap& lap, const QString& path)
         return QStringLiteral("No lap has been simulated yet: move a slider to simulate one.");
     }
     const LapInputs& run = *lap.lastRun;
-    std::string csv =
-        LapDataCsv(TraceLap(*lap.track, run.strategy, run.firstLapBox, run.lapLimit, lap.car));
+    std::string csv = LapDataCsv(
+        lap.pulses ? TraceLap(*lap.track, *lap.pulses, run.firstLapBox, run.lapLimit, lap.car)
+                   : TraceLap(*lap.track, run.strategy, run.firstLapBox, run.lapLimit, lap.car));
     if (lap.loggedRun) {
         csv = WithLoggedColumns(csv, *lap.loggedRun);
     }

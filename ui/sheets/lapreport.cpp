@@ -3,6 +3,7 @@
 #include "loggedlapdrawing.h"
 
 #include "lapjudgement.h"
+#include "pulseplantext.h"
 
 #include <QFileInfo>
 
@@ -23,6 +24,7 @@ LapReport ReportOf(const PresentLap& lap, QDate date) {
     report.car = QString::fromStdString(lap.car.name);
     report.date = date;
     report.strategy = lap.strategy;
+    report.pulses = lap.pulses;
     report.lapLimit = lap.lapLimit;
     // The kind of lap the chart shows: the last one simulated, or the one the box selects.
     report.firstLap = lap.lastRun ? lap.lastRun->firstLapBox == 1 : lap.firstLapBox == 1;
@@ -55,12 +57,17 @@ QString LapKindText(bool firstLap) {
 QString FiguresText(const LapReport& report) {
     QString text = QStringLiteral("Circuit: %1, %2, %3\n")
                        .arg(report.circuit, LapKindText(report.firstLap).toLower(), report.car);
-    text += QStringLiteral("First deactivation of the engine: %1 m\n")
-                .arg(report.strategy.deactivation1);
-    text +=
-        QStringLiteral("Second activation of the engine: %1 m\n").arg(report.strategy.activation2);
-    text += QStringLiteral("Second deactivation of the engine: %1 m\n")
-                .arg(report.strategy.deactivation2);
+    if (report.pulses) {
+        text += QStringLiteral("Engine on (m): %1\n")
+                    .arg(QString::fromStdString(PulsePlanText(*report.pulses)));
+    } else {
+        text += QStringLiteral("First deactivation of the engine: %1 m\n")
+                    .arg(report.strategy.deactivation1);
+        text += QStringLiteral("Second activation of the engine: %1 m\n")
+                    .arg(report.strategy.activation2);
+        text += QStringLiteral("Second deactivation of the engine: %1 m\n")
+                    .arg(report.strategy.deactivation2);
+    }
     for (const auto& [heading, value] : report.figures) {
         text += heading + QStringLiteral(": ") + value + QLatin1Char('\n');
     }

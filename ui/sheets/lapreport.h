@@ -2,12 +2,14 @@
 
 #include "modglobal.h"
 #include "presentlap.h"
+#include "pulseplan.h"
 #include "strategy.h"
 
 #include <QDate>
 #include <QString>
 
 #include <array>
+#include <optional>
 
 namespace korlan {
 
@@ -18,7 +20,8 @@ struct LapReport {
     bool firstLap = true;
     QDate date;
     Strategy strategy;
-    int lapLimit = 0; // the lap in whole metres, as the sliders take it
+    std::optional<PulsePlan> pulses; // the pulse plan the lap runs in place of `strategy`
+    int lapLimit = 0;                // the lap in whole metres, as the sliders take it
     // The four figures as the window shows them, without the leading blank, each with the
     // heading the window gives it: average speed, motor time, fuel, total kms.
     std::array<std::pair<QString, QString>, 4> figures;
