@@ -37,17 +37,9 @@ OptimiseResult Optimise(const ModGlobal& track, int lapLimit, const OptimiseRequ
     Incumbent incumbent;
 
     const auto report = [&](double fraction) {
-        if (control.progress) {
-            control.progress(fraction);
-        }
-        if (control.status) {
-            SearchStatus status;
-            status.fraction = fraction;
-            if (const std::optional<Candidate> best = incumbent.Best()) {
-                status.bestMotorDistance = best->motorDistance;
-            }
-            control.status(status);
-        }
+        const std::optional<Candidate> best = incumbent.Best();
+        control.Report(fraction,
+                       best ? std::optional<std::int64_t>(best->motorDistance) : std::nullopt);
     };
     const CutOffSearchOutcome searched =
         SearchCutOffs(stepper, rules, bounds, cutOffs, incumbent, control.cancel, threads, report);

@@ -45,20 +45,12 @@ PulseResult OptimisePulses(const ModGlobal& track, int lapLimit, const OptimiseR
     std::optional<std::int64_t> found; // the least motor distance of the plans judged so far
 
     const auto report = [&](double fraction) {
-        if (control.progress) {
-            control.progress(fraction);
+        std::optional<std::int64_t> least = found;
+        if (const std::optional<Candidate> best = incumbent.Best();
+            best && (!least || best->motorDistance < *least)) {
+            least = best->motorDistance;
         }
-        if (control.status) {
-            SearchStatus status;
-            status.fraction = fraction;
-            if (const std::optional<Candidate> best = incumbent.Best()) {
-                status.bestMotorDistance = best->motorDistance;
-            }
-            if (found && (!status.bestMotorDistance || *found < *status.bestMotorDistance)) {
-                status.bestMotorDistance = found;
-            }
-            control.status(status);
-        }
+        control.Report(fraction, least);
     };
     const bool more = mostPulses > 2;
     const CutOffSearchOutcome pairs = SearchTwoPulses(

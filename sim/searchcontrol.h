@@ -27,6 +27,17 @@ struct SearchControl {
     const std::atomic<bool>* cancel = nullptr;
     // Search threads, the calling one included; 0 = one per processor.
     int threads = 0;
+
+    // Tells `progress` and `status` how far the search is, with the least motor distance of the
+    // answers found so far.
+    void Report(double fraction, std::optional<std::int64_t> bestMotorDistance) const {
+        if (progress) {
+            progress(fraction);
+        }
+        if (status) {
+            status(SearchStatus{fraction, bestMotorDistance});
+        }
+    }
 };
 
 } // namespace korlan

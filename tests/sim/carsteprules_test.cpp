@@ -1,6 +1,7 @@
 #include "carfile.h"
 #include "carsteprules.h"
 #include "lapsimulation.h"
+#include "shippedcircuit.h"
 #include "strategy.h"
 #include "tracktables.h"
 
@@ -87,13 +88,7 @@ double LimitIn(const std::string& message, const std::string& before) {
     return std::strtod(message.c_str() + at + before.size(), nullptr);
 }
 
-std::unique_ptr<ModGlobal> DefaultCircuit() {
-    auto state = std::make_unique<ModGlobal>();
-    EXPECT_FALSE(
-        LoadCircuit(std::filesystem::path(KORLAN_SOURCE_DIR) / "data" / "CASTEL99.CIR", *state)
-            .has_value());
-    return state;
-}
+using test::DefaultCircuit;
 
 // The least average of a few laps on the default circuit, from either start.
 double LeastAverage(const Car& car) {

@@ -1,6 +1,7 @@
 #include "circuits.h"
 #include "lapjudgement.h"
 #include "laptrace.h"
+#include "shippedcircuit.h"
 #include "smallcircuits.h"
 
 #include <gtest/gtest.h>
@@ -14,13 +15,7 @@
 namespace korlan {
 namespace {
 
-std::unique_ptr<ModGlobal> DefaultCircuit() {
-    auto state = std::make_unique<ModGlobal>();
-    const std::filesystem::path file =
-        std::filesystem::path(KORLAN_SOURCE_DIR) / "data" / "CASTEL99.CIR";
-    EXPECT_FALSE(LoadCircuit(file, *state).has_value());
-    return state;
-}
+using test::DefaultCircuit;
 
 // A straight 150 m lap falling 10 %: a car that leaves the line without its engine is above
 // 12 km/h within a few seconds.

@@ -2,6 +2,7 @@
 #include "laptrace.h"
 #include "modglobal.h"
 #include "pulseplan.h"
+#include "shippedcircuit.h"
 #include "strategy.h"
 #include "tracktables.h"
 
@@ -16,13 +17,7 @@
 namespace korlan {
 namespace {
 
-std::unique_ptr<ModGlobal> DefaultCircuit() {
-    auto state = std::make_unique<ModGlobal>();
-    const std::filesystem::path file =
-        std::filesystem::path(KORLAN_SOURCE_DIR) / "data" / "CASTEL99.CIR";
-    EXPECT_FALSE(LoadCircuit(file, *state).has_value());
-    return state;
-}
+using test::DefaultCircuit;
 
 // The strategy D1, A2, D2 and the plan [[0, D1], [A2, D2]] drive the very same lap: every
 // step speed, point speed, the average and the motor distance, bit for bit, from either start.

@@ -6,6 +6,7 @@
 #include "optimiser.h"
 #include "pulseoptimiser.h"
 #include "pulseplan.h"
+#include "shippedcircuit.h"
 #include "smallcircuits.h"
 #include "stepplan.h"
 #include "tracktables.h"
@@ -254,13 +255,7 @@ INSTANTIATE_TEST_SUITE_P(
 namespace korlan {
 namespace {
 
-std::unique_ptr<ModGlobal> DefaultCircuit() {
-    auto state = std::make_unique<ModGlobal>();
-    const std::filesystem::path file =
-        std::filesystem::path(KORLAN_SOURCE_DIR) / "data" / "CASTEL99.CIR";
-    EXPECT_FALSE(LoadCircuit(file, *state).has_value());
-    return state;
-}
+using test::DefaultCircuit;
 
 // On a standing start the first stretch starts at the line, so the plans of two pulses are the
 // window's strategies: the exact search over them and the one over pulse plans agree, and the
