@@ -32,16 +32,13 @@ test-asan:
 # clang-tidy over every folder's sources (the headers they include follow .clang-tidy's
 # HeaderFilterRegex), with the compile commands of the default build: run it after a build, as
 # the Qt sources include what the build generates. Any warning fails it (WarningsAsErrors in
-# .clang-tidy).
+# .clang-tidy). A source found clean is not checked again until what it includes changes.
 TIDY_JOBS ?= 2
 TIDY_FOLDERS = core sim cli import ui app
-empty :=
-space := $(empty) $(empty)
-TIDY_FILES = '^$(CURDIR)/($(subst $(space),|,$(TIDY_FOLDERS)))/.*\.cpp$$'
 
 tidy: deps
 	test -f build/compile_commands.json || cmake --preset default
-	run-clang-tidy-14 -p build -j $(TIDY_JOBS) -quiet $(TIDY_FILES)
+	scripts/tidy build $(TIDY_JOBS) $(TIDY_FOLDERS)
 
 # The Debian package, from a Release build of its own in build-release/:
 # build-release/korlan_<version>_<arch>.deb.
