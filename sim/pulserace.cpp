@@ -1,0 +1,110 @@
+#include "pulserace.h"
+
+#include "pulsefront.h"
+#include "tradeoff.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <limits>
+#include <optional>
+#include <utility>
+
+namespace korlan {
+
+namespace {
+
+// The label search keeps to laps at least this share of the race's minimum average. A race mix
+// pays for a slow lap with quicker ones that cost more engine, so the laps it uses lie near the
+// race's average; slower laps come from the strategies' exact fronts all the same.
+constexpr double SlowestLapShare = 0.85;
+
+// The motor distance of the costliest lap of `plan`, the bound of the pulse fronts' label
+// search: a lap dearer than every lap of the strategies' race would have to buy back its cost
+// in the other laps' time.
+constexpr std::int64_t NoBound = std::numeric_limits<std::int64_t>::max();
+
+std::int64_t CostliestLap(const RacePlan& plan) {
+    if (!plan.feasible) {
+        return NoBound;
+    }
+    std::int64_t most = plan.firstLap.motorDistance;
+    for (const RaceLapGroup& group : plan.flyingLaps) {
+        most = std::max<std::int64_t>(most, group.lap.motorDistance);
+    }
+    return most + 1;
+}
+
+// The cells of the label search's passes, coarse to fine.
+constexpr std::array<LabelCells, 2> Passes{LabelCells{8.0, 0.4}, LabelCells{4.0, 0.2}};
+
+struct RaceFronts {
+    TradeOffFront first;
+    TradeOffFront flying;
+};
+
+// The race of the fronts; stopped, the best plan of the points found so far.
+RacePlan RaceOf(RaceFronts fronts, int lapLimit, const RaceRequest& request) {
+    const bool cancelled =
+        fronts.first.cancelled || (request.laps > 1 && fronts.flying.cancelled);
+    fronts.first.cancelled = false;
+    fronts.flying.cancelled = false;
+    RacePlan plan = PlanRace(fronts.first, fronts.flying, lapLimit, request);
+    plan.cancelled = cancelled;
+    return plan;
+}
+
+} // namespace
+
+RacePlan PlanPulseRace(const ModGlobal& track, int lapLimit, const RaceRequest& request,
+                       int mostPulses, const SearchControl& control) {
+    const bool flyingLaps = request.laps > 1;
+    // The strategies' fronts, then the pulse fronts of each pass: parts of equal weight.
+    const int parts = flyingLaps ? 6 : 3;
+    int done = 0;
+    const auto part = [&]() {
+        SearchControl partControl = control;
+        partControl.status = nullptr;
+        const double from = static_cast<double>(done) / parts;
+        if (control.progress || control.status) {
+            partControl.progress = [&control, from, parts](double fraction) {
+                control.Report(from + fraction / parts, std::nullopt);
+            };
+        }
+        ++done;
+        return partControl;
+    };
+    RaceFronts fronts;
+    fronts.first = ComputeFront(track, lapLimit, {1, request.minSpeedKmh, request.car}, part());
+    if (flyingLaps && !fronts.first.cancelled) {
+        fronts.flying = ComputeFront(track, lapLimit, {0, request.minSpeedKmh, request.car}, part());
+    }
+    RacePlan plan = RaceOf(fronts, lapLimit, request);
+
+    // A coarse pass first gives a race whose costliest lap bounds the finer pass. The
+    // strategies' race bounds the coarse pass only when its laps' plans are allowed.
+    bool bounded = mostPulses >= 2;
+    for (const LabelCells& cells : Passes) {
+        if (plan.cancelled) {
+            break;
+        }
+        PulseFrontRequest pulses{{1, request.minSpeedKmh, request.car},
+                                 mostPulses,
+                                 request.minAverageKmh * SlowestLapShare,
+                                 bounded ? CostliestLap(plan) : NoBound,
+                                 request.minAverageKmh,
+                                 cells};
+        RaceFronts next;
+        next.first = ComputePulseFront(track, lapLimit, fronts.first, pulses, part());
+        if (flyingLaps && !next.first.cancelled) {
+            pulses.lap.firstLapBox = 0;
+            next.flying = ComputePulseFront(track, lapLimit, fronts.flying, pulses, part());
+        }
+        fronts = std::move(next);
+        plan = RaceOf(fronts, lapLimit, request);
+        bounded = true;
+    }
+    return plan;
+}
+
+} // namespace korlan
