@@ -53,7 +53,7 @@ TradeOffFront ComputePulseFront(const ModGlobal& track, int lapLimit,
     std::map<int, Judged> best; // by lap time: the best plan of that time
     std::optional<std::int64_t> least;
     const auto offer = [&](const PulsePlan& plan) {
-        if (plan.pulses() < 1 || plan.pulses() > static_cast<std::size_t>(mostPulses)) {
+        if (plan.pulses() > static_cast<std::size_t>(mostPulses)) {
             return;
         }
         const std::optional<JudgedPlan> judged = JudgePulsePlan(judge, rules, plan);

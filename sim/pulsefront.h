@@ -22,7 +22,8 @@ struct PulseFrontRequest {
     LabelCells cells{4.0, 0.2}; // how finely the label search tells cars apart
 };
 
-// The pairs (lap time, motor distance) of pulse plans with at most `mostPulses` stretches that no
+// The pairs (lap time, motor distance) of pulse plans with at most `mostPulses` stretches (none: a
+// flying lap that needs no engine) that no
 // other found matches or beats in both, each with its plan (FrontPoint::plan; among equal pairs
 // the fewest pulses, then the highest average, then the smallest plan). Every plan is judged as
 // every search judges its answers (JudgePulsePlan, no minimum average). The points come from

@@ -1,10 +1,12 @@
 #include "pulserace.h"
 
+#include "parallelloop.h"
 #include "pulsefront.h"
 #include "tradeoff.h"
 
 #include <algorithm>
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <limits>
 #include <optional>
@@ -88,18 +90,26 @@ RacePlan PlanPulseRace(const ModGlobal& track, int lapLimit, const RaceRequest& 
         if (plan.cancelled) {
             break;
         }
-        PulseFrontRequest pulses{{1, request.minSpeedKmh, request.car},
-                                 mostPulses,
-                                 request.minAverageKmh * SlowestLapShare,
-                                 bounded ? CostliestLap(plan) : NoBound,
-                                 request.minAverageKmh,
-                                 cells};
+        const PulseFrontRequest pulses{{1, request.minSpeedKmh, request.car},
+                                       mostPulses,
+                                       request.minAverageKmh * SlowestLapShare,
+                                       bounded ? CostliestLap(plan) : NoBound,
+                                       request.minAverageKmh,
+                                       cells};
+        // The two kinds of lap side by side: each label search runs on one thread.
+        const std::array<SearchControl, 2> controls{part(), flyingLaps ? part() : control};
         RaceFronts next;
-        next.first = ComputePulseFront(track, lapLimit, fronts.first, pulses, part());
-        if (flyingLaps && !next.first.cancelled) {
-            pulses.lap.firstLapBox = 0;
-            next.flying = ComputePulseFront(track, lapLimit, fronts.flying, pulses, part());
-        }
+        ForEachIndex(flyingLaps ? 2 : 1, control.threads, [&](std::size_t lap, bool reports) {
+            SearchControl lapControl = controls.at(lap);
+            if (!reports) {
+                lapControl.progress = nullptr;
+            }
+            PulseFrontRequest lapRequest = pulses;
+            lapRequest.lap.firstLapBox = lap == 0 ? 1 : 0;
+            (lap == 0 ? next.first : next.flying) = ComputePulseFront(
+                track, lapLimit, lap == 0 ? fronts.first : fronts.flying, lapRequest, lapControl);
+            return true;
+        });
         fronts = std::move(next);
         plan = RaceOf(fronts, lapLimit, request);
         bounded = true;
