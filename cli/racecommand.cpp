@@ -119,7 +119,10 @@ int RunRaceCommand(const std::vector<std::string>& args, Streams streams) {
 
     SearchControl control;
     ProgressLine progress(streams.err, "race");
-    if (options.progress) {
+    // The pulse race tells the best race so far; the race of strategies only how far it is.
+    if (options.progress && options.pulses) {
+        control.status = [&progress](const SearchStatus& status) { progress.Report(status); };
+    } else if (options.progress) {
         control.progress = [&progress](double fraction) { progress.Report({fraction, {}}); };
     }
     // With pulse plans Ctrl+C stops the searches and keeps the best plan of the laps found.

@@ -64,13 +64,17 @@ RacePlan PlanPulseRace(const ModGlobal& track, int lapLimit, const RaceRequest& 
     // The strategies' fronts, then the pulse fronts of each pass: parts of equal weight.
     const int parts = flyingLaps ? 6 : 3;
     int done = 0;
+    std::optional<std::int64_t> best; // the motor distance of the best race so far
     const auto part = [&]() {
         SearchControl partControl = control;
         partControl.status = nullptr;
         const double from = static_cast<double>(done) / parts;
         if (control.progress || control.status) {
-            partControl.progress = [&control, from, parts](double fraction) {
-                control.Report(from + fraction / parts, std::nullopt);
+            // The end is told once the last race is planned.
+            partControl.progress = [&control, &best, from, parts](double fraction) {
+                if (const double at = from + fraction / parts; at < 1.0) {
+                    control.Report(at, best);
+                }
             };
         }
         ++done;
@@ -81,11 +85,25 @@ RacePlan PlanPulseRace(const ModGlobal& track, int lapLimit, const RaceRequest& 
     if (flyingLaps && !fronts.first.cancelled) {
         fronts.flying = ComputeFront(track, lapLimit, {0, request.minSpeedKmh, request.car}, part());
     }
+    if (fronts.first.cancelled || (flyingLaps && fronts.flying.cancelled)) {
+        TradeOffFront stopped;
+        stopped.cancelled = true;
+        return PlanRace(stopped, stopped, lapLimit, request); // no race of pulse plans yet
+    }
+    // The strategies' race, whose laps' plans have two pulses at most.
     RacePlan plan = RaceOf(fronts, lapLimit, request);
+    bool bounded = mostPulses >= 2;
+    const auto keep = [&best](const RacePlan& race) {
+        if (race.feasible) {
+            best = race.motorDistance;
+        }
+    };
+    if (bounded) {
+        keep(plan);
+    }
 
     // A coarse pass first gives a race whose costliest lap bounds the finer pass. The
     // strategies' race bounds the coarse pass only when its laps' plans are allowed.
-    bool bounded = mostPulses >= 2;
     for (const LabelCells& cells : Passes) {
         if (plan.cancelled) {
             break;
@@ -112,7 +130,11 @@ RacePlan PlanPulseRace(const ModGlobal& track, int lapLimit, const RaceRequest& 
         });
         fronts = std::move(next);
         plan = RaceOf(fronts, lapLimit, request);
+        keep(plan);
         bounded = true;
+    }
+    if (!plan.cancelled) {
+        control.Report(1.0, best);
     }
     return plan;
 }
