@@ -6,8 +6,8 @@
 #include "expected.h"
 #include "lapfigures.h"
 #include "modglobal.h"
-#include "pulseplan.h"
 #include "planfile.h"
+#include "pulseplan.h"
 #include "strategytext.h"
 #include "textbuffer.h"
 

@@ -57,11 +57,11 @@ Expected<RaceArgs> ParseRaceArgs(const std::vector<std::string>& args) {
                                    parsed.pulses = *value;
                                    return std::nullopt;
                                }};
-    const Expected<std::optional<std::string>> file = ScanCommandArgs(
-        "race", args,
-        {SpeedOption("race", "--min-average", parsed.minAverageKmh),
-         SpeedOption("race", "--min-speed", parsed.minSpeedKmh), laps, CarOption(parsed.car),
-         FlagOption("--progress", parsed.progress), pulses});
+    const Expected<std::optional<std::string>> file =
+        ScanCommandArgs("race", args,
+                        {SpeedOption("race", "--min-average", parsed.minAverageKmh),
+                         SpeedOption("race", "--min-speed", parsed.minSpeedKmh), laps,
+                         CarOption(parsed.car), FlagOption("--progress", parsed.progress), pulses});
     if (!file) {
         return file.error();
     }
@@ -123,7 +123,11 @@ int RunRaceCommand(const std::vector<std::string>& args, Streams streams) {
     if (options.progress && options.pulses) {
         control.status = [&progress](const SearchStatus& status) { progress.Report(status); };
     } else if (options.progress) {
-        control.progress = [&progress](double fraction) { progress.Report({fraction, {}}); };
+        control.progress = [&progress](double fraction) {
+            if (fraction < 1.0) { // the end comes with the plan
+                progress.Report({fraction, {}});
+            }
+        };
     }
     // With pulse plans Ctrl+C stops the searches and keeps the best plan of the laps found.
     std::optional<InterruptWatch> interrupt;
@@ -135,6 +139,10 @@ int RunRaceCommand(const std::vector<std::string>& args, Streams streams) {
     const RacePlan plan =
         pulses ? PlanPulseRace(*state, loaded.value().lapLimit, request, *options.pulses, control)
                : PlanRace(*state, loaded.value().lapLimit, request, control);
+
+    if (options.progress && !pulses && !plan.cancelled) {
+        progress.Report({1.0, plan.feasible ? std::optional(plan.motorDistance) : std::nullopt});
+    }
 
     JsonObject json(streams.out);
     json.key("feasible") << (plan.feasible ? "true" : "false");

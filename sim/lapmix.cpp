@@ -203,9 +203,8 @@ std::optional<LapMix> LapMixer::Within(int laps, std::int64_t timeBudget, const 
     if (!edge) {
         others.insert(others.end(), onEdge.begin(), onEdge.end());
     }
-    std::sort(others.begin(), others.end(), [this](std::size_t x, std::size_t y) {
-        return TiesBefore(front_[x], front_[y]);
-    });
+    std::sort(others.begin(), others.end(),
+              [this](std::size_t x, std::size_t y) { return TiesBefore(front_[x], front_[y]); });
 
     const std::int64_t fastest = front_.front().lapTime;
     std::vector<std::vector<State>> layers{{State{}}};

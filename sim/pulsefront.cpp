@@ -34,9 +34,8 @@ struct Judged {
 
 } // namespace
 
-TradeOffFront ComputePulseFront(const ModGlobal& track, int lapLimit,
-                                const TradeOffFront& seeds, const PulseFrontRequest& request,
-                                const SearchControl& control) {
+TradeOffFront ComputePulseFront(const ModGlobal& track, int lapLimit, const TradeOffFront& seeds,
+                                const PulseFrontRequest& request, const SearchControl& control) {
     TradeOffFront result;
     result.cancelled = seeds.cancelled;
     result.stepsSimulated = seeds.stepsSimulated;
@@ -44,8 +43,7 @@ TradeOffFront ComputePulseFront(const ModGlobal& track, int lapLimit,
         request.mostPulses < 1) {
         return result;
     }
-    const int mostPulses =
-        std::min(request.mostPulses, static_cast<int>(PulsePlan::MostPulses));
+    const int mostPulses = std::min(request.mostPulses, static_cast<int>(PulsePlan::MostPulses));
     const FrontRequest& lap = request.lap;
     const PlanRules rules = PlanRules::For(lap.firstLapBox, lap.car, lap.minSpeedKmh);
     const LapStepper judge(track, lap.firstLapBox, lapLimit, {0.0, lap.minSpeedKmh}, lap.car);
@@ -88,10 +86,12 @@ TradeOffFront ComputePulseFront(const ModGlobal& track, int lapLimit,
     const TailBounds bounds(stepper, SearchThreads(control.threads));
     bool cancelled = false;
     const std::vector<FinishedLap> laps = SearchLabelsPerStep(
-        stepper, rules, bounds, mostPulses, request.mostMotorDistance, request.cells, LapsPerStep, control.cancel, cancelled, result.stepsSimulated,
+        stepper, rules, bounds, mostPulses, request.mostMotorDistance, request.cells, LapsPerStep,
+        control.cancel, cancelled, result.stepsSimulated,
         [&](double fraction) { control.Report(fraction, least); });
     for (const FinishedLap& finished : laps) {
-        if (const std::optional<PulsePlan> plan = CheapestPlan(finished.lap, lapLimit, mostPulses)) {
+        if (const std::optional<PulsePlan> plan =
+                CheapestPlan(finished.lap, lapLimit, mostPulses)) {
             offer(*plan);
         }
     }
@@ -100,7 +100,8 @@ TradeOffFront ComputePulseFront(const ModGlobal& track, int lapLimit,
     // The front: by lap time, each point with less motor distance than every quicker one.
     auto state = std::make_unique<ModGlobal>(track);
     for (const auto& [lapTime, judged] : best) {
-        if (!result.points.empty() && judged.lap.motorDistance >= result.points.back().motorDistance) {
+        if (!result.points.empty() &&
+            judged.lap.motorDistance >= result.points.back().motorDistance) {
             continue;
         }
         SimulateLap(*state, judged.plan, lap.firstLapBox, lapLimit, lap.car);

@@ -47,8 +47,7 @@ struct RaceFronts {
 
 // The race of the fronts; stopped, the best plan of the points found so far.
 RacePlan RaceOf(RaceFronts fronts, int lapLimit, const RaceRequest& request) {
-    const bool cancelled =
-        fronts.first.cancelled || (request.laps > 1 && fronts.flying.cancelled);
+    const bool cancelled = fronts.first.cancelled || (request.laps > 1 && fronts.flying.cancelled);
     fronts.first.cancelled = false;
     fronts.flying.cancelled = false;
     RacePlan plan = PlanRace(fronts.first, fronts.flying, lapLimit, request);
@@ -83,7 +82,8 @@ RacePlan PlanPulseRace(const ModGlobal& track, int lapLimit, const RaceRequest& 
     RaceFronts fronts;
     fronts.first = ComputeFront(track, lapLimit, {1, request.minSpeedKmh, request.car}, part());
     if (flyingLaps && !fronts.first.cancelled) {
-        fronts.flying = ComputeFront(track, lapLimit, {0, request.minSpeedKmh, request.car}, part());
+        fronts.flying =
+            ComputeFront(track, lapLimit, {0, request.minSpeedKmh, request.car}, part());
     }
     if (fronts.first.cancelled || (flyingLaps && fronts.flying.cancelled)) {
         TradeOffFront stopped;

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "car.h"
-#include "pulseplan.h"
 #include "modglobal.h"
+#include "pulseplan.h"
 #include "racerules.h"
 #include "searchcontrol.h"
 #include "strategy.h"

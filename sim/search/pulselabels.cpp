@@ -64,8 +64,8 @@ public:
           cells_(cells) {}
 
     std::vector<FinishedLap> Run(std::size_t keep, bool perStep, const std::atomic<bool>* cancel,
-                                 bool& cancelled,
-                                 std::uint64_t& steps, const std::function<void(double)>& report) {
+                                 bool& cancelled, std::uint64_t& steps,
+                                 const std::function<void(double)>& report) {
         Label start;
         start.car = stepper_.Start();
         start.link = 0;
@@ -306,13 +306,11 @@ std::vector<FinishedLap> SearchLabels(const LapStepper& stepper, const PlanRules
     return sweep.Run(keep, false, cancel, cancelled, steps, report);
 }
 
-std::vector<FinishedLap> SearchLabelsPerStep(const LapStepper& stepper, const PlanRules& rules,
-                                             const TailBounds& bounds, int mostPulses,
-                                             std::int64_t bound, LabelCells cells,
-                                             std::size_t keepPerStep,
-                                             const std::atomic<bool>* cancel, bool& cancelled,
-                                             std::uint64_t& steps,
-                                             const std::function<void(double)>& report) {
+std::vector<FinishedLap>
+SearchLabelsPerStep(const LapStepper& stepper, const PlanRules& rules, const TailBounds& bounds,
+                    int mostPulses, std::int64_t bound, LabelCells cells, std::size_t keepPerStep,
+                    const std::atomic<bool>* cancel, bool& cancelled, std::uint64_t& steps,
+                    const std::function<void(double)>& report) {
     Sweep sweep(stepper, rules, bounds, mostPulses, bound, cells);
     return sweep.Run(keepPerStep, true, cancel, cancelled, steps, report);
 }

@@ -114,11 +114,10 @@ RaceRequest Race(int laps, double minAverageKmh, double minSpeedKmh = 15.0) {
 
 INSTANTIATE_TEST_SUITE_P(
     Circuits, PulseRace,
-    testing::Values(
-        RaceCase{"waves", [] { return Small(70.0, Waves); }, Race(4, 22.0)},
-        // no minimum speed: the slow laps of few pulses are allowed too
-        RaceCase{"ramp", [] { return Small(75.0, RampAndDrop); }, Race(3, 18.0, 0.0)},
-        RaceCase{"shipped", [] { return test::DefaultCircuit(); }, Race(6, 25.0)}),
+    testing::Values(RaceCase{"waves", [] { return Small(70.0, Waves); }, Race(4, 22.0)},
+                    // no minimum speed: the slow laps of few pulses are allowed too
+                    RaceCase{"ramp", [] { return Small(75.0, RampAndDrop); }, Race(3, 18.0, 0.0)},
+                    RaceCase{"shipped", [] { return test::DefaultCircuit(); }, Race(6, 25.0)}),
     [](const testing::TestParamInfo<RaceCase>& info) { return info.param.name; });
 
 // ---- The front of pulse plans ------------------------------------------------------------------
