@@ -11,6 +11,7 @@
 #include <limits>
 #include <optional>
 #include <utility>
+#include <vector>
 
 namespace korlan {
 
@@ -115,10 +116,13 @@ RacePlan PlanPulseRace(const ModGlobal& track, int lapLimit, const RaceRequest& 
                                        request.minAverageKmh,
                                        cells};
         // The two kinds of lap side by side: each label search runs on one thread.
-        const std::array<SearchControl, 2> controls{part(), flyingLaps ? part() : control};
+        std::vector<SearchControl> controls{part()};
+        if (flyingLaps) {
+            controls.push_back(part());
+        }
         RaceFronts next;
-        ForEachIndex(flyingLaps ? 2 : 1, control.threads, [&](std::size_t lap, bool reports) {
-            SearchControl lapControl = controls.at(lap);
+        ForEachIndex(controls.size(), control.threads, [&](std::size_t lap, bool reports) {
+            SearchControl lapControl = controls[lap];
             if (!reports) {
                 lapControl.progress = nullptr;
             }
