@@ -73,6 +73,9 @@ TradeOffFront ComputePulseFront(const ModGlobal& track, int lapLimit, const Trad
     exactControl.cancel = control.cancel;
     exactControl.threads = control.threads;
     for (const double average : {0.0, request.raceAverageKmh}) {
+        if (!request.exactPairs) {
+            break;
+        }
         const PulseResult exact =
             OptimisePulses(track, lapLimit, {lap.firstLapBox, average, lap.minSpeedKmh, lap.car},
                            std::min(mostPulses, 2), exactControl);

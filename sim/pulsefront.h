@@ -19,7 +19,10 @@ struct PulseFrontRequest {
     // The label search leaves out laps with this much motor distance or more.
     std::int64_t mostMotorDistance = std::numeric_limits<std::int64_t>::max();
     double raceAverageKmh = 0.0; // the race's minimum average: the exact search's second lap
-    LabelCells cells{4.0, 0.2};  // how finely the label search tells cars apart
+    LabelCells cells{4.0, 0.2};
+    // Whether to run the exact search of one or two pulses (a later pass has its laps among its
+    // seeds already).
+    bool exactPairs = true; // how finely the label search tells cars apart
 };
 
 // The pairs (lap time, motor distance) of pulse plans with at most `mostPulses` stretches (none: a

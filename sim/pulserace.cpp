@@ -105,7 +105,7 @@ RacePlan PlanPulseRace(const ModGlobal& track, int lapLimit, const RaceRequest& 
 
     // A coarse pass first gives a race whose costliest lap bounds the finer pass. The
     // strategies' race bounds the coarse pass only when its laps' plans are allowed.
-    for (const LabelCells& cells : Passes) {
+    for (std::size_t pass = 0; pass < Passes.size(); ++pass) {
         if (plan.cancelled) {
             break;
         }
@@ -114,7 +114,8 @@ RacePlan PlanPulseRace(const ModGlobal& track, int lapLimit, const RaceRequest& 
                                        request.minAverageKmh * SlowestLapShare,
                                        bounded ? CostliestLap(plan) : NoBound,
                                        request.minAverageKmh,
-                                       cells};
+                                       Passes.at(pass),
+                                       pass == 0};
         // The two kinds of lap side by side: each label search runs on one thread.
         std::vector<SearchControl> controls{part()};
         if (flyingLaps) {
