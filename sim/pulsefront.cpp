@@ -67,17 +67,14 @@ TradeOffFront ComputePulseFront(const ModGlobal& track, int lapLimit, const Trad
     for (const FrontPoint& point : seeds.points) {
         offer(point.plan.pulses() > 0 ? point.plan : PlanOf(point.strategy));
     }
-    // The least motor distance of one or two pulses, exact and quick: the slow end of the front,
-    // and the best lap at the race's average.
-    SearchControl exactControl;
-    exactControl.cancel = control.cancel;
-    exactControl.threads = control.threads;
-    for (const double average : {0.0, request.raceAverageKmh}) {
-        if (!request.exactPairs) {
-            break;
-        }
+    // The least motor distance of one or two pulses, exact and quick: the slow end of the front.
+    // (At a binding minimum average the exact search can take long; the label search covers it.)
+    if (request.exactPairs) {
+        SearchControl exactControl;
+        exactControl.cancel = control.cancel;
+        exactControl.threads = control.threads;
         const PulseResult exact =
-            OptimisePulses(track, lapLimit, {lap.firstLapBox, average, lap.minSpeedKmh, lap.car},
+            OptimisePulses(track, lapLimit, {lap.firstLapBox, 0.0, lap.minSpeedKmh, lap.car},
                            std::min(mostPulses, 2), exactControl);
         if (exact.feasible) {
             offer(exact.plan);

@@ -113,7 +113,6 @@ RacePlan PlanPulseRace(const ModGlobal& track, int lapLimit, const RaceRequest& 
                                        mostPulses,
                                        request.minAverageKmh * SlowestLapShare,
                                        bounded ? CostliestLap(plan) : NoBound,
-                                       request.minAverageKmh,
                                        Passes.at(pass),
                                        pass == 0};
         // The two kinds of lap side by side: each label search runs on one thread.
