@@ -284,6 +284,7 @@ INSTANTIATE_TEST_SUITE_P(
     Options, PulseRaceAnswers,
     ::testing::Values(
         PulseRaceCase{{"--pulses", "2"}, {6, 25.0, 15.0, Car{}}, 2},
+        PulseRaceCase{{"--laps", "1", "--pulses", "auto"}, {1, 25.0, 15.0, Car{}}, 8},
         PulseRaceCase{
             {"--pulses", "1", "--laps", "3", "--min-average", "29"}, {3, 29.0, 15.0, Car{}}, 1},
         PulseRaceCase{{"--pulses", "auto", "--min-average", "0", "--min-speed", "0"},

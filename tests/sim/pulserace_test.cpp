@@ -10,12 +10,14 @@
 #include "pulseplan.h"
 #include "pulserace.h"
 #include "raceplan.h"
+#include "searchcontrol.h"
 #include "shippedcircuit.h"
 #include "smallcircuits.h"
 #include "tradeoff.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
 #include <cstdint>
 #include <functional>
@@ -119,6 +121,48 @@ INSTANTIATE_TEST_SUITE_P(
                     RaceCase{"ramp", [] { return Small(75.0, RampAndDrop); }, Race(3, 18.0, 0.0)},
                     RaceCase{"shipped", [] { return test::DefaultCircuit(); }, Race(6, 25.0)}),
     [](const testing::TestParamInfo<RaceCase>& info) { return info.param.name; });
+
+// Stopped at any point, the race is one of pulse plans found so far (never the strategies'
+// plans) that drives as planned, or none, and it says that it was stopped; a stop that comes too
+// late to stop anything leaves the whole answer.
+TEST(PulseRaceStopped, GivesTheBestPlanOfTheLapsFoundSoFar) {
+    const std::unique_ptr<ModGlobal> track = Small(70.0, Waves);
+    const int limit = test::SliderMaximum(*track);
+    const RaceRequest request = Race(4, 22.0);
+    const RacePlan whole = PlanPulseRace(*track, limit, request, 4);
+    int stopped = 0;
+    int stoppedWithPlan = 0;
+    for (const double stopAt : {0.0, 0.2, 0.4, 0.6, 0.9}) {
+        SCOPED_TRACE(testing::Message() << "stopped at " << stopAt);
+        std::atomic<bool> stop{false};
+        SearchControl control;
+        control.cancel = &stop;
+        control.threads = 1;
+        control.progress = [&stop, stopAt](double fraction) {
+            if (fraction >= stopAt) {
+                stop = true;
+            }
+        };
+        const RacePlan plan = PlanPulseRace(*track, limit, request, 4, control);
+        stopped += plan.cancelled ? 1 : 0;
+        if (!plan.cancelled) {
+            EXPECT_EQ(plan.firstLap, whole.firstLap);
+            EXPECT_EQ(plan.flyingLaps, whole.flyingLaps);
+            continue;
+        }
+        if (!plan.feasible) {
+            continue;
+        }
+        ++stoppedWithPlan;
+        EXPECT_LE(static_cast<double>(plan.raceTime), plan.timeLimit);
+        ExpectLapDrivesAsPlanned(*track, limit, request, 1, plan.firstLap, 4);
+        for (const RaceLapGroup& group : plan.flyingLaps) {
+            ExpectLapDrivesAsPlanned(*track, limit, request, 0, group.lap, 4);
+        }
+    }
+    EXPECT_GE(stopped, 3);
+    EXPECT_GE(stoppedWithPlan, 1);
+}
 
 // ---- The front of pulse plans ------------------------------------------------------------------
 
