@@ -112,7 +112,8 @@ exit status: 0 done, 1 no lap finishes, 2 a bad argument or file
 )";
 
 constexpr const char* RaceHelp =
-    R"(usage: korlan-lap race FILE [--laps N] [--min-average KMH] [--min-speed KMH] [--car FILE]
+    R"(usage: korlan-lap race FILE [--laps N] [--min-average KMH] [--min-speed KMH]
+                      [--pulses K|auto] [--progress] [--car FILE]
 
 Plans a race of N laps that must average at least the minimum average: lap 1 from a
 standing start, the others flying, each flying lap with its own strategy if that saves
@@ -122,6 +123,13 @@ strategy: count, strategy, lap_time, motor_distance, fuel), race_time, race_aver
 motor_distance (all laps), fuel (the race's total: the laps' fuel figures added up) and
 fuel_per_km (that total per km of the race).
 
+With --pulses, plans the race with pulse plans instead: each lap up to K engine-on
+stretches [start, end) in whole metres, under the same limits and rules as optimise
+--pulses. Each lap shows "pulses": [[s, e], ...] in place of "strategy", and "pulses_most"
+gives K. With two pulses or more the plan never uses more engine than the race of
+strategies; it is the best the searches find, not proven the least. A flying lap that needs
+no engine gets "pulses": [].
+
 FILE is a circuit file or a plan file (.korlan): a plan gives its circuit, car and race
 settings (laps, minimum average, minimum speed), each unless an option says otherwise.
 
@@ -129,11 +137,17 @@ options:
   --laps N            the number of laps (default 6, at most 1000)
   --min-average KMH   the race's minimum average speed (default 25; 0 = no time limit)
   --min-speed KMH     the minimum speed once reached (default 15; 0 = none)
+  --pulses K|auto     pulse plans of at most K stretches, 1 to 8; auto: at most 8, the
+                      fewest pulses among equal answers
+  --progress          progress lines (fraction done, best race so far) on standard error
   --car FILE          drive the car of a car file (JSON) instead of the default car
   --                  ends the options
   -h, --help          show this text
 
-exit status: 0 a plan found, 1 no plan meets the limits, 2 a bad argument or file
+With --pulses, Ctrl+C stops the searches and prints the best plan of the laps found so far.
+
+exit status: 0 a plan found, 1 no plan meets the limits, 2 a bad argument or file,
+3 interrupted
 )";
 
 constexpr const char* ImportHelp =

@@ -39,11 +39,13 @@ commands:
                                         the least engine-on distance for each lap time:
                                         every lap that no other beats in both (minimum
                                         speed as in optimise; exit 1 when no lap finishes)
-  race FILE [--laps N] [--min-average KMH] [--min-speed KMH]
+  race FILE [--laps N] [--min-average KMH] [--min-speed KMH] [--pulses K|auto]
                                         the first-lap and flying-lap strategies that drive
                                         N laps (default 6) within the time the minimum
                                         average allows (default 25 km/h) on the least
-                                        engine-on distance (exit 1 when none can)
+                                        engine-on distance (exit 1 when none can);
+                                        --pulses K plans pulse plans of up to K stretches
+                                        instead, Ctrl+C then giving the best so far (exit 3)
   import TRACK -o OUT.CIR [--reverse] [--start-at METRES] [--smooth METRES] [--force]
                                         a circuit file from a GeoJSON, GPX or CSV track,
                                         taken as a closed loop; heights averaged over

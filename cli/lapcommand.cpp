@@ -75,6 +75,15 @@ std::string StrategyArray(const Strategy& strategy) {
            ']';
 }
 
+std::string PulsesArray(const PulsePlan& plan) {
+    std::string text = "[";
+    for (const PulseStretch& stretch : plan.stretches) {
+        text += (text.size() > 1 ? ", [" : "[") + std::to_string(stretch.start) + ", " +
+                std::to_string(stretch.end) + ']';
+    }
+    return text + ']';
+}
+
 LapFigureTexts FigureTexts(ModGlobal& state, const Strategy& strategy, const Car& car) {
     const LapFigureValues figures = LapFigures(state, car);
     return {static_cast<std::int32_t>(state.MotorDistance),

@@ -7,6 +7,7 @@
 #include "lapfigures.h"
 #include "modglobal.h"
 #include "planfile.h"
+#include "pulseplan.h"
 #include "strategytext.h"
 #include "textbuffer.h"
 
@@ -41,6 +42,9 @@ Expected<LapAndCar> LoadLapAndCar(const std::string& file,
 
 // "[D1, A2, D2]": a strategy as the lap commands write it.
 std::string StrategyArray(const Strategy& strategy);
+
+// "[[s1, e1], [s2, e2], ...]": a pulse plan's stretches as the lap commands write them.
+std::string PulsesArray(const PulsePlan& plan);
 
 // The figures of the lap just run on `state` under `strategy` by `car` and the captions the
 // window's labels would show, in the order a lap's line lists them. Stores MotorTime in `state`.

@@ -40,15 +40,9 @@ struct OptimiseArgs {
     std::optional<int> pulses;
 };
 
-// "--pulses K|auto": K a whole number from 1 to the most stretches a plan has.
+// "--pulses K|auto".
 std::optional<Error> TakePulses(const std::string& text, std::optional<int>& into) {
-    constexpr int Most = AutomaticPulses;
-    if (text == "auto") {
-        into = Most;
-        return std::nullopt;
-    }
-    const Expected<int> value =
-        WholeValue("optimise", "--pulses", text, 1, Most, "\"auto\" or a whole number of pulses");
+    const Expected<int> value = PulsesValue("optimise", text);
     if (!value) {
         return value.error();
     }
@@ -90,12 +84,7 @@ int WritePulseAnswer(Streams streams, ModGlobal& state, int lapLimit, const Car&
     if (best.feasible) {
         const LapRun run = SimulateLap(state, best.plan, request.firstLapBox, lapLimit, car);
         const LapFigureValues figures = LapFigures(state, car);
-        {
-            JsonArray stretches(json.key("pulses"));
-            for (const PulseStretch& stretch : best.plan.stretches) {
-                stretches.item() << '[' << stretch.start << ", " << stretch.end << ']';
-            }
-        }
+        json.key("pulses") << PulsesArray(best.plan);
         json.key("motor_distance") << state.MotorDistance;
         json.key("average_speed_kmh") << JsonNumber(figures.averageSpeedKmh);
         json.key("motor_time") << JsonNumber(figures.motorTime);

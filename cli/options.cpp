@@ -1,6 +1,7 @@
 #include "options.h"
 
 #include "carfile.h"
+#include "pulsegap.h"
 #include "usertext.h"
 
 #include <charconv>
@@ -36,6 +37,14 @@ Expected<int> WholeValue(std::string_view command, const std::string& option,
                      QuotedText(text)};
     }
     return value;
+}
+
+Expected<int> PulsesValue(std::string_view command, const std::string& text) {
+    if (text == "auto") {
+        return AutomaticPulses;
+    }
+    return WholeValue(command, "--pulses", text, 1, AutomaticPulses,
+                      "\"auto\" or a whole number of pulses");
 }
 
 Expected<Car> LoadCar(const std::optional<std::string>& file) {

@@ -19,6 +19,10 @@ Expected<double> SpeedValue(std::string_view command, const std::string& option,
 Expected<int> WholeValue(std::string_view command, const std::string& option,
                          const std::string& text, int least, int most, std::string_view what);
 
+// "--pulses K|auto": the most engine-on stretches of a pulse plan, K a whole number from 1 to
+// the most a plan has; `auto` is that most.
+Expected<int> PulsesValue(std::string_view command, const std::string& text);
+
 // The car of --car FILE, or the default car without one.
 Expected<Car> LoadCar(const std::optional<std::string>& file);
 

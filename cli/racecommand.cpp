@@ -1,10 +1,13 @@
 #include "argscan.h"
 #include "commands.h"
+#include "interruptwatch.h"
 #include "json.h"
 #include "lapcommand.h"
 #include "options.h"
+#include "progressline.h"
 
 #include "modglobal.h"
+#include "pulserace.h"
 #include "raceplan.h"
 #include "racerules.h"
 #include "usertext.h"
@@ -29,6 +32,8 @@ struct RaceArgs {
     std::optional<double> minAverageKmh;
     std::optional<double> minSpeedKmh;
     std::optional<std::string> car;
+    bool progress = false;     // progress lines on the error stream
+    std::optional<int> pulses; // --pulses: pulse plans of at most this many stretches
 };
 
 Expected<RaceArgs> ParseRaceArgs(const std::vector<std::string>& args) {
@@ -43,10 +48,20 @@ Expected<RaceArgs> ParseRaceArgs(const std::vector<std::string>& args) {
             parsed.laps = *value;
             return std::nullopt;
         }};
-    const Expected<std::optional<std::string>> file = ScanCommandArgs(
-        "race", args,
-        {SpeedOption("race", "--min-average", parsed.minAverageKmh),
-         SpeedOption("race", "--min-speed", parsed.minSpeedKmh), laps, CarOption(parsed.car)});
+    const CommandOption pulses{"--pulses", "\"auto\" or a number of pulses",
+                               [&parsed](const std::string& text) -> std::optional<Error> {
+                                   const Expected<int> value = PulsesValue("race", text);
+                                   if (!value) {
+                                       return value.error();
+                                   }
+                                   parsed.pulses = *value;
+                                   return std::nullopt;
+                               }};
+    const Expected<std::optional<std::string>> file =
+        ScanCommandArgs("race", args,
+                        {SpeedOption("race", "--min-average", parsed.minAverageKmh),
+                         SpeedOption("race", "--min-speed", parsed.minSpeedKmh), laps,
+                         CarOption(parsed.car), FlagOption("--progress", parsed.progress), pulses});
     if (!file) {
         return file.error();
     }
@@ -57,25 +72,30 @@ Expected<RaceArgs> ParseRaceArgs(const std::vector<std::string>& args) {
     return parsed;
 }
 
-void WriteLapFields(JsonObject& json, const RaceLap& lap) {
-    json.key("strategy") << StrategyArray(lap.strategy);
+// A lap of a race planned with pulse plans shows its plan instead of a strategy.
+void WriteLapFields(JsonObject& json, const RaceLap& lap, bool pulses) {
+    if (pulses) {
+        json.key("pulses") << PulsesArray(lap.pulses);
+    } else {
+        json.key("strategy") << StrategyArray(lap.strategy);
+    }
     json.key("lap_time") << lap.lapTime;
     json.key("motor_distance") << lap.motorDistance;
     json.key("fuel") << JsonNumber(lap.fuel);
 }
 
-void WriteLap(std::ostream& out, const RaceLap& lap) {
+void WriteLap(std::ostream& out, const RaceLap& lap, bool pulses) {
     JsonObject json(out, JsonObject::Ends::Value);
-    WriteLapFields(json, lap);
+    WriteLapFields(json, lap, pulses);
 }
 
 // The flying laps as a list of groups, each with its count of laps.
-void WriteGroups(std::ostream& out, const std::vector<RaceLapGroup>& groups) {
+void WriteGroups(std::ostream& out, const std::vector<RaceLapGroup>& groups, bool pulses) {
     JsonArray list(out);
     for (const RaceLapGroup& group : groups) {
         JsonObject json(list.item(), JsonObject::Ends::Value);
         json.key("count") << group.count;
-        WriteLapFields(json, group.lap);
+        WriteLapFields(json, group.lap, pulses);
     }
 }
 
@@ -93,27 +113,62 @@ int RunRaceCommand(const std::vector<std::string>& args, Streams streams) {
         return Fail(streams, loaded.error().message);
     }
     const RaceSettings& race = loaded.value().race;
-    const RacePlan plan = PlanRace(
-        *state, loaded.value().lapLimit,
-        {options.laps.value_or(race.laps), options.minAverageKmh.value_or(race.minAverageKmh),
-         options.minSpeedKmh.value_or(race.minSpeedKmh), loaded.value().car});
+    const RaceRequest request{options.laps.value_or(race.laps),
+                              options.minAverageKmh.value_or(race.minAverageKmh),
+                              options.minSpeedKmh.value_or(race.minSpeedKmh), loaded.value().car};
+
+    SearchControl control;
+    ProgressLine progress(streams.err, "race");
+    // The pulse race tells the best race so far; the race of strategies only how far it is.
+    if (options.progress && options.pulses) {
+        control.status = [&progress](const SearchStatus& status) { progress.Report(status); };
+    } else if (options.progress) {
+        control.progress = [&progress](double fraction) {
+            if (fraction < 1.0) { // the end comes with the plan
+                progress.Report({fraction, {}});
+            }
+        };
+    }
+    // With pulse plans Ctrl+C stops the searches and keeps the best plan of the laps found.
+    std::optional<InterruptWatch> interrupt;
+    if (options.pulses) {
+        interrupt.emplace();
+        control.cancel = &InterruptWatch::flag();
+    }
+    const bool pulses = options.pulses.has_value();
+    const RacePlan plan =
+        pulses ? PlanPulseRace(*state, loaded.value().lapLimit, request, *options.pulses, control)
+               : PlanRace(*state, loaded.value().lapLimit, request, control);
+
+    if (options.progress && !pulses && !plan.cancelled) {
+        progress.Report({1.0, plan.feasible ? std::optional(plan.motorDistance) : std::nullopt});
+    }
 
     JsonObject json(streams.out);
     json.key("feasible") << (plan.feasible ? "true" : "false");
     json.key("laps") << plan.laps;
+    if (pulses) {
+        json.key("pulses_most") << *options.pulses;
+    }
     json.key("race_distance") << JsonNumber(plan.raceDistance);
     json.key("time_limit") << JsonNumber(plan.timeLimit); // null: no minimum average
-    if (!plan.feasible) {
-        return ExitNothingFeasible;
+    if (plan.feasible) {
+        WriteLap(json.key("first_lap"), plan.firstLap, pulses);
+        WriteGroups(json.key("flying_laps"), plan.flyingLaps, pulses);
+        json.key("race_time") << plan.raceTime;
+        json.key("race_average_kmh") << JsonNumber(plan.raceAverageKmh);
+        json.key("motor_distance") << plan.motorDistance;
+        json.key("fuel") << JsonNumber(plan.fuel);
+        json.key("fuel_per_km") << JsonNumber(plan.fuelPerKm);
     }
-    WriteLap(json.key("first_lap"), plan.firstLap);
-    WriteGroups(json.key("flying_laps"), plan.flyingLaps);
-    json.key("race_time") << plan.raceTime;
-    json.key("race_average_kmh") << JsonNumber(plan.raceAverageKmh);
-    json.key("motor_distance") << plan.motorDistance;
-    json.key("fuel") << JsonNumber(plan.fuel);
-    json.key("fuel_per_km") << JsonNumber(plan.fuelPerKm);
-    return ExitOk;
+    if (plan.cancelled) {
+        streams.err << "korlan-lap: race interrupted: "
+                    << (plan.feasible ? "the best plan of the laps found so far"
+                                      : "no plan found so far")
+                    << '\n';
+        return ExitInterrupted;
+    }
+    return plan.feasible ? ExitOk : ExitNothingFeasible;
 }
 
 } // namespace korlan::cli

@@ -12,7 +12,7 @@ namespace korlan {
 namespace {
 
 struct ByStrategy {
-    Strategy strategy;
+    const FrontPoint* point = nullptr;
     int count = 0;
 };
 
@@ -20,10 +20,11 @@ std::vector<ByStrategy> SortedByStrategy(const std::vector<LapGroup>& groups) {
     std::vector<ByStrategy> sorted;
     sorted.reserve(groups.size());
     for (const LapGroup& group : groups) {
-        sorted.push_back({group.point.strategy, group.count});
+        sorted.push_back({&group.point, group.count});
     }
-    std::sort(sorted.begin(), sorted.end(),
-              [](const ByStrategy& a, const ByStrategy& b) { return a.strategy < b.strategy; });
+    std::sort(sorted.begin(), sorted.end(), [](const ByStrategy& a, const ByStrategy& b) {
+        return TiesBefore(*a.point, *b.point);
+    });
     return sorted;
 }
 
@@ -51,8 +52,9 @@ bool SmallerStrategies(const std::vector<LapGroup>& a, const std::vector<LapGrou
     const std::vector<ByStrategy> left = SortedByStrategy(a);
     const std::vector<ByStrategy> right = SortedByStrategy(b);
     for (std::size_t i = 0; i < left.size() && i < right.size(); ++i) {
-        if (left[i].strategy != right[i].strategy) {
-            return left[i].strategy < right[i].strategy;
+        if (TiesBefore(*left[i].point, *right[i].point) ||
+            TiesBefore(*right[i].point, *left[i].point)) {
+            return TiesBefore(*left[i].point, *right[i].point);
         }
         if (left[i].count != right[i].count) {
             return left[i].count > right[i].count;
@@ -77,8 +79,10 @@ struct LapMixer::Segment {
 
 LapMixer::LapMixer(std::vector<FrontPoint> points) {
     std::sort(points.begin(), points.end(), [](const FrontPoint& a, const FrontPoint& b) {
-        return std::tie(a.lapTime, a.motorDistance, a.strategy) <
-               std::tie(b.lapTime, b.motorDistance, b.strategy);
+        if (std::tie(a.lapTime, a.motorDistance) != std::tie(b.lapTime, b.motorDistance)) {
+            return std::tie(a.lapTime, a.motorDistance) < std::tie(b.lapTime, b.motorDistance);
+        }
+        return TiesBefore(a, b);
     });
     for (const FrontPoint& point : points) {
         if (front_.empty() || point.motorDistance < front_.back().motorDistance) {
@@ -199,9 +203,8 @@ std::optional<LapMix> LapMixer::Within(int laps, std::int64_t timeBudget, const 
     if (!edge) {
         others.insert(others.end(), onEdge.begin(), onEdge.end());
     }
-    std::sort(others.begin(), others.end(), [this](std::size_t x, std::size_t y) {
-        return front_[x].strategy < front_[y].strategy;
-    });
+    std::sort(others.begin(), others.end(),
+              [this](std::size_t x, std::size_t y) { return TiesBefore(front_[x], front_[y]); });
 
     const std::int64_t fastest = front_.front().lapTime;
     std::vector<std::vector<State>> layers{{State{}}};

@@ -24,8 +24,8 @@ struct LapMix {
 };
 
 // The order of equally good mixes once motor distance, time and the number of groups tie: the
-// laps' strategies listed smallest first, compared as lists (so more laps of a smaller strategy
-// come first). True when `a` goes before `b`.
+// laps' strategies (or pulse plans) listed smallest first as TiesBefore orders them, compared as
+// lists (so more laps of a smaller strategy come first). True when `a` goes before `b`.
 bool SmallerStrategies(const std::vector<LapGroup>& a, const std::vector<LapGroup>& b);
 
 // Picks laps from one front for a whole race. The best mix of N laps within a time budget has the

@@ -16,7 +16,7 @@ namespace korlan {
 namespace {
 
 RaceLap LapOf(const FrontPoint& point) {
-    return {point.strategy, point.lapTime, point.motorDistance, point.fuel};
+    return {point.strategy, point.lapTime, point.motorDistance, point.fuel, point.plan};
 }
 
 // The race's time limit in seconds; none when there is no minimum average.
@@ -55,8 +55,8 @@ struct Choice {
         if (rank(*this) != rank(other)) {
             return rank(*this) < rank(other);
         }
-        if (first->strategy != other.first->strategy) {
-            return first->strategy < other.first->strategy;
+        if (TiesBefore(*first, *other.first) || TiesBefore(*other.first, *first)) {
+            return TiesBefore(*first, *other.first);
         }
         return SmallerStrategies(flying.groups, other.flying.groups);
     }

@@ -2,6 +2,7 @@
 
 #include "car.h"
 #include "modglobal.h"
+#include "pulseplan.h"
 #include "racerules.h"
 #include "searchcontrol.h"
 #include "strategy.h"
@@ -26,6 +27,9 @@ struct RaceLap {
     int lapTime = 0; // seconds: steps - 1
     std::int32_t motorDistance = 0;
     double fuel = 0.0;
+    // A race planned with pulse plans: the lap's plan (the strategy stays zero). Initialised so
+    // that a brace list of the fields above is still complete.
+    PulsePlan pulses = {};
     friend bool operator==(const RaceLap&, const RaceLap&) = default;
 };
 
@@ -56,7 +60,8 @@ struct RacePlan {
 // two fronts (first lap and flying lap, computed with the request's minimum speed and car); each
 // flying lap may use its own point of the flying front. Ties: the shorter race time, then fewer
 // flying strategies, then the smaller first-lap strategy, then the smaller flying strategies (as
-// SmallerStrategies orders them).
+// SmallerStrategies orders them). Fronts of pulse plans (FrontPoint::plan) give a race of pulse
+// plans, ties going to fewer pulses, then smaller plans (TiesBefore).
 RacePlan PlanRace(const TradeOffFront& firstLap, const TradeOffFront& flyingLap, int lapLimit,
                   const RaceRequest& request);
 

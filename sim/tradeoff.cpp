@@ -37,6 +37,16 @@ FrontPoint PointOf(const FrontCandidate& candidate, const ModGlobal& track, int 
 
 } // namespace
 
+bool TiesBefore(const FrontPoint& a, const FrontPoint& b) {
+    if (a.plan.pulses() != b.plan.pulses()) {
+        return a.plan.pulses() < b.plan.pulses();
+    }
+    if (a.plan.stretches != b.plan.stretches) {
+        return a.plan.stretches < b.plan.stretches;
+    }
+    return a.strategy < b.strategy;
+}
+
 TradeOffFront ComputeFront(const ModGlobal& track, int lapLimit, const FrontRequest& request,
                            const SearchControl& control) {
     TradeOffFront result;

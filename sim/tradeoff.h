@@ -2,6 +2,7 @@
 
 #include "car.h"
 #include "modglobal.h"
+#include "pulseplan.h"
 #include "racerules.h"
 #include "searchcontrol.h"
 #include "strategy.h"
@@ -26,8 +27,15 @@ struct FrontPoint {
     Strategy strategy;            // among equal pairs the highest average, then the smallest
     double averageSpeedKmh = 0.0; // AverageSpeed * 3.6 of its lap
     double fuel = 0.0;            // the fuel figure of its lap
+    // A point of a pulse front: the plan that shows it (the strategy then stays zero).
+    // Initialised so that a brace list of the fields above is still complete.
+    PulsePlan plan = {};
     friend bool operator==(const FrontPoint&, const FrontPoint&) = default;
 };
+
+// The order of points that tie in lap time and motor distance: fewer pulses, then the smaller
+// plan, then the smaller strategy. True when `a` goes before `b`.
+[[nodiscard]] bool TiesBefore(const FrontPoint& a, const FrontPoint& b);
 
 struct TradeOffFront {
     bool cancelled = false;           // stopped by the control: not proven complete

@@ -63,8 +63,9 @@ public:
         : stepper_(stepper), rules_(rules), bounds_(bounds), mostPulses_(mostPulses), bound_(bound),
           cells_(cells) {}
 
-    std::vector<FinishedLap> Run(std::size_t keep, const std::atomic<bool>* cancel, bool& cancelled,
-                                 std::uint64_t& steps, const std::function<void(double)>& report) {
+    std::vector<FinishedLap> Run(std::size_t keep, bool perStep, const std::atomic<bool>* cancel,
+                                 bool& cancelled, std::uint64_t& steps,
+                                 const std::function<void(double)>& report) {
         Label start;
         start.car = stepper_.Start();
         start.link = 0;
@@ -93,13 +94,29 @@ public:
             }
         }
         steps += steps_;
-        std::sort(finished_.begin(), finished_.end(),
-                  [](const Ending& a, const Ending& b) { return a.cost < b.cost; });
+        if (perStep) { // by finishing step, each step's least first
+            std::stable_sort(finished_.begin(), finished_.end(),
+                             [](const Ending& a, const Ending& b) {
+                                 return a.step != b.step ? a.step < b.step : a.cost < b.cost;
+                             });
+        } else {
+            std::sort(finished_.begin(), finished_.end(),
+                      [](const Ending& a, const Ending& b) { return a.cost < b.cost; });
+        }
         std::vector<FinishedLap> laps;
-        for (const Ending& ending : finished_) {
-            if (laps.size() >= keep) {
-                break;
+        std::size_t taken = 0;
+        for (std::size_t i = 0; i < finished_.size(); ++i) {
+            const Ending& ending = finished_[i];
+            if (perStep && i > 0 && finished_[i - 1].step != ending.step) {
+                taken = 0;
             }
+            if (taken >= keep) {
+                if (!perStep) {
+                    break;
+                }
+                continue;
+            }
+            ++taken;
             laps.push_back({ending.cost, Replay(ending)});
         }
         return laps;
@@ -286,7 +303,16 @@ std::vector<FinishedLap> SearchLabels(const LapStepper& stepper, const PlanRules
                                       std::uint64_t& steps,
                                       const std::function<void(double)>& report) {
     Sweep sweep(stepper, rules, bounds, mostPulses, bound, cells);
-    return sweep.Run(keep, cancel, cancelled, steps, report);
+    return sweep.Run(keep, false, cancel, cancelled, steps, report);
+}
+
+std::vector<FinishedLap>
+SearchLabelsPerStep(const LapStepper& stepper, const PlanRules& rules, const TailBounds& bounds,
+                    int mostPulses, std::int64_t bound, LabelCells cells, std::size_t keepPerStep,
+                    const std::atomic<bool>* cancel, bool& cancelled, std::uint64_t& steps,
+                    const std::function<void(double)>& report) {
+    Sweep sweep(stepper, rules, bounds, mostPulses, bound, cells);
+    return sweep.Run(keepPerStep, true, cancel, cancelled, steps, report);
 }
 
 } // namespace korlan

@@ -41,4 +41,13 @@ std::vector<FinishedLap> SearchLabels(const LapStepper& stepper, const PlanRules
                                       std::uint64_t& steps,
                                       const std::function<void(double)>& report);
 
+// The same search, giving for each step on which laps finish the `keepPerStep` finished there of
+// least motor distance: the quick side of a front of lap time against motor distance. By
+// finishing step, each step's least first.
+std::vector<FinishedLap>
+SearchLabelsPerStep(const LapStepper& stepper, const PlanRules& rules, const TailBounds& bounds,
+                    int mostPulses, std::int64_t bound, LabelCells cells, std::size_t keepPerStep,
+                    const std::atomic<bool>* cancel, bool& cancelled, std::uint64_t& steps,
+                    const std::function<void(double)>& report);
+
 } // namespace korlan

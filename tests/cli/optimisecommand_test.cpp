@@ -6,6 +6,7 @@
 #include "pulseplan.h"
 #include "tracktables.h"
 
+#include "busylap.h"
 #include "hillscircuit.h"
 #include "outputfields.h"
 #include "runtool.h"
@@ -276,24 +277,11 @@ TEST_F(OptimiseCommand, ProgressLinesOnTheErrorStream) {
     EXPECT_EQ(Field(outcome.out, "proven"), "true");
 }
 
-// A lap of about 32.7 km that keeps the search busy for seconds: waves of 3 %, and one
-// stretch of 20 %, too steep for the bounds on bursts of the engine.
-void WriteBusyLap(const fs::path& file) {
-    std::ofstream out(file);
-    const double spacing = 32700.0 / (PointCount - 1);
-    for (int k = 0; k < PointCount; ++k) {
-        const double x = k * spacing;
-        const double height = 200.0 + 60.0 * std::sin(x / 2000.0) + (k > 50 ? 0.2 * spacing : 0.0);
-        out << std::setw(10) << std::lround(x) << std::setw(10) << 0 << std::setw(10)
-            << std::lround(height * 10.0) << "\r\n";
-    }
-}
-
 // Ctrl+C (SIGINT) stops the search cleanly: the line still comes, with the best strategy found
 // so far (if any) marked unproven, and the status is 3.
 TEST_F(OptimiseCommand, CtrlCStopsTheSearchWithTheBestSoFarUnproven) {
     const fs::path lap = circuit().parent_path() / "busy.cir";
-    WriteBusyLap(lap);
+    test::WriteBusyLap(lap);
     test::RunningTool tool({"optimise", lap.string(), "--min-average", "25"});
     ASSERT_TRUE(tool.started());
     ASSERT_TRUE(tool.WaitUntilCatching(SIGINT, std::chrono::seconds(60)));
@@ -315,7 +303,7 @@ TEST_F(OptimiseCommand, CtrlCStopsTheSearchWithTheBestSoFarUnproven) {
 // Ctrl+C stops a pulse search the same way: the best plan so far, unproven, status 3.
 TEST_F(OptimiseCommand, CtrlCStopsThePulseSearchWithTheBestSoFarUnproven) {
     const fs::path lap = circuit().parent_path() / "busy.cir";
-    WriteBusyLap(lap);
+    test::WriteBusyLap(lap);
     test::RunningTool tool({"optimise", lap.string(), "--pulses", "auto"});
     ASSERT_TRUE(tool.started());
     ASSERT_TRUE(tool.WaitUntilCatching(SIGINT, std::chrono::seconds(60)));

@@ -5,19 +5,25 @@
 #include "lapsimulation.h"
 #include "modglobal.h"
 #include "optimiser.h"
+#include "pulseplan.h"
+#include "pulserace.h"
 #include "raceplan.h"
 #include "tracktables.h"
 #include "tradeoff.h"
 
+#include "busylap.h"
 #include "hillscircuit.h"
 #include "outputfields.h"
 #include "runtool.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <ostream>
 #include <sstream>
 #include <string>
@@ -153,30 +159,43 @@ TEST_F(RaceCommands, FrontWithoutFinishingLapsIsEmptyWithStatusOne) {
 
 // ---- race ------------------------------------------------------------------------------------
 
-std::string LapFields(const RaceLap& lap) {
-    return "\"strategy\": " + StrategyText(lap.strategy) +
+std::string PulsesText(const PulsePlan& plan) {
+    std::string text = "[";
+    for (const PulseStretch& stretch : plan.stretches) {
+        text += (text.size() > 1 ? ", [" : "[") + std::to_string(stretch.start) + ", " +
+                std::to_string(stretch.end) + "]";
+    }
+    return text + "]";
+}
+
+// A lap of a race of pulse plans shows its plan in place of a strategy.
+std::string LapFields(const RaceLap& lap, bool pulses = false) {
+    return (pulses ? "\"pulses\": " + PulsesText(lap.pulses)
+                   : "\"strategy\": " + StrategyText(lap.strategy)) +
            ", \"lap_time\": " + std::to_string(lap.lapTime) +
            ", \"motor_distance\": " + std::to_string(lap.motorDistance) +
            ", \"fuel\": " + JsonNumber(lap.fuel);
 }
 
-std::string GroupsText(const std::vector<RaceLapGroup>& groups) {
+std::string GroupsText(const std::vector<RaceLapGroup>& groups, bool pulses = false) {
     std::string text = "[";
     for (const RaceLapGroup& group : groups) {
         text += (text.size() > 1 ? ", {\"count\": " : "{\"count\": ") +
-                std::to_string(group.count) + ", " + LapFields(group.lap) + "}";
+                std::to_string(group.count) + ", " + LapFields(group.lap, pulses) + "}";
     }
     return text + "]";
 }
 
-std::string RaceLine(const RacePlan& plan) {
+// `pulses`: the most pulses of a race of pulse plans.
+std::string RaceLine(const RacePlan& plan, std::optional<int> pulses = std::nullopt) {
     std::string line = std::string("{\"feasible\": ") + (plan.feasible ? "true" : "false") +
                        ", \"laps\": " + std::to_string(plan.laps) +
+                       (pulses ? ", \"pulses_most\": " + std::to_string(*pulses) : "") +
                        ", \"race_distance\": " + JsonNumber(plan.raceDistance) +
                        ", \"time_limit\": " + JsonNumber(plan.timeLimit);
     if (plan.feasible) {
-        line += ", \"first_lap\": {" + LapFields(plan.firstLap) +
-                "}, \"flying_laps\": " + GroupsText(plan.flyingLaps) +
+        line += ", \"first_lap\": {" + LapFields(plan.firstLap, pulses.has_value()) +
+                "}, \"flying_laps\": " + GroupsText(plan.flyingLaps, pulses.has_value()) +
                 ", \"race_time\": " + std::to_string(plan.raceTime) +
                 ", \"race_average_kmh\": " + JsonNumber(plan.raceAverageKmh) +
                 ", \"motor_distance\": " + std::to_string(plan.motorDistance) +
@@ -229,6 +248,92 @@ INSTANTIATE_TEST_SUITE_P(
         RaceCase{{"--car", "CAR", "--laps", "3"}, {3, 25.0, 15.0, HeavyCar()}},
         // no plan keeps so high an average: the limits, and status 1
         RaceCase{{"--min-average", "200"}, {6, 200.0, 15.0, Car{}}, 1}));
+
+// ---- race --pulses ----------------------------------------------------------------------------
+
+struct PulseRaceCase {
+    std::vector<std::string> options;
+    RaceRequest request;
+    int pulses = 0;
+    int status = 0;
+};
+
+void PrintTo(const PulseRaceCase& c, std::ostream* out) {
+    for (const std::string& option : c.options) {
+        *out << option << ' ';
+    }
+}
+
+class PulseRaceAnswers : public RaceCommands,
+                         public ::testing::WithParamInterface<PulseRaceCase> {};
+
+TEST_P(PulseRaceAnswers, TheLibrarysPlanWithEachLapsPulses) {
+    const PulseRaceCase& c = GetParam();
+    std::vector<std::string> args{"race", "FILE"};
+    args.insert(args.end(), c.options.begin(), c.options.end());
+    const Outcome outcome = test::RunTool(Args(args));
+    const RacePlan plan = PlanPulseRace(track(), lapLimit(), c.request, c.pulses);
+    EXPECT_EQ(plan.feasible, c.status == 0);
+    EXPECT_EQ(outcome.status, c.status) << outcome.err;
+    EXPECT_EQ(outcome.err, "");
+    EXPECT_EQ(outcome.out, RaceLine(plan, c.pulses));
+    EXPECT_EQ(outcome.out.find("strategy"), std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Options, PulseRaceAnswers,
+    ::testing::Values(
+        PulseRaceCase{{"--pulses", "2"}, {6, 25.0, 15.0, Car{}}, 2},
+        PulseRaceCase{{"--laps", "1", "--pulses", "auto"}, {1, 25.0, 15.0, Car{}}, 8},
+        PulseRaceCase{
+            {"--pulses", "1", "--laps", "3", "--min-average", "29"}, {3, 29.0, 15.0, Car{}}, 1},
+        PulseRaceCase{{"--pulses", "auto", "--min-average", "0", "--min-speed", "0"},
+                      {6, 0.0, 0.0, Car{}},
+                      8},
+        PulseRaceCase{
+            {"--car", "CAR", "--pulses", "3", "--laps", "2"}, {2, 25.0, 15.0, HeavyCar()}, 3},
+        // no plan keeps so high an average: the limits, and status 1
+        PulseRaceCase{
+            {"--pulses", "auto", "--min-average", "200"}, {6, 200.0, 15.0, Car{}}, 8, 1}));
+
+// Two pulses do at least as well as the strategies, whose plans have two at most; --progress
+// leaves the answer alone and ends with the best race's motor distance.
+TEST_F(RaceCommands, PulsesNeverLoseToTheStrategiesAndProgressEndsWithTheAnswer) {
+    const Outcome strategies = test::RunTool(Args({"race", "FILE"}));
+    const Outcome pulses = test::RunTool(Args({"race", "FILE", "--pulses", "2", "--progress"}));
+    ASSERT_EQ(strategies.status, 0);
+    ASSERT_EQ(pulses.status, 0) << pulses.err;
+    // The race's motor distance comes after its laps'.
+    const auto total = [](const std::string& line) {
+        return Field(line.substr(line.find("\"race_time\"")), "motor_distance");
+    };
+    EXPECT_LE(std::stoll(total(pulses.out)), std::stoll(total(strategies.out)));
+    EXPECT_EQ(pulses.out, test::RunTool(Args({"race", "FILE", "--pulses", "2"})).out);
+    std::istringstream lines(pulses.err);
+    std::string line;
+    std::string last;
+    while (std::getline(lines, line)) {
+        EXPECT_EQ(line.rfind("race: ", 0), 0U) << line;
+        last = line;
+    }
+    EXPECT_EQ(last, "race: 100% done, best so far " + total(pulses.out) + " m motor distance");
+}
+
+// Ctrl+C stops the pulse race: the line still comes, with the best plan of the laps found so far
+// if there is one, and the status is 3.
+TEST_F(RaceCommands, CtrlCStopsThePulseRaceWithStatusThree) {
+    const fs::path lap = circuit().parent_path() / "busy.cir";
+    test::WriteBusyLap(lap);
+    test::RunningTool tool({"race", lap.string(), "--pulses", "auto", "--min-average", "0"});
+    ASSERT_TRUE(tool.started());
+    ASSERT_TRUE(tool.WaitUntilCatching(SIGINT, std::chrono::seconds(60)));
+    tool.Send(SIGINT);
+    const Outcome outcome = tool.Wait();
+    ASSERT_EQ(outcome.status, 3) << outcome.err;
+    EXPECT_EQ(outcome.out.find('\n'), outcome.out.size() - 1);
+    EXPECT_EQ(Field(outcome.out, "pulses_most"), "8");
+    EXPECT_NE(outcome.err.find("korlan-lap: race interrupted: "), std::string::npos) << outcome.err;
+}
 
 // ---- Refusals --------------------------------------------------------------------------------
 
@@ -288,6 +393,19 @@ INSTANTIATE_TEST_SUITE_P(
                     "race: --laps needs a whole number of laps from 1 to 1000, not 'six'"},
         RefusedCase{{"race", "FILE", "--min-average", "fast"},
                     "race: --min-average needs a speed in km/h, not 'fast'"},
+        RefusedCase{{"race", "FILE", "--pulses"},
+                    "race: --pulses needs \"auto\" or a number of pulses after it"},
+        RefusedCase{
+            {"race", "FILE", "--pulses", "0"},
+            "race: --pulses needs \"auto\" or a whole number of pulses from 1 to 8, not '0'"},
+        RefusedCase{
+            {"race", "FILE", "--pulses", "9"},
+            "race: --pulses needs \"auto\" or a whole number of pulses from 1 to 8, not '9'"},
+        RefusedCase{{"race", "FILE", "--pulses", "AUTO"},
+                    "race: --pulses needs \"auto\" or a whole number of pulses from 1 to 8, not "
+                    "'AUTO'"},
+        RefusedCase{{"race", "FILE", "--progress=yes"},
+                    "race: unknown option '--progress=yes' (try --help)"},
         RefusedCase{{"race", "FILE", "--min-speed", "inf"},
                     "race: --min-speed needs a speed in km/h, not 'inf'"},
         // --car on every command: a bad car file, a missing one, none given
