@@ -1,6 +1,6 @@
+#include "defaultlap.h"
 #include "lapsimulation.h"
 #include "modglobal.h"
-#include "tracktables.h"
 
 #include <benchmark/benchmark.h>
 
@@ -10,23 +10,6 @@
 
 namespace korlan {
 namespace {
-
-// The default circuit with its tables, loaded once; nullptr when the file is unusable.
-const ModGlobal* DefaultCircuit() {
-    static const std::unique_ptr<ModGlobal> state = [] {
-        auto loaded = std::make_unique<ModGlobal>();
-        if (LoadCircuit(KORLAN_DEFAULT_CIRCUIT, *loaded)) {
-            loaded.reset();
-        }
-        return loaded;
-    }();
-    return state.get();
-}
-
-int LapLimit(const ModGlobal& state) {
-    const Expected<SliderRange> range = SliderRangeFor(LapLength(state));
-    return range ? range.value().maximum : 0;
-}
 
 // Time per lap (the benchmark's own time) and per step of the lap.
 void ReportSteps(benchmark::State& bench, int steps, bool stalled) {
@@ -39,16 +22,15 @@ void ReportSteps(benchmark::State& bench, int steps, bool stalled) {
 
 // Args: Deactivation1, Activation2, Deactivation2 of a first lap.
 void BM_Calculate(benchmark::State& bench) {
-    const ModGlobal* circuit = DefaultCircuit();
-    if (circuit == nullptr) {
-        bench.SkipWithError("the default circuit cannot be loaded");
+    const DefaultLap* lap = DefaultLapOrSkip(bench);
+    if (lap == nullptr) {
         return;
     }
-    auto state = std::make_unique<ModGlobal>(*circuit);
+    auto state = std::make_unique<ModGlobal>(lap->track);
     state->Deactivation1 = static_cast<std::int16_t>(bench.range(0));
     state->Activation2 = static_cast<std::int16_t>(bench.range(1));
     state->Deactivation2 = static_cast<std::int16_t>(bench.range(2));
-    const int lapLimit = LapLimit(*state);
+    const int lapLimit = lap->lapLimit;
     LapRun run;
     for (auto _ : bench) { // NOLINT(clang-analyzer-deadcode.DeadStores): the loop idiom
         run = SimulateLap(*state, 1, lapLimit);
@@ -60,11 +42,11 @@ void BM_Calculate(benchmark::State& bench) {
 
 // The same arithmetic on bare arrays and locals: what the lap costs without the shared state.
 void BM_BareLap(benchmark::State& bench) {
-    const ModGlobal* circuit = DefaultCircuit();
-    if (circuit == nullptr) {
-        bench.SkipWithError("the default circuit cannot be loaded");
+    const DefaultLap* lap = DefaultLapOrSkip(bench);
+    if (lap == nullptr) {
         return;
     }
+    const ModGlobal* circuit = &lap->track;
     std::array<double, PointCount + 1> cumDistance{};
     std::array<double, PointCount + 1> gradient{};
     for (int k = 1; k <= PointCount; ++k) {
@@ -74,7 +56,7 @@ void BM_BareLap(benchmark::State& bench) {
     const auto deactivation1 = static_cast<double>(bench.range(0));
     const auto activation2 = static_cast<double>(bench.range(1));
     const auto deactivation2 = static_cast<double>(bench.range(2));
-    const double lapLimit = LapLimit(*circuit);
+    const double lapLimit = lap->lapLimit;
     std::vector<double> stepSpeed(StepCount + 1, 0.0);
     std::array<double, PointCount + 2> pointSpeed{};
     int steps = 0;

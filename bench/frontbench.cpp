@@ -1,3 +1,4 @@
+#include "defaultlap.h"
 #include "longlap.h"
 #include "modglobal.h"
 #include "raceplan.h"
@@ -11,26 +12,11 @@
 namespace korlan {
 namespace {
 
-// The default circuit with its tables, loaded once; nullptr when the file is unusable.
-const ModGlobal* DefaultTrack() {
-    static const std::unique_ptr<ModGlobal> state = [] {
-        auto loaded = std::make_unique<ModGlobal>();
-        if (LoadCircuit(KORLAN_DEFAULT_CIRCUIT, *loaded)) {
-            loaded.reset();
-        }
-        return loaded;
-    }();
-    return state.get();
-}
-
 // Both trade-off fronts of the default circuit (first lap and flying lap) at the usual 15 km/h
 // minimum speed, one after the other, as the race plan needs them. Arg: search threads.
 void BM_BothFronts(benchmark::State& bench) {
-    const ModGlobal* track = DefaultTrack();
-    const Expected<SliderRange> range =
-        track != nullptr ? SliderRangeFor(LapLength(*track)) : Expected<SliderRange>(Error{});
-    if (!range) {
-        bench.SkipWithError("the default circuit cannot be loaded");
+    const DefaultLap* lap = DefaultLapOrSkip(bench);
+    if (lap == nullptr) {
         return;
     }
     SearchControl control;
@@ -38,8 +24,8 @@ void BM_BothFronts(benchmark::State& bench) {
     TradeOffFront first;
     TradeOffFront flying;
     for (auto _ : bench) { // NOLINT(clang-analyzer-deadcode.DeadStores): the loop idiom
-        first = ComputeFront(*track, range.value().maximum, {1, 15.0, Car{}}, control);
-        flying = ComputeFront(*track, range.value().maximum, {0, 15.0, Car{}}, control);
+        first = ComputeFront(lap->track, lap->lapLimit, {1, 15.0, Car{}}, control);
+        flying = ComputeFront(lap->track, lap->lapLimit, {0, 15.0, Car{}}, control);
         benchmark::DoNotOptimize(first);
         benchmark::DoNotOptimize(flying);
     }
@@ -58,18 +44,15 @@ BENCHMARK(BM_BothFronts)
 // The race plan of the default circuit with its defaults (6 laps, 25 km/h, 15 km/h once
 // reached): both fronts, then the plan. Arg: search threads.
 void BM_RacePlan(benchmark::State& bench) {
-    const ModGlobal* track = DefaultTrack();
-    const Expected<SliderRange> range =
-        track != nullptr ? SliderRangeFor(LapLength(*track)) : Expected<SliderRange>(Error{});
-    if (!range) {
-        bench.SkipWithError("the default circuit cannot be loaded");
+    const DefaultLap* lap = DefaultLapOrSkip(bench);
+    if (lap == nullptr) {
         return;
     }
     SearchControl control;
     control.threads = static_cast<int>(bench.range(0));
     RacePlan plan;
     for (auto _ : bench) { // NOLINT(clang-analyzer-deadcode.DeadStores): the loop idiom
-        plan = PlanRace(*track, range.value().maximum, RaceRequest{}, control);
+        plan = PlanRace(lap->track, lap->lapLimit, RaceRequest{}, control);
         benchmark::DoNotOptimize(plan);
     }
     bench.counters["motor_distance"] = static_cast<double>(plan.motorDistance);

@@ -1,3 +1,4 @@
+#include "defaultlap.h"
 #include "longlap.h"
 #include "modglobal.h"
 #include "optimiser.h"
@@ -14,20 +15,14 @@ namespace {
 // The least-fuel search over every strategy of the default circuit at a 25 km/h minimum
 // average. Arg: the "First Lap" box (1 = first lap from the start line, 0 = flying lap).
 void BM_Optimise(benchmark::State& bench) {
-    const auto state = std::make_unique<ModGlobal>();
-    if (LoadCircuit(KORLAN_DEFAULT_CIRCUIT, *state)) {
-        bench.SkipWithError("the default circuit cannot be loaded");
-        return;
-    }
-    const Expected<SliderRange> range = SliderRangeFor(LapLength(*state));
-    if (!range) {
-        bench.SkipWithError("the default circuit has no slider range");
+    const DefaultLap* lap = DefaultLapOrSkip(bench);
+    if (lap == nullptr) {
         return;
     }
     const OptimiseRequest request{static_cast<int>(bench.range(0)), 25.0, 0.0, Car{}};
     OptimiseResult result;
     for (auto _ : bench) { // NOLINT(clang-analyzer-deadcode.DeadStores): the loop idiom
-        result = Optimise(*state, range.value().maximum, request);
+        result = Optimise(lap->track, lap->lapLimit, request);
         benchmark::DoNotOptimize(result);
     }
     // How much of the 5.9e9 strategies' laps the search ran, in steps of one second.
@@ -80,21 +75,15 @@ BENCHMARK(BM_OptimiseLongLap)
 // 15 km/h once reached). Args: the "First Lap" box and the most pulses (2: exact; 8: as --pulses
 // auto). Goals: 2 pulses within 1 s, 8 within 10 s.
 void BM_OptimisePulses(benchmark::State& bench) {
-    const auto state = std::make_unique<ModGlobal>();
-    if (LoadCircuit(KORLAN_DEFAULT_CIRCUIT, *state)) {
-        bench.SkipWithError("the default circuit cannot be loaded");
-        return;
-    }
-    const Expected<SliderRange> range = SliderRangeFor(LapLength(*state));
-    if (!range) {
-        bench.SkipWithError("the default circuit has no slider range");
+    const DefaultLap* lap = DefaultLapOrSkip(bench);
+    if (lap == nullptr) {
         return;
     }
     const OptimiseRequest request{static_cast<int>(bench.range(0)), 25.0, 15.0, Car{}};
     PulseResult result;
     for (auto _ : bench) { // NOLINT(clang-analyzer-deadcode.DeadStores): the loop idiom
-        result = OptimisePulses(*state, range.value().maximum, request,
-                                static_cast<int>(bench.range(1)));
+        result =
+            OptimisePulses(lap->track, lap->lapLimit, request, static_cast<int>(bench.range(1)));
         benchmark::DoNotOptimize(result);
     }
     bench.counters["steps"] = static_cast<double>(result.stepsSimulated);

@@ -1,11 +1,8 @@
-#include "modglobal.h"
+#include "defaultlap.h"
 #include "pulserace.h"
 #include "raceplan.h"
-#include "tracktables.h"
 
 #include <benchmark/benchmark.h>
-
-#include <memory>
 
 namespace korlan {
 
@@ -15,22 +12,16 @@ namespace {
 // reached), fronts and all. Arg: the most pulses (0: the race of strategies; 2; 8 as --pulses
 // auto). Goal: auto within a few seconds.
 void BM_PulseRace(benchmark::State& bench) {
-    const auto state = std::make_unique<ModGlobal>();
-    if (LoadCircuit(KORLAN_DEFAULT_CIRCUIT, *state)) {
-        bench.SkipWithError("the default circuit cannot be loaded");
-        return;
-    }
-    const Expected<SliderRange> range = SliderRangeFor(LapLength(*state));
-    if (!range) {
-        bench.SkipWithError("the default circuit has no slider range");
+    const DefaultLap* lap = DefaultLapOrSkip(bench);
+    if (lap == nullptr) {
         return;
     }
     const int pulses = static_cast<int>(bench.range(0));
     const RaceRequest request;
     RacePlan plan;
     for (auto _ : bench) { // NOLINT(clang-analyzer-deadcode.DeadStores): the loop idiom
-        plan = pulses == 0 ? PlanRace(*state, range.value().maximum, request)
-                           : PlanPulseRace(*state, range.value().maximum, request, pulses);
+        plan = pulses == 0 ? PlanRace(lap->track, lap->lapLimit, request)
+                           : PlanPulseRace(lap->track, lap->lapLimit, request, pulses);
         benchmark::DoNotOptimize(plan);
     }
     bench.counters["motor_distance"] = static_cast<double>(plan.motorDistance);

@@ -1,11 +1,9 @@
-#include "modglobal.h"
+#include "defaultlap.h"
 #include "raceplan.h"
-#include "tracktables.h"
 #include "tradeoff.h"
 
 #include <benchmark/benchmark.h>
 
-#include <memory>
 #include <optional>
 
 namespace korlan {
@@ -21,17 +19,12 @@ struct Fronts {
 
 const Fronts* DefaultFronts() {
     static const std::optional<Fronts> fronts = []() -> std::optional<Fronts> {
-        auto track = std::make_unique<ModGlobal>();
-        if (LoadCircuit(KORLAN_DEFAULT_CIRCUIT, *track)) {
+        const DefaultLap* lap = LoadedDefaultLap();
+        if (lap == nullptr) {
             return std::nullopt;
         }
-        const Expected<SliderRange> range = SliderRangeFor(LapLength(*track));
-        if (!range) {
-            return std::nullopt;
-        }
-        const int lapLimit = range.value().maximum;
-        return Fronts{ComputeFront(*track, lapLimit, {1, 15.0, Car{}}),
-                      ComputeFront(*track, lapLimit, {0, 15.0, Car{}}), lapLimit};
+        return Fronts{ComputeFront(lap->track, lap->lapLimit, {1, 15.0, Car{}}),
+                      ComputeFront(lap->track, lap->lapLimit, {0, 15.0, Car{}}), lap->lapLimit};
     }();
     return fronts ? &*fronts : nullptr;
 }

@@ -1,4 +1,5 @@
 #include "commands.h"
+#include "defaultlap.h"
 #include "lapcommand.h"
 #include "lapoutput.h"
 
@@ -47,11 +48,12 @@ struct Lap {
 const std::vector<Lap>& Laps() {
     static const std::vector<Lap> laps = [] {
         std::vector<Lap> made;
-        auto state = std::make_unique<ModGlobal>();
-        if (LoadCircuit(KORLAN_DEFAULT_CIRCUIT, *state)) {
+        const DefaultLap* lap = LoadedDefaultLap();
+        if (lap == nullptr) {
             return made;
         }
-        const int lapLimit = SliderRangeFor(LapLength(*state)).value().maximum;
+        auto state = std::make_unique<ModGlobal>(lap->track);
+        const int lapLimit = lap->lapLimit;
         std::mt19937 random(11); // NOLINT(cert-msc32-c,cert-msc51-cpp): the same laps each run
         std::uniform_int_distribution<int> metres(0, lapLimit);
         for (int i = 0; i < 64; ++i) {
