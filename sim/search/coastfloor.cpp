@@ -102,7 +102,8 @@ public:
         : track_(track), model_(model), lapLimit_(lapLimit),
           // Below it a reached minimum speed surely fails the rule: speed * 3.6 < minSpeedKmh.
           lowest_(minSpeedKmh > 0.0 ? minSpeedKmh / 3.6 * (1.0 - 1e-12) : 0.0),
-          peak_(model.airDrag > 0.0 ? 0.5 / (model.airDrag * model.inverseMass) : Infinity),
+          peak_(model.airDrag * model.inverseMass > 0.0 ? 0.5 / (model.airDrag * model.inverseMass)
+                                                        : Infinity),
           highest_(std::min(CoastFloor::HighestSpeed, 0.5 * peak_)) {}
 
     CoastFloor Build() {

@@ -26,7 +26,9 @@ TailBounds::TailBounds(const LapStepper& stepper, int threads)
     // A coasting car speeds up only where the slope beats the rolling resistance, and then no
     // further than where the air drag makes up the difference on the steepest descent ahead.
     // Above half the speed at which a coasting step keeps the most, nothing is claimed.
-    coastLimit_ = model.airDrag > 0.0 ? 0.25 / (model.airDrag * model.inverseMass) : Infinity;
+    // The product, not the drag, is tested: a drag of a few ulps times the inverse mass is 0.
+    const double dragPerMass = model.airDrag * model.inverseMass;
+    coastLimit_ = dragPerMass > 0.0 ? 0.25 / dragPerMass : Infinity;
     for (int p = 1; p < PointCount; ++p) {
         const double push =
             -(model.rollingResistance + model.slopeWeight * track.LeastSlopeFrom(p));
