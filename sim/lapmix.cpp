@@ -52,9 +52,11 @@ bool SmallerStrategies(const std::vector<LapGroup>& a, const std::vector<LapGrou
     const std::vector<ByStrategy> left = SortedByStrategy(a);
     const std::vector<ByStrategy> right = SortedByStrategy(b);
     for (std::size_t i = 0; i < left.size() && i < right.size(); ++i) {
-        if (TiesBefore(*left[i].point, *right[i].point) ||
-            TiesBefore(*right[i].point, *left[i].point)) {
-            return TiesBefore(*left[i].point, *right[i].point);
+        if (TiesBefore(*left[i].point, *right[i].point)) {
+            return true;
+        }
+        if (TiesBefore(*right[i].point, *left[i].point)) {
+            return false;
         }
         if (left[i].count != right[i].count) {
             return left[i].count > right[i].count;

@@ -18,7 +18,7 @@ struct PulseFrontRequest {
     double slowestAverageKmh = 0.0;
     // The label search leaves out laps with this much motor distance or more.
     std::int64_t mostMotorDistance = std::numeric_limits<std::int64_t>::max();
-    LabelCells cells{4.0, 0.2}; // how finely the label search tells cars apart
+    LabelCells cells = LabelPasses.back(); // how finely the label search tells cars apart
     // Whether to run the exact search of one or two pulses (a later pass has its laps among its
     // seeds already).
     bool exactPairs = true;

@@ -11,7 +11,6 @@
 #include "twopulses.h"
 
 #include <algorithm>
-#include <array>
 #include <cstddef>
 #include <iterator>
 #include <limits>
@@ -23,9 +22,6 @@ namespace {
 
 // The finished laps of the label search that are made into plans and judged.
 constexpr std::size_t LapsToPlan = 64;
-
-// The cells of the label search's passes, coarse to fine.
-constexpr std::array<LabelCells, 2> Passes{LabelCells{8.0, 0.4}, LabelCells{4.0, 0.2}};
 
 } // namespace
 
@@ -80,14 +76,14 @@ PulseResult OptimisePulses(const ModGlobal& track, int lapLimit, const OptimiseR
         }
         // A coarse pass first gives a bound that lets the finer one drop most of its cars.
         bool cancelled = false;
-        for (std::size_t pass = 0; pass < std::size(Passes) && !cancelled; ++pass) {
+        for (std::size_t pass = 0; pass < std::size(LabelPasses) && !cancelled; ++pass) {
             const std::int64_t bound =
                 bestLap ? bestLap->motorDistance : std::numeric_limits<std::int64_t>::max();
             const std::vector<FinishedLap> laps = SearchLabels(
-                stepper, rules, bounds, mostPulses, bound, Passes[pass], LapsToPlan, control.cancel,
-                cancelled, result.stepsSimulated, [&](double fraction) {
+                stepper, rules, bounds, mostPulses, bound, LabelPasses[pass], LapsToPlan,
+                control.cancel, cancelled, result.stepsSimulated, [&](double fraction) {
                     report((1.0 + (static_cast<double>(pass) + fraction) /
-                                      static_cast<double>(std::size(Passes))) /
+                                      static_cast<double>(std::size(LabelPasses))) /
                            2.0);
                 });
             for (const FinishedLap& lap : laps) {

@@ -5,7 +5,6 @@
 #include "tradeoff.h"
 
 #include <algorithm>
-#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <limits>
@@ -22,11 +21,11 @@ namespace {
 // race's average; slower laps come from the strategies' exact fronts all the same.
 constexpr double SlowestLapShare = 0.85;
 
+constexpr std::int64_t NoBound = std::numeric_limits<std::int64_t>::max();
+
 // The motor distance of the costliest lap of `plan`, the bound of the pulse fronts' label
 // search: a lap dearer than every lap of the strategies' race would have to buy back its cost
 // in the other laps' time.
-constexpr std::int64_t NoBound = std::numeric_limits<std::int64_t>::max();
-
 std::int64_t CostliestLap(const RacePlan& plan) {
     if (!plan.feasible) {
         return NoBound;
@@ -37,9 +36,6 @@ std::int64_t CostliestLap(const RacePlan& plan) {
     }
     return most + 1;
 }
-
-// The cells of the label search's passes, coarse to fine.
-constexpr std::array<LabelCells, 2> Passes{LabelCells{8.0, 0.4}, LabelCells{4.0, 0.2}};
 
 struct RaceFronts {
     TradeOffFront first;
@@ -105,7 +101,7 @@ RacePlan PlanPulseRace(const ModGlobal& track, int lapLimit, const RaceRequest& 
 
     // A coarse pass first gives a race whose costliest lap bounds the finer pass. The
     // strategies' race bounds the coarse pass only when its laps' plans are allowed.
-    for (std::size_t pass = 0; pass < Passes.size(); ++pass) {
+    for (std::size_t pass = 0; pass < LabelPasses.size(); ++pass) {
         if (plan.cancelled) {
             break;
         }
@@ -113,7 +109,7 @@ RacePlan PlanPulseRace(const ModGlobal& track, int lapLimit, const RaceRequest& 
                                        mostPulses,
                                        request.minAverageKmh * SlowestLapShare,
                                        bounded ? CostliestLap(plan) : NoBound,
-                                       Passes.at(pass),
+                                       LabelPasses.at(pass),
                                        pass == 0};
         // The two kinds of lap side by side: each label search runs on one thread.
         std::vector<SearchControl> controls{part()};

@@ -55,8 +55,11 @@ struct Choice {
         if (rank(*this) != rank(other)) {
             return rank(*this) < rank(other);
         }
-        if (TiesBefore(*first, *other.first) || TiesBefore(*other.first, *first)) {
-            return TiesBefore(*first, *other.first);
+        if (TiesBefore(*first, *other.first)) {
+            return true;
+        }
+        if (TiesBefore(*other.first, *first)) {
+            return false;
         }
         return SmallerStrategies(flying.groups, other.flying.groups);
     }

@@ -5,6 +5,7 @@
 #include "stepplan.h"
 #include "tailbounds.h"
 
+#include <array>
 #include <atomic>
 #include <cstdint>
 #include <functional>
@@ -26,6 +27,10 @@ struct LabelCells {
     double metres = 0.5;
     double speed = 0.02; // m/s
 };
+
+// The cells of the searches' label passes, coarse to fine: the coarse pass gives a bound that
+// lets the finer one drop most of its cars.
+constexpr std::array<LabelCells, 2> LabelPasses{LabelCells{8.0, 0.4}, LabelCells{4.0, 0.2}};
 
 // Every lap with at most `mostPulses` runs of engine-on steps, step by step, keeping one car per
 // cell (LabelCells): a quick search for plans with many pulses, not an exact one. Each car is
