@@ -1,12 +1,16 @@
 #include "defaultlap.h"
+#include "lapstepper.h"
 #include "longlap.h"
 #include "modglobal.h"
 #include "optimiser.h"
+#include "planrules.h"
+#include "pulsebound.h"
 #include "pulseoptimiser.h"
 #include "tracktables.h"
 
 #include <benchmark/benchmark.h>
 
+#include <cstddef>
 #include <memory>
 
 namespace korlan {
@@ -98,6 +102,38 @@ BENCHMARK(BM_OptimisePulses)
     ->ArgsProduct({{1, 0}, {2, 8}})
     ->UseRealTime()
     ->Unit(benchmark::kMillisecond);
+
+// One pass of the lower bound on the motor distance of plans of three pulses, on the default
+// circuit at the race's limits, against the answer the pulse search gives. Args: the "First
+// Lap" box and the pass (0: cells of 8 m and 0.2 m/s, 1: of 4 m and 0.1 m/s).
+void BM_PulseBound(benchmark::State& bench) {
+    const DefaultLap* lap = DefaultLapOrSkip(bench);
+    if (lap == nullptr) {
+        return;
+    }
+    const int box = static_cast<int>(bench.range(0));
+    constexpr int Pulses = 3;
+    const OptimiseRequest request{box, 25.0, 15.0, Car{}};
+    const PulseResult answer = OptimisePulses(lap->track, lap->lapLimit, request, Pulses);
+    const LapStepper stepper(lap->track, box, lap->lapLimit, {25.0, 15.0});
+    const PlanRules rules = PlanRules::For(box, Car{}, 15.0);
+    const BoundCells cells = BoundPasses.at(static_cast<std::size_t>(bench.range(1)));
+    PulseBoundOutcome outcome;
+    for (auto _ : bench) { // NOLINT(clang-analyzer-deadcode.DeadStores): the loop idiom
+        outcome = PulseLowerBound(stepper, rules, Pulses, answer.motorDistance, cells, {}, {});
+        benchmark::DoNotOptimize(outcome);
+    }
+    bench.counters["box_steps"] = static_cast<double>(outcome.steps);
+    bench.counters["motor_distance"] = answer.motorDistance;
+    bench.counters["bound"] = outcome.bound ? static_cast<double>(*outcome.bound) : -1.0;
+}
+
+BENCHMARK(BM_PulseBound)
+    ->ArgNames({"first_lap", "pass"})
+    ->ArgsProduct({{1, 0}, {0, 1}})
+    ->Iterations(1)
+    ->UseRealTime()
+    ->Unit(benchmark::kSecond);
 
 } // namespace
 } // namespace korlan

@@ -51,7 +51,7 @@ options:
 
 constexpr const char* OptimiseHelp =
     R"(usage: korlan-lap optimise FILE [--flying] [--min-average KMH] [--min-speed KMH]
-                          [--pulses K|auto] [--progress] [--car FILE]
+                          [--pulses K|auto [--bound SECONDS]] [--progress] [--car FILE]
 
 Finds the strategy with the least engine-on distance, so the least fuel, whose lap reaches
 the lap end at the given minimum average speed and never drops below the minimum speed once
@@ -65,7 +65,9 @@ metres anywhere on the lap, under the same limits and rules, printed as {"feasib
 "lap_time", "proven", "lower_bound", "gap_percent", "seconds"}. With 1 or 2 pulses the answer
 is exact ("proven": true, lower_bound its own motor distance); with more, it is the best the
 search finds, never worse than the best of two, and "lower_bound" and "gap_percent" are null
-where no bound is known. A flying lap that needs no engine at all gets "pulses": [].
+unless --bound gives time for a lower bound: then passes of a bound search that misses no
+plan run while time is left, the best bound is printed and "proven" is true when it meets
+the answer. A flying lap that needs no engine at all gets "pulses": [].
 
 FILE is a circuit file or a plan file (.korlan): a plan gives its circuit, car, kind of lap
 and speeds, each unless an option says otherwise.
@@ -77,12 +79,15 @@ options:
   --min-speed KMH     the minimum speed once reached (default 15; 0 = none)
   --pulses K|auto     a pulse plan of at most K stretches, 1 to 8; auto: at most 8, the
                       fewest pulses among equal answers
+  --bound SECONDS     with --pulses above 2: up to SECONDS more (1 to 86400) for a lower
+                      bound on the motor distance of every plan of that many pulses
   --progress          progress lines (fraction done, best so far) on standard error
   --car FILE          drive the car of a car file (JSON) instead of the default car
   --                  ends the options
   -h, --help          show this text
 
-Ctrl+C stops the search and prints the best strategy or plan found so far, "proven": false.
+Ctrl+C stops the search and prints the best strategy or plan found so far, "proven": false
+(during --bound: the answer, with the bound of the passes done).
 
 exit status: 0 a strategy (or plan) found, 1 none meets the limits, 2 a bad argument or file,
 3 interrupted

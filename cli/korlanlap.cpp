@@ -27,6 +27,7 @@ commands:
                                         summary the same without point_speed and
                                         step_speed, csv one row a step led by the run
   optimise FILE [--flying] [--min-average KMH] [--min-speed KMH] [--progress]
+           [--pulses K|auto [--bound SECONDS]]
                                         the strategy with the least engine-on distance
                                         whose lap reaches the lap end at that average
                                         (default 25 km/h) and, once at that speed
@@ -34,7 +35,9 @@ commands:
                                         below it (exit 1 when no strategy does; also
                                         spelt optimize); --progress writes progress lines
                                         to stderr; Ctrl+C stops the search with the
-                                        best found so far, not proven (exit 3)
+                                        best found so far, not proven (exit 3); --pulses K
+                                        finds a pulse plan of up to K stretches instead,
+                                        --bound giving SECONDS more for a lower bound
   front FILE [--flying] [--min-speed KMH]
                                         the least engine-on distance for each lap time:
                                         every lap that no other beats in both (minimum

@@ -38,7 +38,12 @@ struct OptimiseArgs {
     bool progress = false; // progress lines on the error stream
     // --pulses: the most engine-on stretches of a pulse plan; `auto` is the most there are.
     std::optional<int> pulses;
+    // --bound: seconds more for a lower bound on a plan of more than two pulses.
+    std::optional<int> boundSeconds;
 };
+
+// The longest --bound: a day.
+constexpr int MostBoundSeconds = 86400;
 
 // "--pulses K|auto".
 std::optional<Error> TakePulses(const std::string& text, std::optional<int>& into) {
@@ -60,9 +65,21 @@ Expected<OptimiseArgs> ParseOptimiseArgs(const std::vector<std::string>& args) {
          SpeedOption("optimise", "--min-speed", parsed.minSpeedKmh),
          CarOption(parsed.car),
          {"--pulses", "\"auto\" or a number of pulses",
-          [&parsed](const std::string& text) { return TakePulses(text, parsed.pulses); }}});
+          [&parsed](const std::string& text) { return TakePulses(text, parsed.pulses); }},
+         {"--bound", "a number of seconds", [&parsed](const std::string& text) {
+              const Expected<int> value = WholeValue("optimise", "--bound", text, 1,
+                                                     MostBoundSeconds, "a whole number of seconds");
+              if (!value) {
+                  return std::optional<Error>(value.error());
+              }
+              parsed.boundSeconds = *value;
+              return std::optional<Error>();
+          }}});
     if (!file) {
         return file.error();
+    }
+    if (parsed.boundSeconds && !parsed.pulses) {
+        return Error{"optimise: --bound needs --pulses (the three-point optimum is always proven)"};
     }
     if (!*file) {
         return NoFileGiven("optimise");
@@ -74,9 +91,11 @@ Expected<OptimiseArgs> ParseOptimiseArgs(const std::vector<std::string>& args) {
 // The pulse plan of least motor distance with at most `pulses` stretches, and its lap's figures
 // as the lap model gives them.
 int WritePulseAnswer(Streams streams, ModGlobal& state, int lapLimit, const Car& car,
-                     const OptimiseRequest& request, int pulses, SearchControl& control) {
+                     const OptimiseRequest& request, int pulses, double boundSeconds,
+                     SearchControl& control) {
     const auto start = std::chrono::steady_clock::now();
-    const PulseResult best = OptimisePulses(state, lapLimit, request, pulses, control);
+    const PulseResult best =
+        OptimisePulses(state, lapLimit, request, pulses, control, boundSeconds);
     const std::chrono::duration<double> seconds = std::chrono::steady_clock::now() - start;
 
     JsonObject json(streams.out);
@@ -141,7 +160,7 @@ int RunOptimiseCommand(const std::vector<std::string>& args, Streams streams) {
     if (options.pulses) {
         return WritePulseAnswer(streams, *state, lapLimit, car,
                                 {firstLapBox, minAverageKmh, minSpeedKmh, car}, *options.pulses,
-                                control);
+                                options.boundSeconds.value_or(0), control);
     }
     const auto start = std::chrono::steady_clock::now();
     const OptimiseResult best =

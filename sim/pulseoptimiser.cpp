@@ -4,6 +4,7 @@
 #include "lapstepper.h"
 #include "parallelloop.h"
 #include "planrules.h"
+#include "pulsebound.h"
 #include "pulsejudge.h"
 #include "pulselabels.h"
 #include "stepplan.h"
@@ -11,6 +12,7 @@
 #include "twopulses.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstddef>
 #include <iterator>
 #include <limits>
@@ -26,7 +28,7 @@ constexpr std::size_t LapsToPlan = 64;
 } // namespace
 
 PulseResult OptimisePulses(const ModGlobal& track, int lapLimit, const OptimiseRequest& request,
-                           int mostPulses, const SearchControl& control) {
+                           int mostPulses, const SearchControl& control, double boundSeconds) {
     PulseResult result;
     if (lapLimit < 0 || lapLimit > std::numeric_limits<std::int16_t>::max() || mostPulses < 1) {
         return result; // not a slider maximum: no plan fits
@@ -49,9 +51,12 @@ PulseResult OptimisePulses(const ModGlobal& track, int lapLimit, const OptimiseR
         control.Report(fraction, least);
     };
     const bool more = mostPulses > 2;
+    const bool bounding = more && boundSeconds > 0.0;
+    // The plan's search reports the first half of the work when a bound follows.
+    const double searchShare = bounding ? 0.5 : 1.0;
     const CutOffSearchOutcome pairs = SearchTwoPulses(
         stepper, rules, bounds, std::min(mostPulses, 2), incumbent, control.cancel, threads,
-        [&](double fraction) { report(more ? fraction / 2.0 : fraction); });
+        [&](double fraction) { report(searchShare * (more ? fraction / 2.0 : fraction)); });
     result.cancelled = pairs.stopped;
     result.stepsSimulated = pairs.steps;
     std::optional<JudgedPlan> bestLap;
@@ -94,6 +99,32 @@ PulseResult OptimisePulses(const ModGlobal& track, int lapLimit, const OptimiseR
             }
         }
         result.cancelled = cancelled;
+    }
+    if (bounding && bestLap && !result.cancelled) {
+        const auto started = std::chrono::steady_clock::now();
+        const auto deadline =
+            started + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                          std::chrono::duration<double>(boundSeconds));
+        const BoundStop stop{control.cancel, deadline};
+        const auto elapsed = [&] {
+            const std::chrono::duration<double> spent = std::chrono::steady_clock::now() - started;
+            return std::min(1.0, spent.count() / boundSeconds);
+        };
+        for (const BoundCells& cells : BoundPasses) {
+            const PulseBoundOutcome pass =
+                PulseLowerBound(stepper, rules, mostPulses, bestLap->motorDistance, cells, stop,
+                                [&](double) { report(0.5 + 0.5 * elapsed()); });
+            result.stepsSimulated += pass.steps;
+            if (!pass.bound) {
+                break; // out of time or room: the finer passes would be too
+            }
+            result.lowerBound = std::max(result.lowerBound.value_or(0), *pass.bound);
+            if (*result.lowerBound >= bestLap->motorDistance) {
+                result.proven = true;
+                break;
+            }
+        }
+        result.cancelled = control.cancel != nullptr && control.cancel->load();
     }
     // Two pulses are searched exactly: their least motor distance is a lower bound only of plans
     // with at most two.

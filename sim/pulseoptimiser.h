@@ -28,8 +28,10 @@ struct PulseResult {
 // MotorDistance whose lap, run by SimulateLap with `track`'s tables, reaches the lap limit, meets
 // the request and keeps the plan rules every search keeps; among equals the fewest pulses, then
 // the highest AverageSpeed. Exact (proven) for one or two pulses; with more, the best plan the
-// search finds, never worse than the best of two, with a lower bound where one is known.
+// search finds, never worse than the best of two; then, with up to `boundSeconds` more, a lower
+// bound (finer passes of the bound search while time is left), proven when it meets the answer.
 PulseResult OptimisePulses(const ModGlobal& track, int lapLimit, const OptimiseRequest& request,
-                           int mostPulses, const SearchControl& control = {});
+                           int mostPulses, const SearchControl& control = {},
+                           double boundSeconds = 0.0);
 
 } // namespace korlan

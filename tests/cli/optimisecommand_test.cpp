@@ -228,6 +228,26 @@ TEST_F(OptimiseCommand, TwoPulsesOnAStandingStartAreTheBestStrategy) {
     EXPECT_EQ(Field(pulses.out, "motor_distance"), Field(plain.out, "motor_distance"));
 }
 
+// With more than two pulses the answer has no bound unless --bound gives time for one; then
+// the gap is that of the bound, and the answer is proven when the bound meets it.
+TEST_F(OptimiseCommand, BoundGivesTheGapOfAPlanOfMorePulses) {
+    const Outcome plain = Run({circuit().string(), "--pulses", "3"});
+    ASSERT_EQ(plain.status, 0) << plain.err;
+    EXPECT_EQ(Field(plain.out, "lower_bound"), "null");
+    EXPECT_EQ(Field(plain.out, "proven"), "false");
+
+    const Outcome bounded = Run({circuit().string(), "--pulses", "3", "--bound", "60"});
+    ASSERT_EQ(bounded.status, 0) << bounded.err;
+    EXPECT_EQ(bounded.err, "");
+    EXPECT_EQ(Field(bounded.out, "pulses"), Field(plain.out, "pulses"));
+    const double motor = Number(bounded.out, "motor_distance");
+    const double bound = Number(bounded.out, "lower_bound");
+    EXPECT_GT(bound, 0.0);
+    EXPECT_LE(bound, motor);
+    EXPECT_DOUBLE_EQ(Number(bounded.out, "gap_percent"), 100.0 * (motor - bound) / motor);
+    EXPECT_EQ(Field(bounded.out, "proven"), bound == motor ? "true" : "false");
+}
+
 TEST_F(OptimiseCommand, NoPulsePlanSaysSoWithStatusOne) {
     const Outcome outcome = Run({circuit().string(), "--pulses", "2", "--min-average", "200"});
     EXPECT_EQ(outcome.status, 1);
@@ -384,6 +404,15 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedCase{{"FILE", "--pulses", ""},
                     "optimise: --pulses needs \"auto\" or a whole "
                     "number of pulses from 1 to 8, not ''"},
+        RefusedCase{{"FILE", "--bound", "10"},
+                    "optimise: --bound needs --pulses (the three-point optimum is always proven)"},
+        RefusedCase{{"FILE", "--pulses", "3", "--bound"},
+                    "optimise: --bound needs a number of seconds after it"},
+        RefusedCase{{"FILE", "--pulses", "3", "--bound", "0"},
+                    "optimise: --bound needs a whole number of seconds from 1 to 86400, not '0'"},
+        RefusedCase{{"FILE", "--pulses", "auto", "--bound", "1.5"},
+                    "optimise: --bound needs a whole number of seconds from 1 to 86400, not "
+                    "'1.5'"},
         RefusedCase{{"FILE", "--pulses", "Auto"},
                     "optimise: --pulses needs \"auto\" or a "
                     "whole number of pulses from 1 to 8, not "

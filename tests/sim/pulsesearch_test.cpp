@@ -4,6 +4,8 @@
 #include "laptrace.h"
 #include "modglobal.h"
 #include "optimiser.h"
+#include "pulsebound.h"
+#include "pulsejudge.h"
 #include "pulseoptimiser.h"
 #include "pulseplan.h"
 #include "shippedcircuit.h"
@@ -215,6 +217,129 @@ TEST_P(TwoPulses, TheCheapestPlanOfTheBestLapsStepsIsTheBestPlan) {
             EXPECT_LE(plan->MotorDistance(), two.motorDistance);
         }
         EXPECT_EQ(StepsOf(stepper, *plan).engineOn, steps.engineOn);
+    }
+}
+
+// ---- Every lap of at most K runs of engine-on steps ------------------------------------------
+
+// The least motor distance of every plan of at most `mostPulses` stretches: every lap of engine
+// on and off steps, each made into its cheapest plan and judged. Nothing when none counts.
+std::optional<std::int64_t> ExhaustiveSteps(const LapStepper& stepper, const PlanRules& rules,
+                                            int mostPulses) {
+    std::optional<std::int64_t> best;
+    SteppedLap lap;
+    const auto visit = [&](const auto& self, const CarState& car, int runs) -> void {
+        for (const bool on : {false, true}) {
+            const bool starts = on && (lap.engineOn.size() == 1 || !lap.engineOn.back());
+            if (starts && runs == mostPulses) {
+                continue;
+            }
+            CarState next = car;
+            const StepOutcome outcome = stepper.Step(next, on);
+            if (outcome == StepOutcome::Failed) {
+                continue;
+            }
+            lap.distances.push_back(next.d);
+            lap.speeds.push_back(next.speed);
+            lap.engineOn.push_back(on);
+            if (outcome == StepOutcome::Finished) {
+                if (const std::optional<PulsePlan> plan =
+                        CheapestPlan(lap, stepper.lapLimit(), mostPulses)) {
+                    if (const std::optional<JudgedPlan> judged =
+                            JudgePulsePlan(stepper, rules, *plan);
+                        judged && (!best || judged->motorDistance < *best)) {
+                        best = judged->motorDistance;
+                    }
+                }
+            } else {
+                self(self, next, runs + (starts ? 1 : 0));
+            }
+            lap.distances.pop_back();
+            lap.speeds.pop_back();
+            lap.engineOn.pop_back();
+        }
+    };
+    const CarState start = stepper.Start();
+    lap.distances.push_back(start.d);
+    lap.speeds.push_back(start.speed);
+    lap.engineOn.push_back(false);
+    visit(visit, start, 0);
+    return best;
+}
+
+// The bound search never claims more than the least motor distance of every plan, however high
+// the motor distance it is told some plan reaches, with every cell size; with the optimiser's
+// answer it closes the gap on these short laps.
+TEST_P(TwoPulses, TheBoundNeverLiesAboveTheLeastOfEveryPlan) {
+    const PairCase& c = GetParam();
+    const auto state = test::ProfileCircuit(c.length, c.height);
+    const int limit = test::SliderMaximum(*state);
+    const LapStepper stepper(*state, c.request.firstLapBox, limit,
+                             {c.request.minAverageKmh, c.request.minSpeedKmh}, c.request.car);
+    const PlanRules rules =
+        PlanRules::For(c.request.firstLapBox, c.request.car, c.request.minSpeedKmh);
+    for (const int pulses : {1, 2, 3}) {
+        SCOPED_TRACE(testing::Message() << pulses << " pulses");
+        const std::optional<std::int64_t> least = ExhaustiveSteps(stepper, rules, pulses);
+        if (pulses <= 2) {
+            const PulseResult exact = OptimisePulses(*state, limit, c.request, pulses);
+            ASSERT_EQ(exact.feasible, least.has_value());
+            if (least) {
+                ASSERT_EQ(exact.motorDistance, *least);
+            }
+        }
+        if (!least) {
+            continue;
+        }
+        for (const BoundCells& cells : BoundPasses) {
+            SCOPED_TRACE(testing::Message()
+                         << "cells " << cells.metres << " m, " << cells.speed << " m/s");
+            const PulseBoundOutcome outcome =
+                PulseLowerBound(stepper, rules, pulses, 2 * *least + 100, cells, {}, {});
+            ASSERT_TRUE(outcome.bound.has_value());
+            EXPECT_LE(*outcome.bound, *least);
+        }
+        const PulseResult found = OptimisePulses(*state, limit, c.request, pulses, {}, 60.0);
+        ASSERT_TRUE(found.feasible);
+        ASSERT_TRUE(found.lowerBound.has_value());
+        EXPECT_LE(*found.lowerBound, *least);
+        EXPECT_LE(*least, found.motorDistance);
+        EXPECT_EQ(found.proven, *found.lowerBound == found.motorDistance);
+        EXPECT_FALSE(found.cancelled);
+    }
+}
+
+// Longer laps, of 25 to 35 steps, on rolling hills: the bound's boxes cross many circuit
+// points and merge where thousands of plans of three stretches meet; the bound still comes
+// within a tenth of the least.
+TEST(PulseBound, NeverLiesAboveTheLeastOfEveryPlanOfThreeOnLongerLaps) {
+    struct Hilly {
+        double length, amplitude, waves, phase;
+        int firstLapBox;
+        double minAverageKmh, minSpeedKmh;
+    };
+    for (const Hilly& c :
+         {Hilly{180.0, 1.5, 3.0, 0.3, 1, 25.0, 15.0}, Hilly{200.0, 2.5, 2.0, 1.1, 0, 36.0, 15.0},
+          Hilly{220.0, 1.0, 5.0, 2.0, 0, 34.0, 0.0}, Hilly{200.0, 3.0, 3.0, 0.0, 1, 27.0, 0.0}}) {
+        SCOPED_TRACE(testing::Message() << c.length << " m, box " << c.firstLapBox);
+        const auto state = test::Hills(c.length, c.amplitude, c.waves, c.phase, 0.0);
+        const int limit = test::SliderMaximum(*state);
+        const OptimiseRequest request{c.firstLapBox, c.minAverageKmh, c.minSpeedKmh, Car{}};
+        const LapStepper stepper(*state, c.firstLapBox, limit, {c.minAverageKmh, c.minSpeedKmh});
+        const PlanRules rules = PlanRules::For(c.firstLapBox, Car{}, c.minSpeedKmh);
+        const std::optional<std::int64_t> least = ExhaustiveSteps(stepper, rules, 3);
+        ASSERT_TRUE(least.has_value());
+        for (const BoundCells& cells : BoundPasses) {
+            const PulseBoundOutcome outcome =
+                PulseLowerBound(stepper, rules, 3, 2 * *least + 100, cells, {}, {});
+            ASSERT_TRUE(outcome.bound.has_value());
+            EXPECT_LE(*outcome.bound, *least);
+        }
+        const PulseResult found = OptimisePulses(*state, limit, request, 3, {}, 60.0);
+        ASSERT_TRUE(found.lowerBound.has_value());
+        EXPECT_LE(*found.lowerBound, *least);
+        EXPECT_LE(*least, found.motorDistance);
+        EXPECT_GE(*found.lowerBound * 10, *least * 9); // within a tenth of the least
     }
 }
 

@@ -52,7 +52,12 @@ std::array<QString, PulsePlanDialog::Rows> FigureTexts(std::int64_t motorDistanc
 PulsePlanDialog::PulsePlanDialog(PresentLapSource presentLap, Car car, QWidget* parent,
                                  Search search)
     : SearchDialog(std::move(presentLap), std::move(car), QStringLiteral("Pulse Plan"), parent),
-      search_(search ? std::move(search) : Search(&OptimisePulses)) {
+      search_(search
+                  ? std::move(search)
+                  : Search([](const ModGlobal& track, int lapLimit, const OptimiseRequest& request,
+                              int pulses, const SearchControl& control) {
+                        return OptimisePulses(track, lapLimit, request, pulses, control);
+                    })) {
     setWindowModality(Qt::WindowModal);
     buildParts();
     forgetAnswer();

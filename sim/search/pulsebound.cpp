@@ -1,0 +1,493 @@
+#include "pulsebound.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <limits>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+namespace korlan {
+
+namespace {
+
+// A box's ends are stepped with the lap step's own doubles; a car inside it may round a few
+// ulps past them, far below these margins.
+constexpr double SpeedSlack = 1e-9;    // m/s
+constexpr double DistanceSlack = 1e-6; // m
+constexpr double AverageSlack = 1e-9;  // relative
+
+// A box whose cars may have passed more circuit points than this is stepped whole.
+constexpr int MostPieces = 8;
+// The boxes one stretch follows at once; beyond it neighbours are merged.
+constexpr std::size_t MostTracked = 256;
+
+// Boxes of one stretch whose speeds differ by no more than this are followed as one.
+constexpr double CloseSpeeds = 0.003; // m/s
+
+// Nodes expanded between looks at the stop.
+constexpr std::size_t StopCheckNodes = 64;
+
+// Boxes held at once, about 64 bytes each: beyond it the search gives no bound.
+constexpr std::size_t MostBoxes = 4'000'000;
+
+// Every car a plan may drive from one place on, as ranges of distance and speed. The circuit
+// points the ends have passed bound the slopes the cars in between can meet.
+struct Box {
+    double dLo = 0.0;
+    double dHi = 0.0;
+    double vLo = 0.0;
+    double vHi = 0.0;
+    int pLo = 1;
+    int pHi = 1;
+    bool surelyReached = false; // every car in it has reached the minimum speed
+    bool maybeReached = false;  // some car in it may have
+};
+
+// A place where a stretch of the engine stops (the car coasts from here) or starts.
+enum class Phase : std::uint8_t { Coast = 0, Pulse = 1 };
+
+struct Node {
+    Box box;
+    std::int64_t cost = 0; // the motor distance of the stretches already stopped, at the least
+};
+
+// The box that holds the cars of both.
+void Merge(Box& box, const Box& other) {
+    box.dLo = std::min(box.dLo, other.dLo);
+    box.dHi = std::max(box.dHi, other.dHi);
+    box.vLo = std::min(box.vLo, other.vLo);
+    box.vHi = std::max(box.vHi, other.vHi);
+    box.pLo = std::min(box.pLo, other.pLo);
+    box.pHi = std::max(box.pHi, other.pHi);
+    box.surelyReached = box.surelyReached && other.surelyReached;
+    box.maybeReached = box.maybeReached || other.maybeReached;
+}
+
+// A box followed through a stretch, with the distance its stretch of the engine has covered
+// so far at the least.
+struct Tracked {
+    Box box;
+    double span = 0.0;
+};
+
+// What becomes of a box's cars after a step.
+struct Judged {
+    bool mayFinish = false; // some car may finish a lap that counts
+    bool ends = false;      // no car goes on
+};
+
+class BoxStep {
+public:
+    explicit BoxStep(const LapStepper& stepper)
+        : model_(stepper.model()), cumDistance_(stepper.cumDistance()),
+          gradient_(stepper.gradient()) {}
+
+    // The lap step of every car in the box, with the engine on or off, into `into`: one box for
+    // each circuit point the cars may have passed, with that point's slope, or one over them all
+    // when they are many. False when the step is not known to keep the order of speeds over the
+    // box, so that its ends bound nothing.
+    [[nodiscard]] bool Step(const Box& box, bool engineOn, std::vector<Box>& into) const {
+        const double dLo = box.dLo + box.vLo;
+        const double dHi = box.dHi + box.vHi;
+        const int pLo = PointAfter(dLo, box.pLo);
+        const int pHi = PointAfter(dHi, box.pHi);
+        Box next = box;
+        next.dLo = dLo - DistanceSlack;
+        next.dHi = dHi + DistanceSlack;
+        if (pHi - pLo < MostPieces) {
+            for (int p = pLo; p <= pHi; ++p) {
+                Box piece = next;
+                piece.pLo = piece.pHi = p;
+                if (p > pLo) {
+                    piece.dLo = cumDistance_(p) - DistanceSlack;
+                }
+                if (p < pHi) {
+                    piece.dHi = cumDistance_(p + 1) + DistanceSlack;
+                }
+                if (!SpeedRange(box, engineOn, gradient_(p), gradient_(p), piece)) {
+                    return false;
+                }
+                into.push_back(piece);
+            }
+            return true;
+        }
+        double steepest = gradient_(pLo);
+        double gentlest = steepest;
+        for (int p = pLo + 1; p <= pHi; ++p) {
+            steepest = std::max(steepest, gradient_(p));
+            gentlest = std::min(gentlest, gradient_(p));
+        }
+        if (!SpeedRange(box, engineOn, steepest, gentlest, next)) {
+            return false;
+        }
+        next.pLo = pLo;
+        next.pHi = pHi;
+        into.push_back(next);
+        return true;
+    }
+
+    // The new speed of a car at `speed` (> 0) on `gradient`, as the lap step computes it.
+    [[nodiscard]] double Speed(double speed, bool engineOn, double gradient) const {
+        const double drive = engineOn ? model_.enginePower / speed : 0.0;
+        const double netForce = (drive - model_.rollingResistance) -
+                                model_.airDrag * (speed * speed) - model_.slopeWeight * gradient;
+        return speed + netForce * model_.inverseMass;
+    }
+
+private:
+    // The new speeds of the box's cars on slopes from `steepest` to `gentlest`, into `next`;
+    // false when unknown. A step under power is convex in the speed below the cube root of the
+    // power over the air drag, so there its least lies where its slope in the speed turns.
+    [[nodiscard]] bool SpeedRange(const Box& box, bool engineOn, double steepest, double gentlest,
+                                  Box& next) const {
+        const double lo = box.vLo;
+        const double hi = box.vHi;
+        if (lo == hi || (Rising(lo, engineOn) && Rising(hi, engineOn))) {
+            next.vLo = Speed(lo, engineOn, steepest) - SpeedSlack;
+            next.vHi = Speed(hi, engineOn, gentlest) + SpeedSlack;
+            return true;
+        }
+        if (!engineOn || !(hi * hi * hi * model_.airDrag < model_.enginePower)) {
+            return false;
+        }
+        next.vHi = std::max(Speed(lo, engineOn, gentlest), Speed(hi, engineOn, gentlest));
+        double least = hi; // the step falls over the whole box
+        if (Rising(hi, engineOn)) {
+            double falling = lo;
+            for (int i = 0; i < 64; ++i) {
+                const double middle = 0.5 * (falling + least);
+                (Rising(middle, engineOn) ? least : falling) = middle;
+            }
+        }
+        next.vLo = Speed(least, engineOn, steepest) - SpeedSlack;
+        next.vHi += SpeedSlack;
+        return true;
+    }
+
+    // Whether the step's new speed grows with the old one at `speed`. Its slope in the speed is
+    // concave, so positive at both ends of a range means positive over it.
+    [[nodiscard]] bool Rising(double speed, bool engineOn) const {
+        const double power = engineOn ? model_.enginePower / (speed * speed) : 0.0;
+        return 1.0 - (power + 2.0 * model_.airDrag * speed) * model_.inverseMass > 0.0;
+    }
+
+    [[nodiscard]] int PointAfter(double d, int from) const {
+        for (int k = from; k <= PointCount; ++k) {
+            if (cumDistance_(k) > d) {
+                return k - 1;
+            }
+        }
+        return from;
+    }
+
+    StepModel model_;
+    const Table<PointCount>& cumDistance_;
+    const Table<PointCount>& gradient_;
+};
+
+class BoundSearch {
+public:
+    BoundSearch(const LapStepper& stepper, const PlanRules& rules, int mostPulses,
+                std::int64_t upper, BoundCells cells)
+        : stepper_(stepper), step_(stepper), rules_(rules), mostPulses_(mostPulses), best_(upper),
+          cells_(cells), lapLimit_(stepper.lapLimit()), minSpeed_(stepper.conditions().minSpeedKmh),
+          minAverage_(stepper.conditions().minAverageKmh), startSpeed_(stepper.startSpeed()) {
+        PrepareLatest();
+    }
+
+    PulseBoundOutcome Run(const BoundStop& stop, const std::function<void(double)>& report) {
+        const CarState start = stepper_.Start();
+        Box box;
+        box.dLo = box.dHi = start.d;
+        box.vLo = box.vHi = start.speed;
+        box.surelyReached = box.maybeReached = start.minSpeedReached;
+        if (!rules_.powerFromTheLine) {
+            Add(1, Phase::Coast, 0, {box, 0});
+        }
+        Add(1, Phase::Pulse, 0, {box, 0});
+        std::size_t expanded = 0;
+        for (std::size_t n = 1; n < buckets_.size(); ++n) {
+            const std::unordered_map<std::uint64_t, Node> bucket = std::move(buckets_[n]);
+            buckets_[n] = {};
+            held_ -= bucket.size();
+            for (const auto& [key, node] : bucket) {
+                if (++expanded % StopCheckNodes == 0 && stop.Stopped()) {
+                    return {std::nullopt, steps_};
+                }
+                const auto phase = static_cast<Phase>(key & 1U);
+                const int pulses = static_cast<int>((key >> 1U) & 15U);
+                const bool going = phase == Phase::Coast ? Coast(static_cast<int>(n), pulses, node)
+                                                         : Pulse(static_cast<int>(n), pulses, node);
+                if (!going) {
+                    return {std::nullopt, steps_};
+                }
+            }
+            if (report && n % 16 == 0) {
+                report(std::min(1.0, static_cast<double>(n) / static_cast<double>(latest_)));
+            }
+        }
+        if (stop.Stopped()) {
+            return {std::nullopt, steps_};
+        }
+        return {best_, steps_};
+    }
+
+private:
+    // Coasts the node's cars on, offering a stretch of the engine after every step.
+    bool Coast(int n, int pulses, const Node& node) {
+        std::vector<Tracked> boxes{{node.box, 0.0}};
+        for (int m = n; node.cost < best_ && !boxes.empty();) {
+            if (!StepAll(boxes, false)) {
+                return false;
+            }
+            ++m;
+            std::size_t kept = 0;
+            for (Tracked& tracked : boxes) {
+                Box& box = tracked.box;
+                const Judged judged = Judge(box, m);
+                if (judged.mayFinish) {
+                    best_ = std::min(best_, node.cost);
+                }
+                if (judged.ends || TooLate(box, m)) {
+                    continue;
+                }
+                if (pulses < mostPulses_ && box.vHi * 3.6 >= rules_.engineStartSpeedKmh &&
+                    !Add(m, Phase::Pulse, pulses, {box, node.cost})) {
+                    return false;
+                }
+                boxes[kept++] = tracked;
+            }
+            boxes.resize(kept);
+        }
+        return true;
+    }
+
+    // Runs a stretch of the engine from the node on, stopping it after every step. The stretch
+    // costs at least the step in which it starts (the plan rules), and more than the distance
+    // between the ends of its first and last steps (`span`, at the least).
+    bool Pulse(int n, int pulses, const Node& node) {
+        const std::int64_t least = LeastStretch(node.box.vLo);
+        std::vector<Tracked> boxes{{node.box, 0.0}};
+        for (int m = n, taken = 0; !boxes.empty(); ++taken) {
+            if (taken > 0) {
+                for (Tracked& tracked : boxes) {
+                    tracked.span += tracked.box.vLo;
+                }
+            }
+            if (!StepAll(boxes, true)) {
+                return false;
+            }
+            ++m;
+            std::size_t kept = 0;
+            for (Tracked& tracked : boxes) {
+                Box& box = tracked.box;
+                const std::int64_t cost =
+                    node.cost + std::max(least, static_cast<std::int64_t>(
+                                                    std::floor(tracked.span - DistanceSlack)) +
+                                                    1);
+                if (cost >= best_) {
+                    continue;
+                }
+                // Every stretch ends at the lap limit or before, so no lap finishes under power.
+                const Judged judged = Judge(box, m);
+                if (judged.ends || box.dLo >= lapLimit_ || TooLate(box, m)) {
+                    continue;
+                }
+                if (!Add(m, Phase::Coast, pulses + 1, {box, cost})) {
+                    return false;
+                }
+                // The next stretch may start where this one stops, past a gap no step ends in.
+                if (pulses + 1 < mostPulses_ && !Add(m, Phase::Pulse, pulses + 1, {box, cost})) {
+                    return false;
+                }
+                boxes[kept++] = tracked;
+            }
+            boxes.resize(kept);
+        }
+        return true;
+    }
+
+    // Merges boxes whose speeds differ by next to nothing: their hull gives little away.
+    void Coalesce() {
+        std::sort(stepped_.begin(), stepped_.end(),
+                  [](const Tracked& a, const Tracked& b) { return a.box.dLo < b.box.dLo; });
+        std::size_t kept = 0;
+        for (std::size_t i = 1; i < stepped_.size(); ++i) {
+            Tracked& last = stepped_[kept];
+            const Tracked& next = stepped_[i];
+            if (std::abs(last.box.vLo - next.box.vLo) <= CloseSpeeds &&
+                std::abs(last.box.vHi - next.box.vHi) <= CloseSpeeds &&
+                next.box.dLo <= last.box.dHi + CloseSpeeds) {
+                Merge(last.box, next.box);
+                last.span = std::min(last.span, next.span);
+            } else {
+                stepped_[++kept] = next;
+            }
+        }
+        stepped_.resize(kept + 1);
+    }
+
+    // Steps every box followed; merges neighbours in distance while they are too many.
+    bool StepAll(std::vector<Tracked>& boxes, bool engineOn) {
+        stepped_.clear();
+        for (const Tracked& tracked : boxes) {
+            const std::size_t first = stepped_.size();
+            pieces_.clear();
+            if (!step_.Step(tracked.box, engineOn, pieces_)) {
+                return false;
+            }
+            for (const Box& piece : pieces_) {
+                if (piece.vHi > fastest_) {
+                    return false;
+                }
+                stepped_.push_back({piece, tracked.span});
+            }
+            steps_ += stepped_.size() - first;
+        }
+        if (stepped_.size() > 1) {
+            Coalesce();
+        }
+        if (stepped_.size() > MostTracked) {
+            std::sort(stepped_.begin(), stepped_.end(),
+                      [](const Tracked& a, const Tracked& b) { return a.box.dLo < b.box.dLo; });
+            while (stepped_.size() > MostTracked) {
+                std::vector<Tracked> merged;
+                for (std::size_t i = 0; i < stepped_.size(); i += 2) {
+                    Tracked both = stepped_[i];
+                    if (i + 1 < stepped_.size()) {
+                        Merge(both.box, stepped_[i + 1].box);
+                        both.span = std::min(both.span, stepped_[i + 1].span);
+                    }
+                    merged.push_back(both);
+                }
+                stepped_ = std::move(merged);
+            }
+        }
+        boxes.swap(stepped_);
+        return true;
+    }
+
+    // The stepper's judgement for every car in the box at step n; the box keeps the cars that
+    // go on.
+    Judged Judge(Box& box, int n) const {
+        Judged judged;
+        if (minSpeed_ > 0.0) {
+            if (box.surelyReached && box.vHi * 3.6 < minSpeed_) {
+                judged.ends = true;
+                return judged;
+            }
+            box.maybeReached = box.maybeReached || box.vHi * 3.6 >= minSpeed_;
+            if (box.surelyReached) { // the cars that go on keep the minimum speed
+                box.vLo = std::max(box.vLo, minSpeed_ / 3.6 * (1.0 - AverageSlack));
+            }
+            box.surelyReached = box.surelyReached || box.vLo * 3.6 >= minSpeed_;
+        }
+        // The average after n steps is that of the speeds of steps 2 to n, which sum to the
+        // distance, less the start speed, plus the newest speed.
+        const double average = (box.dHi - startSpeed_ + box.vHi) / n * (1.0 + AverageSlack);
+        judged.mayFinish = box.dHi >= lapLimit_ && box.vHi > 0.0 && average * 3.6 >= minAverage_ &&
+                           (minSpeed_ <= 0.0 || box.maybeReached);
+        judged.ends = box.dLo >= lapLimit_ || !(box.vHi > 0.0) || n >= StepCount;
+        box.vLo = std::max(box.vLo, std::numeric_limits<double>::min());
+        return judged;
+    }
+
+    // The minimum average leaves a last step by which a lap must finish: no car is ever faster
+    // than fastest_, so a lap of N steps averages at most (lap limit + 2 fastest_) / N.
+    void PrepareLatest() {
+        const StepModel& model = stepper_.model();
+        double descent = 0.0;
+        for (int p = 1; p <= PointCount; ++p) {
+            descent = std::min(descent, stepper_.gradient()(p));
+        }
+        // Above this speed a step under power slows the car even on the steepest descent.
+        const double push = model.slopeWeight * -descent - model.rollingResistance;
+        double top = std::max(1.0, startSpeed_);
+        while (top < 1e6 && model.enginePower / top + push - model.airDrag * top * top > 0.0) {
+            top *= 1.1;
+        }
+        if (!(top < 1e6)) {
+            return; // no speed is known that the cars keep below
+        }
+        fastest_ = std::max({top, startSpeed_, step_.Speed(startSpeed_, true, descent)});
+        latest_ = StepCount;
+        if (minAverage_ > 0.0 && std::isfinite(fastest_)) {
+            const double most = (lapLimit_ + 2.0 * fastest_) / (minAverage_ / 3.6) + 1.0;
+            latest_ = static_cast<int>(std::min<double>(StepCount, std::ceil(most)));
+        }
+    }
+
+    [[nodiscard]] bool TooLate(const Box& box, int n) const {
+        const double toGo = std::max(0.0, lapLimit_ - box.dHi);
+        return n + toGo / fastest_ > latest_ + 1;
+    }
+
+    // Merges the node into its cell of step n; false when the boxes outgrow the search's room
+    // or a car outruns the speed every bound here relies on.
+    bool Add(int n, Phase phase, int pulses, const Node& node) {
+        if (node.cost >= best_) {
+            return true;
+        }
+        if (node.box.vHi > fastest_) {
+            return false;
+        }
+        const double d = 0.5 * (node.box.dLo + node.box.dHi) / cells_.metres;
+        const double v = 0.5 * (node.box.vLo + node.box.vHi) / cells_.speed;
+        const auto dCell = static_cast<std::uint64_t>(std::clamp(d, 0.0, 1e9));
+        const auto vCell = static_cast<std::uint64_t>(std::clamp(v, 0.0, 1e6));
+        const std::uint64_t key = (dCell << 25U) | (vCell << 5U) |
+                                  (static_cast<std::uint64_t>(pulses) << 1U) |
+                                  static_cast<std::uint64_t>(phase);
+        if (static_cast<std::size_t>(n) >= buckets_.size()) {
+            buckets_.resize(static_cast<std::size_t>(n) + 1);
+        }
+        auto [it, fresh] = buckets_[static_cast<std::size_t>(n)].try_emplace(key, node);
+        if (fresh) {
+            return ++held_ <= MostBoxes;
+        }
+        Node& held = it->second;
+        Merge(held.box, node.box);
+        held.cost = std::min(held.cost, node.cost);
+        return true;
+    }
+
+    const LapStepper& stepper_;
+    BoxStep step_;
+    PlanRules rules_;
+    int mostPulses_;
+    std::int64_t best_;
+    BoundCells cells_;
+    double lapLimit_;
+    double minSpeed_;
+    double minAverage_;
+    double startSpeed_;
+    double fastest_ = std::numeric_limits<double>::infinity();
+    int latest_ = StepCount;
+    std::vector<std::unordered_map<std::uint64_t, Node>> buckets_;
+    std::size_t held_ = 0;
+    std::uint64_t steps_ = 0;
+    std::vector<Tracked> stepped_;
+    std::vector<Box> pieces_;
+};
+
+} // namespace
+
+bool BoundStop::Stopped() const {
+    return (cancel != nullptr && cancel->load(std::memory_order_relaxed)) ||
+           (deadline && std::chrono::steady_clock::now() >= *deadline);
+}
+
+PulseBoundOutcome PulseLowerBound(const LapStepper& stepper, const PlanRules& rules, int mostPulses,
+                                  std::int64_t upper, BoundCells cells, const BoundStop& stop,
+                                  const std::function<void(double)>& report) {
+    if (mostPulses < 1 || mostPulses > MostPulsesBounded || !(cells.metres > 0.0) ||
+        !(cells.speed > 0.0)) {
+        return {};
+    }
+    BoundSearch search(stepper, rules, mostPulses, upper, cells);
+    return search.Run(stop, report);
+}
+
+} // namespace korlan
