@@ -111,9 +111,9 @@ PulseResult OptimisePulses(const ModGlobal& track, int lapLimit, const OptimiseR
             return std::min(1.0, spent.count() / boundSeconds);
         };
         for (const BoundCells& cells : BoundPasses) {
-            const PulseBoundOutcome pass =
-                PulseLowerBound(stepper, rules, mostPulses, bestLap->motorDistance, cells, stop,
-                                [&](double) { report(0.5 + 0.5 * elapsed()); });
+            const PulseBoundOutcome pass = PulseLowerBound(
+                stepper, rules, mostPulses, bestLap->motorDistance, cells, stop,
+                [&](double) { report(0.5 + 0.5 * elapsed()); }, threads);
             result.stepsSimulated += pass.steps;
             if (!pass.bound) {
                 break; // out of time or room: the finer passes would be too

@@ -1,6 +1,9 @@
 #include "pulsebound.h"
 
+#include "parallelloop.h"
+
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstddef>
 #include <limits>
@@ -25,6 +28,9 @@ constexpr std::size_t MostTracked = 256;
 
 // Boxes of one stretch whose speeds differ by no more than this are followed as one.
 constexpr double CloseSpeeds = 0.003; // m/s
+
+// Chunks of each step's nodes per thread, so that no thread waits long for the others.
+constexpr std::size_t ChunksPerThread = 8;
 
 // Nodes expanded between looks at the stop.
 constexpr std::size_t StopCheckNodes = 64;
@@ -187,58 +193,165 @@ private:
     const Table<PointCount>& gradient_;
 };
 
-class BoundSearch {
+// What every expander of the search reads: the car's step, the rules and the limits of a lap.
+class BoundSetup {
 public:
-    BoundSearch(const LapStepper& stepper, const PlanRules& rules, int mostPulses,
-                std::int64_t upper, BoundCells cells)
-        : stepper_(stepper), step_(stepper), rules_(rules), mostPulses_(mostPulses), best_(upper),
-          cells_(cells), lapLimit_(stepper.lapLimit()), minSpeed_(stepper.conditions().minSpeedKmh),
+    BoundSetup(const LapStepper& stepper, const PlanRules& rules, int mostPulses, BoundCells cells)
+        : stepper_(stepper), step_(stepper), rules_(rules), mostPulses_(mostPulses), cells_(cells),
+          lapLimit_(stepper.lapLimit()), minSpeed_(stepper.conditions().minSpeedKmh),
           minAverage_(stepper.conditions().minAverageKmh), startSpeed_(stepper.startSpeed()) {
         PrepareLatest();
     }
 
-    PulseBoundOutcome Run(const BoundStop& stop, const std::function<void(double)>& report) {
-        const CarState start = stepper_.Start();
-        Box box;
-        box.dLo = box.dHi = start.d;
-        box.vLo = box.vHi = start.speed;
-        box.surelyReached = box.maybeReached = start.minSpeedReached;
-        if (!rules_.powerFromTheLine) {
-            Add(1, Phase::Coast, 0, {box, 0});
-        }
-        Add(1, Phase::Pulse, 0, {box, 0});
-        std::size_t expanded = 0;
-        for (std::size_t n = 1; n < buckets_.size(); ++n) {
-            const std::unordered_map<std::uint64_t, Node> bucket = std::move(buckets_[n]);
-            buckets_[n] = {};
-            held_ -= bucket.size();
-            for (const auto& [key, node] : bucket) {
-                if (++expanded % StopCheckNodes == 0 && stop.Stopped()) {
-                    return {std::nullopt, steps_};
-                }
-                const auto phase = static_cast<Phase>(key & 1U);
-                const int pulses = static_cast<int>((key >> 1U) & 15U);
-                const bool going = phase == Phase::Coast ? Coast(static_cast<int>(n), pulses, node)
-                                                         : Pulse(static_cast<int>(n), pulses, node);
-                if (!going) {
-                    return {std::nullopt, steps_};
-                }
+    [[nodiscard]] const LapStepper& stepper() const { return stepper_; }
+    [[nodiscard]] const BoxStep& step() const { return step_; }
+    [[nodiscard]] const PlanRules& rules() const { return rules_; }
+    [[nodiscard]] int mostPulses() const { return mostPulses_; }
+    [[nodiscard]] double lapLimit() const { return lapLimit_; }
+    [[nodiscard]] double fastest() const { return fastest_; }
+    [[nodiscard]] int latest() const { return latest_; }
+
+    // The stepper's judgement for every car in the box at step n; the box keeps the cars that
+    // go on.
+    Judged Judge(Box& box, int n) const {
+        Judged judged;
+        if (minSpeed_ > 0.0) {
+            if (box.surelyReached && box.vHi * 3.6 < minSpeed_) {
+                judged.ends = true;
+                return judged;
             }
-            if (report && n % 16 == 0) {
-                report(std::min(1.0, static_cast<double>(n) / static_cast<double>(latest_)));
+            box.maybeReached = box.maybeReached || box.vHi * 3.6 >= minSpeed_;
+            if (box.surelyReached) { // the cars that go on keep the minimum speed
+                box.vLo = std::max(box.vLo, minSpeed_ / 3.6 * (1.0 - AverageSlack));
             }
+            box.surelyReached = box.surelyReached || box.vLo * 3.6 >= minSpeed_;
         }
-        if (stop.Stopped()) {
-            return {std::nullopt, steps_};
-        }
-        return {best_, steps_};
+        // The average after n steps is that of the speeds of steps 2 to n, which sum to the
+        // distance, less the start speed, plus the newest speed.
+        const double average = (box.dHi - startSpeed_ + box.vHi) / n * (1.0 + AverageSlack);
+        judged.mayFinish = box.dHi >= lapLimit_ && box.vHi > 0.0 && average * 3.6 >= minAverage_ &&
+                           (minSpeed_ <= 0.0 || box.maybeReached);
+        judged.ends = box.dLo >= lapLimit_ || !(box.vHi > 0.0) || n >= StepCount;
+        box.vLo = std::max(box.vLo, std::numeric_limits<double>::min());
+        return judged;
+    }
+
+    [[nodiscard]] bool TooLate(const Box& box, int n) const {
+        const double toGo = std::max(0.0, lapLimit_ - box.dHi);
+        return n + toGo / fastest_ > latest_ + 1;
+    }
+
+    // The cell of a box: its step's nodes of one cell, phase and number of pulses are merged.
+    [[nodiscard]] std::uint64_t Key(const Box& box, Phase phase, int pulses) const {
+        const double d = 0.5 * (box.dLo + box.dHi) / cells_.metres;
+        const double v = 0.5 * (box.vLo + box.vHi) / cells_.speed;
+        const auto dCell = static_cast<std::uint64_t>(std::clamp(d, 0.0, 1e9));
+        const auto vCell = static_cast<std::uint64_t>(std::clamp(v, 0.0, 1e6));
+        return (dCell << 25U) | (vCell << 5U) | (static_cast<std::uint64_t>(pulses) << 1U) |
+               static_cast<std::uint64_t>(phase);
     }
 
 private:
+    // The minimum average leaves a last step by which a lap must finish: no car is ever faster
+    // than fastest_, so a lap of N steps averages at most (lap limit + 2 fastest_) / N.
+    void PrepareLatest() {
+        const StepModel& model = stepper_.model();
+        double descent = 0.0;
+        for (int p = 1; p <= PointCount; ++p) {
+            descent = std::min(descent, stepper_.gradient()(p));
+        }
+        // Above this speed a step under power slows the car even on the steepest descent.
+        const double push = model.slopeWeight * -descent - model.rollingResistance;
+        double top = std::max(1.0, startSpeed_);
+        while (top < 1e6 && model.enginePower / top + push - model.airDrag * top * top > 0.0) {
+            top *= 1.1;
+        }
+        if (!(top < 1e6)) {
+            return; // no speed is known that the cars keep below
+        }
+        fastest_ = std::max({top, startSpeed_, step_.Speed(startSpeed_, true, descent)});
+        if (minAverage_ > 0.0) {
+            const double most = (lapLimit_ + 2.0 * fastest_) / (minAverage_ / 3.6) + 1.0;
+            latest_ = static_cast<int>(std::min<double>(StepCount, std::ceil(most)));
+        }
+    }
+
+    const LapStepper& stepper_;
+    BoxStep step_;
+    PlanRules rules_;
+    int mostPulses_;
+    BoundCells cells_;
+    double lapLimit_;
+    double minSpeed_;
+    double minAverage_;
+    double startSpeed_;
+    double fastest_ = std::numeric_limits<double>::infinity();
+    int latest_ = StepCount;
+};
+
+// A node held for a later step.
+struct Slot {
+    int n = 0;
+    std::uint64_t key = 0;
+    friend bool operator==(const Slot&, const Slot&) = default;
+};
+
+struct SlotHash {
+    std::size_t operator()(const Slot& slot) const {
+        return std::hash<std::uint64_t>{}(slot.key ^ (static_cast<std::uint64_t>(slot.n) << 40U));
+    }
+};
+
+using Slots = std::unordered_map<Slot, Node, SlotHash>;
+
+// Which thread merges a slot's nodes.
+std::size_t ShardOf(const Slot& slot, std::size_t shards) {
+    return (slot.key * 0x9E3779B97F4A7C15ULL >> 32U) % shards;
+}
+
+// Merges the node into its slot.
+void Hold(Slots& slots, const Slot& slot, const Node& node) {
+    auto [it, added] = slots.try_emplace(slot, node);
+    if (!added) {
+        Merge(it->second.box, node.box);
+        it->second.cost = std::min(it->second.cost, node.cost);
+    }
+}
+
+// Lowers the least motor distance found to `cost` if that is less.
+void Lower(std::atomic<std::int64_t>& best, std::int64_t cost) {
+    std::int64_t held = best.load(std::memory_order_relaxed);
+    while (cost < held && !best.compare_exchange_weak(held, cost, std::memory_order_relaxed)) {
+    }
+}
+
+// Expands nodes on one thread: the nodes it makes are merged here first, then into the search.
+class Expander {
+public:
+    Expander(const BoundSetup& setup, const std::int64_t& known, std::atomic<std::int64_t>& best,
+             std::size_t shards)
+        : setup_(setup), known_(known), best_(best), made_(shards) {}
+
+    // False when a car leaves what the bounds here can follow.
+    bool Expand(int n, std::uint64_t key, const Node& node) {
+        const auto phase = static_cast<Phase>(key & 1U);
+        const int pulses = static_cast<int>((key >> 1U) & 15U);
+        return phase == Phase::Coast ? Coast(n, pulses, node) : Pulse(n, pulses, node);
+    }
+
+    // The nodes made, by shard.
+    Slots& made(std::size_t shard) { return made_[shard]; }
+    [[nodiscard]] std::uint64_t steps() const { return steps_; }
+
+private:
+    // What a node must cost less than to go on: the least found before this step, so that the
+    // nodes kept do not hang on the order in which the threads find laps.
+    [[nodiscard]] std::int64_t best() const { return known_; }
+
     // Coasts the node's cars on, offering a stretch of the engine after every step.
     bool Coast(int n, int pulses, const Node& node) {
         std::vector<Tracked> boxes{{node.box, 0.0}};
-        for (int m = n; node.cost < best_ && !boxes.empty();) {
+        for (int m = n; node.cost < best() && !boxes.empty();) {
             if (!StepAll(boxes, false)) {
                 return false;
             }
@@ -246,16 +359,16 @@ private:
             std::size_t kept = 0;
             for (Tracked& tracked : boxes) {
                 Box& box = tracked.box;
-                const Judged judged = Judge(box, m);
+                const Judged judged = setup_.Judge(box, m);
                 if (judged.mayFinish) {
-                    best_ = std::min(best_, node.cost);
+                    Lower(best_, node.cost);
                 }
-                if (judged.ends || TooLate(box, m)) {
+                if (judged.ends || setup_.TooLate(box, m)) {
                     continue;
                 }
-                if (pulses < mostPulses_ && box.vHi * 3.6 >= rules_.engineStartSpeedKmh &&
-                    !Add(m, Phase::Pulse, pulses, {box, node.cost})) {
-                    return false;
+                if (pulses < setup_.mostPulses() &&
+                    box.vHi * 3.6 >= setup_.rules().engineStartSpeedKmh) {
+                    Make(m, Phase::Pulse, pulses, {box, node.cost});
                 }
                 boxes[kept++] = tracked;
             }
@@ -287,26 +400,31 @@ private:
                     node.cost + std::max(least, static_cast<std::int64_t>(
                                                     std::floor(tracked.span - DistanceSlack)) +
                                                     1);
-                if (cost >= best_) {
+                if (cost >= best()) {
                     continue;
                 }
                 // Every stretch ends at the lap limit or before, so no lap finishes under power.
-                const Judged judged = Judge(box, m);
-                if (judged.ends || box.dLo >= lapLimit_ || TooLate(box, m)) {
+                const Judged judged = setup_.Judge(box, m);
+                if (judged.ends || box.dLo >= setup_.lapLimit() || setup_.TooLate(box, m)) {
                     continue;
                 }
-                if (!Add(m, Phase::Coast, pulses + 1, {box, cost})) {
-                    return false;
-                }
+                Make(m, Phase::Coast, pulses + 1, {box, cost});
                 // The next stretch may start where this one stops, past a gap no step ends in.
-                if (pulses + 1 < mostPulses_ && !Add(m, Phase::Pulse, pulses + 1, {box, cost})) {
-                    return false;
+                if (pulses + 1 < setup_.mostPulses()) {
+                    Make(m, Phase::Pulse, pulses + 1, {box, cost});
                 }
                 boxes[kept++] = tracked;
             }
             boxes.resize(kept);
         }
         return true;
+    }
+
+    void Make(int n, Phase phase, int pulses, const Node& node) {
+        if (node.cost < best()) {
+            const Slot slot{n, setup_.Key(node.box, phase, pulses)};
+            Hold(made_[ShardOf(slot, made_.size())], slot, node);
+        }
     }
 
     // Merges boxes whose speeds differ by next to nothing: their hull gives little away.
@@ -329,17 +447,18 @@ private:
         stepped_.resize(kept + 1);
     }
 
-    // Steps every box followed; merges neighbours in distance while they are too many.
+    // Steps every box followed; merges neighbours in distance while they are too many. False
+    // when a box's step is unknown or a car outruns the speed the bounds rely on.
     bool StepAll(std::vector<Tracked>& boxes, bool engineOn) {
         stepped_.clear();
         for (const Tracked& tracked : boxes) {
             const std::size_t first = stepped_.size();
             pieces_.clear();
-            if (!step_.Step(tracked.box, engineOn, pieces_)) {
+            if (!setup_.step().Step(tracked.box, engineOn, pieces_)) {
                 return false;
             }
             for (const Box& piece : pieces_) {
-                if (piece.vHi > fastest_) {
+                if (piece.vHi > setup_.fastest()) {
                     return false;
                 }
                 stepped_.push_back({piece, tracked.span});
@@ -369,107 +488,147 @@ private:
         return true;
     }
 
-    // The stepper's judgement for every car in the box at step n; the box keeps the cars that
-    // go on.
-    Judged Judge(Box& box, int n) const {
-        Judged judged;
-        if (minSpeed_ > 0.0) {
-            if (box.surelyReached && box.vHi * 3.6 < minSpeed_) {
-                judged.ends = true;
-                return judged;
-            }
-            box.maybeReached = box.maybeReached || box.vHi * 3.6 >= minSpeed_;
-            if (box.surelyReached) { // the cars that go on keep the minimum speed
-                box.vLo = std::max(box.vLo, minSpeed_ / 3.6 * (1.0 - AverageSlack));
-            }
-            box.surelyReached = box.surelyReached || box.vLo * 3.6 >= minSpeed_;
-        }
-        // The average after n steps is that of the speeds of steps 2 to n, which sum to the
-        // distance, less the start speed, plus the newest speed.
-        const double average = (box.dHi - startSpeed_ + box.vHi) / n * (1.0 + AverageSlack);
-        judged.mayFinish = box.dHi >= lapLimit_ && box.vHi > 0.0 && average * 3.6 >= minAverage_ &&
-                           (minSpeed_ <= 0.0 || box.maybeReached);
-        judged.ends = box.dLo >= lapLimit_ || !(box.vHi > 0.0) || n >= StepCount;
-        box.vLo = std::max(box.vLo, std::numeric_limits<double>::min());
-        return judged;
-    }
-
-    // The minimum average leaves a last step by which a lap must finish: no car is ever faster
-    // than fastest_, so a lap of N steps averages at most (lap limit + 2 fastest_) / N.
-    void PrepareLatest() {
-        const StepModel& model = stepper_.model();
-        double descent = 0.0;
-        for (int p = 1; p <= PointCount; ++p) {
-            descent = std::min(descent, stepper_.gradient()(p));
-        }
-        // Above this speed a step under power slows the car even on the steepest descent.
-        const double push = model.slopeWeight * -descent - model.rollingResistance;
-        double top = std::max(1.0, startSpeed_);
-        while (top < 1e6 && model.enginePower / top + push - model.airDrag * top * top > 0.0) {
-            top *= 1.1;
-        }
-        if (!(top < 1e6)) {
-            return; // no speed is known that the cars keep below
-        }
-        fastest_ = std::max({top, startSpeed_, step_.Speed(startSpeed_, true, descent)});
-        latest_ = StepCount;
-        if (minAverage_ > 0.0 && std::isfinite(fastest_)) {
-            const double most = (lapLimit_ + 2.0 * fastest_) / (minAverage_ / 3.6) + 1.0;
-            latest_ = static_cast<int>(std::min<double>(StepCount, std::ceil(most)));
-        }
-    }
-
-    [[nodiscard]] bool TooLate(const Box& box, int n) const {
-        const double toGo = std::max(0.0, lapLimit_ - box.dHi);
-        return n + toGo / fastest_ > latest_ + 1;
-    }
-
-    // Merges the node into its cell of step n; false when the boxes outgrow the search's room
-    // or a car outruns the speed every bound here relies on.
-    bool Add(int n, Phase phase, int pulses, const Node& node) {
-        if (node.cost >= best_) {
-            return true;
-        }
-        if (node.box.vHi > fastest_) {
-            return false;
-        }
-        const double d = 0.5 * (node.box.dLo + node.box.dHi) / cells_.metres;
-        const double v = 0.5 * (node.box.vLo + node.box.vHi) / cells_.speed;
-        const auto dCell = static_cast<std::uint64_t>(std::clamp(d, 0.0, 1e9));
-        const auto vCell = static_cast<std::uint64_t>(std::clamp(v, 0.0, 1e6));
-        const std::uint64_t key = (dCell << 25U) | (vCell << 5U) |
-                                  (static_cast<std::uint64_t>(pulses) << 1U) |
-                                  static_cast<std::uint64_t>(phase);
-        if (static_cast<std::size_t>(n) >= buckets_.size()) {
-            buckets_.resize(static_cast<std::size_t>(n) + 1);
-        }
-        auto [it, fresh] = buckets_[static_cast<std::size_t>(n)].try_emplace(key, node);
-        if (fresh) {
-            return ++held_ <= MostBoxes;
-        }
-        Node& held = it->second;
-        Merge(held.box, node.box);
-        held.cost = std::min(held.cost, node.cost);
-        return true;
-    }
-
-    const LapStepper& stepper_;
-    BoxStep step_;
-    PlanRules rules_;
-    int mostPulses_;
-    std::int64_t best_;
-    BoundCells cells_;
-    double lapLimit_;
-    double minSpeed_;
-    double minAverage_;
-    double startSpeed_;
-    double fastest_ = std::numeric_limits<double>::infinity();
-    int latest_ = StepCount;
-    std::vector<std::unordered_map<std::uint64_t, Node>> buckets_;
-    std::size_t held_ = 0;
-    std::uint64_t steps_ = 0;
+    const BoundSetup& setup_;
+    const std::int64_t& known_;
+    std::atomic<std::int64_t>& best_;
+    std::vector<Slots> made_;
     std::vector<Tracked> stepped_;
     std::vector<Box> pieces_;
+    std::uint64_t steps_ = 0;
+};
+
+class BoundSearch {
+public:
+    BoundSearch(const LapStepper& stepper, const PlanRules& rules, int mostPulses,
+                std::int64_t upper, BoundCells cells, int threads)
+        : setup_(stepper, rules, mostPulses, cells), best_(upper), threads_(threads),
+          shards_(static_cast<std::size_t>(threads)) {}
+
+    PulseBoundOutcome Run(const BoundStop& stop, const std::function<void(double)>& report) {
+        const CarState start = setup_.stepper().Start();
+        Box box;
+        box.dLo = box.dHi = start.d;
+        box.vLo = box.vHi = start.speed;
+        box.surelyReached = box.maybeReached = start.minSpeedReached;
+        if (!setup_.rules().powerFromTheLine) {
+            Keep({1, setup_.Key(box, Phase::Coast, 0)}, {box, 0});
+        }
+        Keep({1, setup_.Key(box, Phase::Pulse, 0)}, {box, 0});
+        const auto threads = static_cast<std::size_t>(threads_);
+        std::vector<Expander> expanders;
+        for (std::size_t i = 0; i < threads * ChunksPerThread; ++i) {
+            expanders.emplace_back(setup_, known_, best_, threads);
+        }
+        std::vector<std::pair<std::uint64_t, Node>> nodes;
+        for (std::size_t n = 1; n < Steps(); ++n) {
+            nodes.clear();
+            for (Shard& shard : shards_) {
+                if (n < shard.buckets.size()) {
+                    nodes.insert(nodes.end(), shard.buckets[n].begin(), shard.buckets[n].end());
+                    shard.held -= shard.buckets[n].size();
+                    shard.buckets[n] = {};
+                }
+            }
+            known_ = best_.load();
+            if (!ExpandAll(static_cast<int>(n), nodes, expanders, stop)) {
+                return {std::nullopt, WorkDone(expanders)};
+            }
+            ForEachIndex(threads, threads_, [&](std::size_t s, bool /*reports*/) {
+                for (Expander& expander : expanders) {
+                    for (const auto& [slot, node] : expander.made(s)) {
+                        Keep(slot, node, shards_[s]);
+                    }
+                    expander.made(s).clear();
+                }
+                return true;
+            });
+            std::size_t held = 0;
+            for (const Shard& shard : shards_) {
+                held += shard.held;
+            }
+            if (held > MostBoxes) {
+                return {std::nullopt, WorkDone(expanders)};
+            }
+            if (report && n % 16 == 0) {
+                report(std::min(1.0, static_cast<double>(n) / setup_.latest()));
+            }
+        }
+        if (stop.Stopped()) {
+            return {std::nullopt, WorkDone(expanders)};
+        }
+        return {best_.load(), WorkDone(expanders)};
+    }
+
+private:
+    // Expands the nodes of step n, shared out in chunks among the threads.
+    bool ExpandAll(int n, const std::vector<std::pair<std::uint64_t, Node>>& nodes,
+                   std::vector<Expander>& expanders, const BoundStop& stop) {
+        const std::size_t chunks = std::min(expanders.size(), nodes.size());
+        bool failed = false;
+        ForEachIndex(chunks, threads_, [&](std::size_t chunk, bool /*reports*/) {
+            Expander& expander = expanders[chunk];
+            for (std::size_t i = chunk; i < nodes.size(); i += chunks) {
+                if ((i / chunks) % StopCheckNodes == StopCheckNodes - 1 && stop.Stopped()) {
+                    failed = true; // written by every thread alike: any one stops the search
+                    return false;
+                }
+                if (!expander.Expand(n, nodes[i].first, nodes[i].second)) {
+                    failed = true;
+                    return false;
+                }
+            }
+            return true;
+        });
+        return !failed && !stop.Stopped();
+    }
+
+    static std::uint64_t WorkDone(const std::vector<Expander>& expanders) {
+        std::uint64_t steps = 0;
+        for (const Expander& expander : expanders) {
+            steps += expander.steps();
+        }
+        return steps;
+    }
+
+    // The nodes one thread merges, by step and cell.
+    struct Shard {
+        std::vector<std::unordered_map<std::uint64_t, Node>> buckets;
+        std::size_t held = 0;
+    };
+
+    // One past the last step that holds nodes.
+    [[nodiscard]] std::size_t Steps() const {
+        std::size_t steps = 0;
+        for (const Shard& shard : shards_) {
+            steps = std::max(steps, shard.buckets.size());
+        }
+        return steps;
+    }
+
+    void Keep(const Slot& slot, const Node& node) {
+        Keep(slot, node, shards_[ShardOf(slot, shards_.size())]);
+    }
+
+    // Merges the node into its cell of its step.
+    static void Keep(const Slot& slot, const Node& node, Shard& shard) {
+        const auto n = static_cast<std::size_t>(slot.n);
+        if (n >= shard.buckets.size()) {
+            shard.buckets.resize(n + 1);
+        }
+        auto [it, added] = shard.buckets[n].try_emplace(slot.key, node);
+        if (added) {
+            ++shard.held;
+            return;
+        }
+        Merge(it->second.box, node.box);
+        it->second.cost = std::min(it->second.cost, node.cost);
+    }
+
+    BoundSetup setup_;
+    std::atomic<std::int64_t> best_;
+    std::int64_t known_ = 0; // best_ as the present step began
+    int threads_;
+    std::vector<Shard> shards_;
 };
 
 } // namespace
@@ -481,12 +640,12 @@ bool BoundStop::Stopped() const {
 
 PulseBoundOutcome PulseLowerBound(const LapStepper& stepper, const PlanRules& rules, int mostPulses,
                                   std::int64_t upper, BoundCells cells, const BoundStop& stop,
-                                  const std::function<void(double)>& report) {
+                                  const std::function<void(double)>& report, int threads) {
     if (mostPulses < 1 || mostPulses > MostPulsesBounded || !(cells.metres > 0.0) ||
         !(cells.speed > 0.0)) {
         return {};
     }
-    BoundSearch search(stepper, rules, mostPulses, upper, cells);
+    BoundSearch search(stepper, rules, mostPulses, upper, cells, SearchThreads(threads));
     return search.Run(stop, report);
 }
 

@@ -50,6 +50,6 @@ struct PulseBoundOutcome {
 // what the merging and the slopes give away.
 PulseBoundOutcome PulseLowerBound(const LapStepper& stepper, const PlanRules& rules, int mostPulses,
                                   std::int64_t upper, BoundCells cells, const BoundStop& stop,
-                                  const std::function<void(double)>& report);
+                                  const std::function<void(double)>& report, int threads = 1);
 
 } // namespace korlan

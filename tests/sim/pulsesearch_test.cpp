@@ -334,6 +334,11 @@ TEST(PulseBound, NeverLiesAboveTheLeastOfEveryPlanOfThreeOnLongerLaps) {
                 PulseLowerBound(stepper, rules, 3, 2 * *least + 100, cells, {}, {});
             ASSERT_TRUE(outcome.bound.has_value());
             EXPECT_LE(*outcome.bound, *least);
+            // Shared among threads, the search keeps the very same boxes.
+            const PulseBoundOutcome shared =
+                PulseLowerBound(stepper, rules, 3, 2 * *least + 100, cells, {}, {}, 3);
+            EXPECT_EQ(shared.bound, outcome.bound);
+            EXPECT_EQ(shared.steps, outcome.steps);
         }
         const PulseResult found = OptimisePulses(*state, limit, request, 3, {}, 60.0);
         ASSERT_TRUE(found.lowerBound.has_value());
