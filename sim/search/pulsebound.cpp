@@ -562,14 +562,14 @@ public:
 private:
     // Expands the nodes of step n, shared out in chunks among the threads.
     bool ExpandAll(int n, const std::vector<std::pair<std::uint64_t, Node>>& nodes,
-                   std::vector<Expander>& expanders, const BoundStop& stop) {
+                   std::vector<Expander>& expanders, const BoundStop& stop) const {
         const std::size_t chunks = std::min(expanders.size(), nodes.size());
-        bool failed = false;
+        std::atomic<bool> failed = false;
         ForEachIndex(chunks, threads_, [&](std::size_t chunk, bool /*reports*/) {
             Expander& expander = expanders[chunk];
             for (std::size_t i = chunk; i < nodes.size(); i += chunks) {
                 if ((i / chunks) % StopCheckNodes == StopCheckNodes - 1 && stop.Stopped()) {
-                    failed = true; // written by every thread alike: any one stops the search
+                    failed = true;
                     return false;
                 }
                 if (!expander.Expand(n, nodes[i].first, nodes[i].second)) {

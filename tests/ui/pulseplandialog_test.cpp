@@ -16,6 +16,8 @@
 
 #include <chrono>
 #include <thread>
+#include <utility>
+#include <vector>
 
 using fixture::Captions;
 using fixture::SliderValues;
@@ -171,7 +173,7 @@ private slots:
         PulsePlanDialog dialog(
             [&w] { return w.frmMain->presentLap(); }, korlan::Car{}, w.frmMain->window(),
             [soFar](const ModGlobal& /*track*/, int /*lapLimit*/, const OptimiseRequest& /*r*/,
-                    int mostPulses, const SearchControl& control) {
+                    int mostPulses, const SearchControl& control, double /*boundSeconds*/) {
                 while (!control.cancel->load()) {
                     std::this_thread::sleep_for(std::chrono::milliseconds(5));
                 }
@@ -198,6 +200,49 @@ private slots:
                  QStringLiteral("Gap to the bound: within 14.3 % of the best possible"));
         QCOMPARE(p.chart->shadedStretches(), 3);
         QVERIFY(!p.apply->isEnabled());
+    }
+
+    // Time for a lower bound is offered only where the answer is not proven (more than two
+    // pulses), goes to the search, and the bound it gives makes the gap line.
+    void timeForABoundGoesToTheSearch() {
+        const StartedWindow w(hill_);
+        QVERIFY(QTest::qWaitForWindowActive(w.frmMain->window()));
+        const PulsePlan plan{{{0, 200}, {600, 700}, {900, 950}}};
+        std::vector<std::pair<int, double>> asked;
+        PulsePlanDialog dialog(
+            [&w] { return w.frmMain->presentLap(); }, korlan::Car{}, w.frmMain->window(),
+            [&asked, plan](const ModGlobal& /*track*/, int /*lapLimit*/,
+                           const OptimiseRequest& /*r*/, int mostPulses,
+                           const SearchControl& /*control*/, double boundSeconds) {
+                asked.emplace_back(mostPulses, boundSeconds);
+                PulseResult result;
+                result.feasible = true;
+                result.plan = plan;
+                result.motorDistance = plan.MotorDistance();
+                if (boundSeconds > 0.0) {
+                    result.lowerBound = 343;
+                }
+                return result;
+            });
+        const PulsePlanDialog::Parts& p = dialog.parts();
+        dialog.show();
+        QCOMPARE(p.pulses->currentText(), QStringLiteral("2"));
+        QVERIFY(!p.bound->isEnabled());
+        QCOMPARE(p.bound->currentText(), QStringLiteral("none"));
+        p.pulses->setCurrentIndex(2);
+        QVERIFY(p.bound->isEnabled());
+        QVERIFY(FindAndWait(dialog));
+        QCOMPARE(p.gap->text(), QStringLiteral("Gap to the bound: not known"));
+        p.bound->setCurrentIndex(1);
+        QCOMPARE(p.bound->currentText(), QStringLiteral("1 minute"));
+        QVERIFY(FindAndWait(dialog));
+        QCOMPARE(p.gap->text(),
+                 QStringLiteral("Gap to the bound: within 2.0 % of the best possible"));
+        p.pulses->setCurrentIndex(1); // two pulses are exact: no time for a bound
+        QVERIFY(!p.bound->isEnabled());
+        QVERIFY(FindAndWait(dialog));
+        const std::vector<std::pair<int, double>> expected{{3, 0.0}, {3, 60.0}, {2, 0.0}};
+        QCOMPARE(asked, expected);
     }
 
     // The dialog at 100 % and 200 % zoom, for a look.

@@ -32,6 +32,15 @@ const QString NoAnswer = QStringLiteral("-");
 const QString FindHint = QStringLiteral("Find searches the plan that uses the engine least.");
 const QString Automatic = QStringLiteral("automatic");
 
+// The times the search may spend on a lower bound after finding its plan.
+struct BoundChoice {
+    const char* text;
+    double seconds;
+};
+constexpr std::array<BoundChoice, 4> BoundChoices{
+    BoundChoice{"none", 0.0}, BoundChoice{"1 minute", 60.0}, BoundChoice{"5 minutes", 300.0},
+    BoundChoice{"15 minutes", 900.0}};
+
 QString Shown(const std::string& caption) {
     return QString::fromStdString(caption).trimmed();
 }
@@ -52,12 +61,7 @@ std::array<QString, PulsePlanDialog::Rows> FigureTexts(std::int64_t motorDistanc
 PulsePlanDialog::PulsePlanDialog(PresentLapSource presentLap, Car car, QWidget* parent,
                                  Search search)
     : SearchDialog(std::move(presentLap), std::move(car), QStringLiteral("Pulse Plan"), parent),
-      search_(search
-                  ? std::move(search)
-                  : Search([](const ModGlobal& track, int lapLimit, const OptimiseRequest& request,
-                              int pulses, const SearchControl& control) {
-                        return OptimisePulses(track, lapLimit, request, pulses, control);
-                    })) {
+      search_(search ? std::move(search) : Search(&OptimisePulses)) {
     setWindowModality(Qt::WindowModal);
     buildParts();
     forgetAnswer();
@@ -80,19 +84,27 @@ void PulsePlanDialog::buildParts() {
     }
     p.pulses->addItem(Automatic);
     p.pulses->setCurrentIndex(1);
+    // With more than two pulses the answer is not proven: time may be given to a lower bound.
+    p.bound = new QComboBox(this);
+    for (const auto& [text, seconds] : BoundChoices) {
+        p.bound->addItem(QLatin1String(text), seconds);
+    }
     const RaceSettings race = presentLap().race;
     p.minAverage = SpeedLimitField(race.minAverageKmh, this);
     p.minSpeed = SpeedLimitField(race.minSpeedKmh, this);
     p.minSpeed->setSpecialValueText(QStringLiteral("none"));
     auto* limits = new QFormLayout;
     limits->addRow(QStringLiteral("&Number of pulses:"), p.pulses);
+    limits->addRow(QStringLiteral("Time for a lower &bound:"), p.bound);
     limits->addRow(QStringLiteral("Minimum a&verage speed:"), p.minAverage);
     limits->addRow(QStringLiteral("Minimum s&peed once reached:"), p.minSpeed);
     connect(p.pulses, &QComboBox::currentIndexChanged, this, [this] {
         if (!isSearching()) {
             forgetAnswer();
+            parts_.bound->setEnabled(mostPulses() > 2);
         }
     });
+    p.bound->setEnabled(mostPulses() > 2);
     for (toolkit::NumberField* box : {p.minAverage, p.minSpeed}) {
         connect(box, &QLineEdit::textChanged, this, [this] {
             if (!isSearching()) {
@@ -162,6 +174,10 @@ void PulsePlanDialog::buildParts() {
     layout->addLayout(buttons);
 }
 
+double PulsePlanDialog::boundSeconds() const {
+    return mostPulses() > 2 ? parts_.bound->currentData().toDouble() : 0.0;
+}
+
 int PulsePlanDialog::mostPulses() const {
     return parts_.pulses->currentText() == Automatic ? AutomaticPulses
                                                      : parts_.pulses->currentIndex() + 1;
@@ -198,9 +214,9 @@ void PulsePlanDialog::find() {
     parts_.message->setText(QStringLiteral("Searching..."));
     // The search reads its own copy of the track tables, never the window's.
     runSearch(
-        [search = search_, request = request_,
-         most = mostPulses()](const ModGlobal& track, int limit, const toolkit::TaskControl& task) {
-            return search(track, limit, request, most, ControlOf(task));
+        [search = search_, request = request_, most = mostPulses(), bound = boundSeconds()](
+            const ModGlobal& track, int limit, const toolkit::TaskControl& task) {
+            return search(track, limit, request, most, ControlOf(task), bound);
         },
         [this](const PulseResult& result) { searchEnded(result); });
 }
@@ -212,6 +228,7 @@ void PulsePlanDialog::cancelSearch() {
 void PulsePlanDialog::setSearching(bool searching) const {
     parts_.find->setEnabled(!searching);
     parts_.pulses->setEnabled(!searching);
+    parts_.bound->setEnabled(!searching && mostPulses() > 2);
     parts_.minAverage->setEnabled(!searching);
     parts_.minSpeed->setEnabled(!searching);
     if (!searching) {

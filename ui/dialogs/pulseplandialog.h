@@ -33,7 +33,7 @@ class PulsePlanDialog : public SearchDialog {
 public:
     using Search = std::function<PulseResult(const ModGlobal& track, int lapLimit,
                                              const OptimiseRequest& request, int mostPulses,
-                                             const SearchControl& control)>;
+                                             const SearchControl& control, double boundSeconds)>;
 
     // Searches with `car` over the window's present lap; an empty `search` means OptimisePulses.
     PulsePlanDialog(PresentLapSource presentLap, Car car, QWidget* parent = nullptr,
@@ -49,6 +49,7 @@ public:
 
     struct Parts {
         QComboBox* pulses = nullptr; // "1" to "8", "automatic"
+        QComboBox* bound = nullptr;  // time for a lower bound: "none", "1 minute", ...
         toolkit::NumberField* minAverage = nullptr;
         toolkit::NumberField* minSpeed = nullptr;
         QPushButton* find = nullptr;
@@ -70,6 +71,8 @@ public:
     [[nodiscard]] const std::optional<PulseResult>& result() const { return result_; }
     // The pulses the search may use: 1 to PulsePlan::MostPulses.
     [[nodiscard]] int mostPulses() const;
+    // The seconds the search may spend on a lower bound: none for one or two pulses.
+    [[nodiscard]] double boundSeconds() const;
 
     void find();
     void cancelSearch();
