@@ -71,12 +71,29 @@ void Merge(Box& box, const Box& other) {
     box.maybeReached = box.maybeReached || other.maybeReached;
 }
 
+// The node that holds the cars of both, at the lesser cost.
+void Merge(Node& node, const Node& other) {
+    Merge(node.box, other.box);
+    node.cost = std::min(node.cost, other.cost);
+}
+
 // A box followed through a stretch, with the distance its stretch of the engine has covered
 // so far at the least.
 struct Tracked {
     Box box;
     double span = 0.0;
 };
+
+// The tracked box that holds the cars of both, at the lesser span.
+void Merge(Tracked& tracked, const Tracked& other) {
+    Merge(tracked.box, other.box);
+    tracked.span = std::min(tracked.span, other.span);
+}
+
+// Orders tracked boxes by where their cars start.
+bool NearerStart(const Tracked& a, const Tracked& b) {
+    return a.box.dLo < b.box.dLo;
+}
 
 // What becomes of a box's cars after a step.
 struct Judged {
@@ -313,8 +330,7 @@ std::size_t ShardOf(const Slot& slot, std::size_t shards) {
 void Hold(Slots& slots, const Slot& slot, const Node& node) {
     auto [it, added] = slots.try_emplace(slot, node);
     if (!added) {
-        Merge(it->second.box, node.box);
-        it->second.cost = std::min(it->second.cost, node.cost);
+        Merge(it->second, node);
     }
 }
 
@@ -350,7 +366,8 @@ private:
 
     // Coasts the node's cars on, offering a stretch of the engine after every step.
     bool Coast(int n, int pulses, const Node& node) {
-        std::vector<Tracked> boxes{{node.box, 0.0}};
+        std::vector<Tracked>& boxes = followed_;
+        boxes.assign(1, {node.box, 0.0});
         for (int m = n; node.cost < best() && !boxes.empty();) {
             if (!StepAll(boxes, false)) {
                 return false;
@@ -382,13 +399,9 @@ private:
     // between the ends of its first and last steps (`span`, at the least).
     bool Pulse(int n, int pulses, const Node& node) {
         const std::int64_t least = LeastStretch(node.box.vLo);
-        std::vector<Tracked> boxes{{node.box, 0.0}};
-        for (int m = n, taken = 0; !boxes.empty(); ++taken) {
-            if (taken > 0) {
-                for (Tracked& tracked : boxes) {
-                    tracked.span += tracked.box.vLo;
-                }
-            }
+        std::vector<Tracked>& boxes = followed_;
+        boxes.assign(1, {node.box, 0.0});
+        for (int m = n; !boxes.empty();) {
             if (!StepAll(boxes, true)) {
                 return false;
             }
@@ -413,6 +426,8 @@ private:
                 if (pulses + 1 < setup_.mostPulses()) {
                     Make(m, Phase::Pulse, pulses + 1, {box, cost});
                 }
+                // The stretch goes on: the step it enters adds to its span.
+                tracked.span += box.vLo;
                 boxes[kept++] = tracked;
             }
             boxes.resize(kept);
@@ -429,8 +444,7 @@ private:
 
     // Merges boxes whose speeds differ by next to nothing: their hull gives little away.
     void Coalesce() {
-        std::sort(stepped_.begin(), stepped_.end(),
-                  [](const Tracked& a, const Tracked& b) { return a.box.dLo < b.box.dLo; });
+        std::sort(stepped_.begin(), stepped_.end(), NearerStart);
         std::size_t kept = 0;
         for (std::size_t i = 1; i < stepped_.size(); ++i) {
             Tracked& last = stepped_[kept];
@@ -438,8 +452,7 @@ private:
             if (std::abs(last.box.vLo - next.box.vLo) <= CloseSpeeds &&
                 std::abs(last.box.vHi - next.box.vHi) <= CloseSpeeds &&
                 next.box.dLo <= last.box.dHi + CloseSpeeds) {
-                Merge(last.box, next.box);
-                last.span = std::min(last.span, next.span);
+                Merge(last, next);
             } else {
                 stepped_[++kept] = next;
             }
@@ -468,21 +481,19 @@ private:
         if (stepped_.size() > 1) {
             Coalesce();
         }
-        if (stepped_.size() > MostTracked) {
-            std::sort(stepped_.begin(), stepped_.end(),
-                      [](const Tracked& a, const Tracked& b) { return a.box.dLo < b.box.dLo; });
-            while (stepped_.size() > MostTracked) {
-                std::vector<Tracked> merged;
-                for (std::size_t i = 0; i < stepped_.size(); i += 2) {
-                    Tracked both = stepped_[i];
-                    if (i + 1 < stepped_.size()) {
-                        Merge(both.box, stepped_[i + 1].box);
-                        both.span = std::min(both.span, stepped_[i + 1].span);
-                    }
-                    merged.push_back(both);
+        if (stepped_.size() > MostTracked) { // neighbours in distance are merged in pairs
+            std::sort(stepped_.begin(), stepped_.end(), NearerStart);
+        }
+        while (stepped_.size() > MostTracked) {
+            std::size_t kept = 0;
+            for (std::size_t i = 0; i < stepped_.size(); i += 2) {
+                stepped_[kept] = stepped_[i];
+                if (i + 1 < stepped_.size()) {
+                    Merge(stepped_[kept], stepped_[i + 1]);
                 }
-                stepped_ = std::move(merged);
+                ++kept;
             }
+            stepped_.resize(kept);
         }
         boxes.swap(stepped_);
         return true;
@@ -492,6 +503,7 @@ private:
     const std::int64_t& known_;
     std::atomic<std::int64_t>& best_;
     std::vector<Slots> made_;
+    std::vector<Tracked> followed_; // the boxes of the stretch being followed
     std::vector<Tracked> stepped_;
     std::vector<Box> pieces_;
     std::uint64_t steps_ = 0;
@@ -618,10 +630,9 @@ private:
         auto [it, added] = shard.buckets[n].try_emplace(slot.key, node);
         if (added) {
             ++shard.held;
-            return;
+        } else {
+            Merge(it->second, node);
         }
-        Merge(it->second.box, node.box);
-        it->second.cost = std::min(it->second.cost, node.cost);
     }
 
     BoundSetup setup_;
