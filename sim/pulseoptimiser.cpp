@@ -52,11 +52,13 @@ PulseResult OptimisePulses(const ModGlobal& track, int lapLimit, const OptimiseR
     };
     const bool more = mostPulses > 2;
     const bool bounding = more && boundSeconds > 0.0;
-    // The plan's search reports the first half of the work when a bound follows.
-    const double searchShare = bounding ? 0.5 : 1.0;
+    // The plan's search is the first half of the work when a bound follows.
+    const auto searchReport = [&, share = bounding ? 0.5 : 1.0](double fraction) {
+        report(share * fraction);
+    };
     const CutOffSearchOutcome pairs = SearchTwoPulses(
         stepper, rules, bounds, std::min(mostPulses, 2), incumbent, control.cancel, threads,
-        [&](double fraction) { report(searchShare * (more ? fraction / 2.0 : fraction)); });
+        [&](double fraction) { searchReport(more ? fraction / 2.0 : fraction); });
     result.cancelled = pairs.stopped;
     result.stepsSimulated = pairs.steps;
     std::optional<JudgedPlan> bestLap;
@@ -87,9 +89,9 @@ PulseResult OptimisePulses(const ModGlobal& track, int lapLimit, const OptimiseR
             const std::vector<FinishedLap> laps = SearchLabels(
                 stepper, rules, bounds, mostPulses, bound, LabelPasses[pass], LapsToPlan,
                 control.cancel, cancelled, result.stepsSimulated, [&](double fraction) {
-                    report((1.0 + (static_cast<double>(pass) + fraction) /
-                                      static_cast<double>(std::size(LabelPasses))) /
-                           2.0);
+                    searchReport((1.0 + (static_cast<double>(pass) + fraction) /
+                                            static_cast<double>(std::size(LabelPasses))) /
+                                 2.0);
                 });
             for (const FinishedLap& lap : laps) {
                 if (const std::optional<PulsePlan> plan =

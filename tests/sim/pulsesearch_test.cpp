@@ -348,6 +348,24 @@ TEST(PulseBound, NeverLiesAboveTheLeastOfEveryPlanOfThreeOnLongerLaps) {
     }
 }
 
+// With time for a bound the plan's search reports the first half of the work and the bound the
+// second: the fraction told never goes back.
+TEST(PulseBound, ProgressNeverGoesBack) {
+    const auto state = test::Hills(220.0, 1.0, 5.0, 2.0, 0.0);
+    const int limit = test::SliderMaximum(*state);
+    std::vector<double> told;
+    SearchControl control;
+    control.progress = [&told](double fraction) { told.push_back(fraction); };
+    const PulseResult found =
+        OptimisePulses(*state, limit, {0, 34.0, 0.0, Car{}}, 3, control, 60.0);
+    ASSERT_TRUE(found.lowerBound.has_value());
+    ASSERT_GE(told.size(), 3U);
+    for (std::size_t i = 1; i < told.size(); ++i) {
+        EXPECT_LE(told[i - 1], told[i]) << "report " << i;
+    }
+    EXPECT_EQ(told.back(), 1.0);
+}
+
 OptimiseRequest Request(int firstLapBox, double minAverageKmh, double minSpeedKmh = 0.0) {
     return {firstLapBox, minAverageKmh, minSpeedKmh, Car{}};
 }
