@@ -101,10 +101,10 @@ void PulsePlanDialog::buildParts() {
     connect(p.pulses, &QComboBox::currentIndexChanged, this, [this] {
         if (!isSearching()) {
             forgetAnswer();
-            parts_.bound->setEnabled(mostPulses() > 2);
+            parts_.bound->setEnabled(boundOffered());
         }
     });
-    p.bound->setEnabled(mostPulses() > 2);
+    p.bound->setEnabled(boundOffered());
     for (toolkit::NumberField* box : {p.minAverage, p.minSpeed}) {
         connect(box, &QLineEdit::textChanged, this, [this] {
             if (!isSearching()) {
@@ -174,8 +174,12 @@ void PulsePlanDialog::buildParts() {
     layout->addLayout(buttons);
 }
 
+bool PulsePlanDialog::boundOffered() const {
+    return mostPulses() > 2; // one or two pulses are searched exactly
+}
+
 double PulsePlanDialog::boundSeconds() const {
-    return mostPulses() > 2 ? parts_.bound->currentData().toDouble() : 0.0;
+    return boundOffered() ? parts_.bound->currentData().toDouble() : 0.0;
 }
 
 int PulsePlanDialog::mostPulses() const {
@@ -228,7 +232,7 @@ void PulsePlanDialog::cancelSearch() {
 void PulsePlanDialog::setSearching(bool searching) const {
     parts_.find->setEnabled(!searching);
     parts_.pulses->setEnabled(!searching);
-    parts_.bound->setEnabled(!searching && mostPulses() > 2);
+    parts_.bound->setEnabled(!searching && boundOffered());
     parts_.minAverage->setEnabled(!searching);
     parts_.minSpeed->setEnabled(!searching);
     if (!searching) {

@@ -71,6 +71,8 @@ public:
     [[nodiscard]] const std::optional<PulseResult>& result() const { return result_; }
     // The pulses the search may use: 1 to PulsePlan::MostPulses.
     [[nodiscard]] int mostPulses() const;
+    // Whether time for a lower bound is offered: only where the answer is not proven.
+    [[nodiscard]] bool boundOffered() const;
     // The seconds the search may spend on a lower bound: none for one or two pulses.
     [[nodiscard]] double boundSeconds() const;
 
