@@ -14,6 +14,7 @@ struct Car {
     double rollingResistanceN = 4.0; // constant drag of tyres and bearings
     double airDragFactor = 0.01795;  // N per (m/s)²
     double engineEfficiency = 0.5;   // wheel energy / fuel energy
+    double engineStartEnergyJ = 0.0; // fuel energy one engine start costs (starter, rich mixture)
     double fuelEnergy = 42100.0;     // fuel energy (J) per unit of the fuel figure
     double motorTimeSpeedKmh = 33.0; // engine-on distance counts as driven at this speed
     double firstLapStartSpeed = 33.0 / (20.0 * 3.6); // m/s, standing start
