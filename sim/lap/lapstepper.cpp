@@ -1,15 +1,10 @@
 #include "lapstepper.h"
 
 #include <algorithm>
-#include <limits>
 
 namespace korlan {
 
 namespace {
-
-// A coasting step's new speed grows with the old one below mass / (2 air drag) (there the air
-// drag term has not yet overtaken it), which the coasting bound relies on; kept well below.
-constexpr double CoastMonotoneShare = 0.9;
 
 // Slack for the rounding of up to StepCount steps (the distance of a 32767 m lap summed over
 // them errs by under 1e-6 m): far above it, far below anything that matters.
@@ -22,24 +17,12 @@ LapStepper::LapStepper(const ModGlobal& track, int firstLapBox, int lapLimit,
                        RunConditions conditions, const Car& car)
     : model_(car), cumDistance_(track.CumDistance), gradient_(track.Gradient), lapLimit_(lapLimit),
       startSpeed_(car.StartSpeed(firstLapBox)), conditions_(conditions) {
-    const double dragPerMass = 2.0 * model_.airDrag * model_.inverseMass;
-    coastMonotoneSpeed_ = dragPerMass > 0.0 ? CoastMonotoneShare / dragPerMass
-                                            : std::numeric_limits<double>::infinity();
-    // A coasting car speeds up only where the slope beats the rolling resistance, and then no
-    // further than the speed at which the air drag makes up the difference on the steepest
-    // descent still ahead.
+    coastMonotoneSpeed_ = CoastMonotoneSpeed(model_);
+    // The cap on the steepest descent still ahead.
     double steepestDescent = 0.0;
     for (int k = PointCount; k >= 1; --k) {
         steepestDescent = std::min(steepestDescent, gradient_(k));
-        const double push = -(model_.rollingResistance + model_.slopeWeight * steepestDescent);
-        if (!std::isfinite(push)) {
-            coastSpeedCap_[k] = std::numeric_limits<double>::infinity();
-        } else {
-            const double drag = model_.airDrag;
-            coastSpeedCap_[k] = push <= 0.0  ? 0.0
-                                : drag > 0.0 ? std::sqrt(push / drag)
-                                             : std::numeric_limits<double>::infinity();
-        }
+        coastSpeedCap_[k] = CoastSpeedCap(model_, steepestDescent);
     }
 }
 

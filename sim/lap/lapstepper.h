@@ -4,7 +4,6 @@
 #include "modglobal.h"
 
 #include <array>
-#include <cmath>
 
 namespace korlan {
 
@@ -17,14 +16,6 @@ enum class StepOutcome {
     Going,    // the lap goes on
     Finished, // the lap limit is reached and the run meets every condition
     Failed,   // stall, end of the step table, minimum speed broken or average too low
-};
-
-// The whole metres a strategy boundary can take so that the next step is the first to reach
-// it: the engine state is decided at the step distances only, so these all give the same run.
-struct BoundaryWindow {
-    int lo = 0;
-    int hi = -1;
-    [[nodiscard]] bool empty() const { return lo > hi; }
 };
 
 // The conditions a run must meet to count as an answer of the optimiser.
@@ -71,11 +62,7 @@ public:
     // The boundaries that the next step of `car` reaches first. The last step of a lap reaches
     // every boundary left, as none lies beyond the lap limit.
     [[nodiscard]] BoundaryWindow NextWindow(const CarState& car) const {
-        const double next = car.d + car.speed;
-        BoundaryWindow window;
-        window.lo = car.n == 1 ? 0 : static_cast<int>(std::floor(car.d)) + 1;
-        window.hi = next >= lapLimit_ ? lapLimit_ : static_cast<int>(std::floor(next));
-        return window;
+        return StepWindow(car.d, car.d + car.speed, car.n == 1, lapLimit_);
     }
 
     // Whether a car that keeps its engine off from here to the lap limit surely misses the
