@@ -1,5 +1,6 @@
 #include "loggedlaps.h"
 
+#include "lapstep.h"
 #include "laptrace.h"
 
 #include <algorithm>
@@ -52,11 +53,7 @@ std::vector<double> SpeedsOf(const std::vector<LoggedPoint>& points,
 
 // The slope the lap model drives on at distance d: that of the last point passed.
 double GradientAt(const ModGlobal& track, double d) {
-    int p = 1;
-    while (p < PointCount && track.CumDistance(p + 1) <= d) {
-        ++p;
-    }
-    return track.Gradient(p);
+    return track.Gradient(PointAt(track.CumDistance, d));
 }
 
 std::vector<bool> InferredEngine(const std::vector<LoggedPoint>& points,
@@ -73,10 +70,9 @@ std::vector<bool> InferredEngine(const std::vector<LoggedPoint>& points,
             continue;
         }
         const double gained = (speeds[after] - speeds[before]) / time;
-        const double coasting = (-model.rollingResistance - model.airDrag * v * v -
-                                 model.slopeWeight * GradientAt(track, lapDistance[i])) *
-                                model.inverseMass;
-        const double push = model.enginePower / v * model.inverseMass;
+        const double coasting =
+            StepForce(v, 0.0, model, GradientAt(track, lapDistance[i])) * model.inverseMass;
+        const double push = StepDrive(v, true, model) * model.inverseMass;
         on[i] = gained - coasting > EngineShare * push;
     }
     return on;

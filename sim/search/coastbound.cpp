@@ -1,5 +1,7 @@
 #include "coastbound.h"
 
+#include "lapstep.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
@@ -13,10 +15,6 @@ namespace {
 constexpr int CellsPerMetrePerSecond = 8;
 constexpr int TopSpeed = 64;
 constexpr int SpeedCells = TopSpeed * CellsPerMetrePerSecond + 1;
-
-// A coasting step's new speed grows with the old one below mass / (2 air drag); kept well
-// below.
-constexpr double CoastMonotoneShare = 0.9;
 
 // How far a virtual car is followed: a lap that has not ended by then takes at least that many
 // steps, a bound too weak to matter, and the table fills in little time even for a crawl.
@@ -49,9 +47,7 @@ CoastBound::CoastBound(const ModGlobal& track, const Car& car, int lapLimit)
                    std::isfinite(model_.slopeWeight) && std::isfinite(model_.inverseMass)),
       speedCap_(PointCount + 1), stretchScale_(PointCount + 1), stretches_(PointCount + 1),
       firstStretch_(PointCount + 1) {
-    const double dragPerMass = 2.0 * model_.airDrag * model_.inverseMass;
-    monotoneSpeed_ = dragPerMass > 0.0 ? CoastMonotoneShare / dragPerMass
-                                       : std::numeric_limits<double>::infinity();
+    monotoneSpeed_ = CoastMonotoneSpeed(model_);
     std::size_t stretchesBefore = 0;
     for (int k = 1; k < PointCount; ++k) {
         const auto point = static_cast<std::size_t>(k);
@@ -62,18 +58,11 @@ CoastBound::CoastBound(const ModGlobal& track, const Car& car, int lapLimit)
         stretchesBefore += static_cast<std::size_t>(stretches_[point]);
     }
     virtualSteps_ = std::vector<std::atomic<std::int32_t>>(stretchesBefore * SpeedCells);
-    // A coasting car speeds up only where the slope beats the rolling resistance, and then no
-    // further than the speed at which the air drag makes up the difference on the steepest
-    // descent still ahead.
+    // The cap on the steepest descent still ahead.
     double steepestDescent = 0.0;
     for (int k = PointCount; k >= 1; --k) {
         steepestDescent = std::min(steepestDescent, gradient_(k));
-        const double push = -(model_.rollingResistance + model_.slopeWeight * steepestDescent);
-        const double cap = push <= 0.0            ? 0.0
-                           : model_.airDrag > 0.0 ? std::sqrt(push / model_.airDrag)
-                                                  : std::numeric_limits<double>::infinity();
-        speedCap_[static_cast<std::size_t>(k)] =
-            std::isfinite(cap) ? cap : std::numeric_limits<double>::infinity();
+        speedCap_[static_cast<std::size_t>(k)] = CoastSpeedCap(model_, steepestDescent);
     }
 }
 
@@ -162,10 +151,10 @@ int CoastBound::VirtualSteps(int point, int stretch, int speedCell) const {
             steepestDescent = std::min(steepestDescent, gradient_(k));
             steepestClimb = std::max(steepestClimb, gradient_(k));
         }
+        // The lap step with the engine off; the slow car keeps no push at rest either, where
+        // the lap step's 0 / 0 would stop it for good.
         const auto coast = [this](double v, double gradient) {
-            const double netForce = (0.0 - model_.rollingResistance) - model_.airDrag * (v * v) -
-                                    model_.slopeWeight * gradient;
-            return v + netForce * model_.inverseMass;
+            return SpeedUnderDrive(v, 0.0, model_, gradient);
         };
         fastSpeed = coast(fastSpeed, steepestDescent) * (1.0 + RelativeSlack) + RelativeSlack;
         // A lap that finishes never stops: its speeds stay above 0.

@@ -1,5 +1,7 @@
 #include "coastfloor.h"
 
+#include "lapstep.h"
+
 #include <algorithm>
 #include <array>
 #include <bit>
@@ -144,8 +146,7 @@ private:
 
     // The most a coasting step keeps of any speed in [v1, v2] on a level road.
     [[nodiscard]] double KeptAtMost(double v1, double v2) const {
-        const double v = std::clamp(peak_, v1, v2);
-        return v + (-model_.rollingResistance - model_.airDrag * (v * v)) * model_.inverseMass;
+        return StepSpeed(std::clamp(peak_, v1, v2), false, model_, 0.0);
     }
 
     // The claim at y for the cell being proven (j, its node held at `value`), y short of the

@@ -1,5 +1,7 @@
 #include "engineenvelope.h"
 
+#include "lapstep.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
@@ -16,10 +18,9 @@ constexpr double SpeedSlack = 1e-9;
 constexpr double Inward = 1e-6; // keeps the regime's ends off its roots
 constexpr int Halvings = 200;
 
-// The new speed of a step under power on a level road: StepOn's arithmetic but for the slope.
+// The new speed of a step under power on a level road.
 double Powered(const StepModel& model, double v) {
-    return v + ((model.enginePower / v - model.rollingResistance) - model.airDrag * (v * v)) *
-                   model.inverseMass;
+    return StepSpeed(v, true, model, 0.0);
 }
 
 // The root of a function that changes sign between lo and hi, by halving.

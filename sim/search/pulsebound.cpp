@@ -1,5 +1,6 @@
 #include "pulsebound.h"
 
+#include "boxstep.h"
 #include "parallelloop.h"
 
 #include <algorithm>
@@ -17,12 +18,9 @@ namespace {
 
 // A box's ends are stepped with the lap step's own doubles; a car inside it may round a few
 // ulps past them, far below these margins.
-constexpr double SpeedSlack = 1e-9;    // m/s
 constexpr double DistanceSlack = 1e-6; // m
 constexpr double AverageSlack = 1e-9;  // relative
 
-// A box whose cars may have passed more circuit points than this is stepped whole.
-constexpr int MostPieces = 8;
 // The boxes one stretch follows at once; beyond it neighbours are merged.
 constexpr std::size_t MostTracked = 256;
 
@@ -37,19 +35,6 @@ constexpr std::size_t StopCheckNodes = 64;
 
 // Boxes held at once, about 64 bytes each: beyond it the search gives no bound.
 constexpr std::size_t MostBoxes = 4'000'000;
-
-// Every car a plan may drive from one place on, as ranges of distance and speed. The circuit
-// points the ends have passed bound the slopes the cars in between can meet.
-struct Box {
-    double dLo = 0.0;
-    double dHi = 0.0;
-    double vLo = 0.0;
-    double vHi = 0.0;
-    int pLo = 1;
-    int pHi = 1;
-    bool surelyReached = false; // every car in it has reached the minimum speed
-    bool maybeReached = false;  // some car in it may have
-};
 
 // A place where a stretch of the engine stops (the car coasts from here) or starts.
 enum class Phase : std::uint8_t { Coast = 0, Pulse = 1 };
@@ -99,115 +84,6 @@ bool NearerStart(const Tracked& a, const Tracked& b) {
 struct Judged {
     bool mayFinish = false; // some car may finish a lap that counts
     bool ends = false;      // no car goes on
-};
-
-class BoxStep {
-public:
-    explicit BoxStep(const LapStepper& stepper)
-        : model_(stepper.model()), cumDistance_(stepper.cumDistance()),
-          gradient_(stepper.gradient()) {}
-
-    // The lap step of every car in the box, with the engine on or off, into `into`: one box for
-    // each circuit point the cars may have passed, with that point's slope, or one over them all
-    // when they are many. False when the step is not known to keep the order of speeds over the
-    // box, so that its ends bound nothing.
-    [[nodiscard]] bool Step(const Box& box, bool engineOn, std::vector<Box>& into) const {
-        const double dLo = box.dLo + box.vLo;
-        const double dHi = box.dHi + box.vHi;
-        const int pLo = PointAfter(dLo, box.pLo);
-        const int pHi = PointAfter(dHi, box.pHi);
-        Box next = box;
-        next.dLo = dLo - DistanceSlack;
-        next.dHi = dHi + DistanceSlack;
-        if (pHi - pLo < MostPieces) {
-            for (int p = pLo; p <= pHi; ++p) {
-                Box piece = next;
-                piece.pLo = piece.pHi = p;
-                if (p > pLo) {
-                    piece.dLo = cumDistance_(p) - DistanceSlack;
-                }
-                if (p < pHi) {
-                    piece.dHi = cumDistance_(p + 1) + DistanceSlack;
-                }
-                if (!SpeedRange(box, engineOn, gradient_(p), gradient_(p), piece)) {
-                    return false;
-                }
-                into.push_back(piece);
-            }
-            return true;
-        }
-        double steepest = gradient_(pLo);
-        double gentlest = steepest;
-        for (int p = pLo + 1; p <= pHi; ++p) {
-            steepest = std::max(steepest, gradient_(p));
-            gentlest = std::min(gentlest, gradient_(p));
-        }
-        if (!SpeedRange(box, engineOn, steepest, gentlest, next)) {
-            return false;
-        }
-        next.pLo = pLo;
-        next.pHi = pHi;
-        into.push_back(next);
-        return true;
-    }
-
-    // The new speed of a car at `speed` (> 0) on `gradient`, as the lap step computes it.
-    [[nodiscard]] double Speed(double speed, bool engineOn, double gradient) const {
-        const double drive = engineOn ? model_.enginePower / speed : 0.0;
-        const double netForce = (drive - model_.rollingResistance) -
-                                model_.airDrag * (speed * speed) - model_.slopeWeight * gradient;
-        return speed + netForce * model_.inverseMass;
-    }
-
-private:
-    // The new speeds of the box's cars on slopes from `steepest` to `gentlest`, into `next`;
-    // false when unknown. A step under power is convex in the speed below the cube root of the
-    // power over the air drag, so there its least lies where its slope in the speed turns.
-    [[nodiscard]] bool SpeedRange(const Box& box, bool engineOn, double steepest, double gentlest,
-                                  Box& next) const {
-        const double lo = box.vLo;
-        const double hi = box.vHi;
-        if (lo == hi || (Rising(lo, engineOn) && Rising(hi, engineOn))) {
-            next.vLo = Speed(lo, engineOn, steepest) - SpeedSlack;
-            next.vHi = Speed(hi, engineOn, gentlest) + SpeedSlack;
-            return true;
-        }
-        if (!engineOn || !(hi * hi * hi * model_.airDrag < model_.enginePower)) {
-            return false;
-        }
-        next.vHi = std::max(Speed(lo, engineOn, gentlest), Speed(hi, engineOn, gentlest));
-        double least = hi; // the step falls over the whole box
-        if (Rising(hi, engineOn)) {
-            double falling = lo;
-            for (int i = 0; i < 64; ++i) {
-                const double middle = 0.5 * (falling + least);
-                (Rising(middle, engineOn) ? least : falling) = middle;
-            }
-        }
-        next.vLo = Speed(least, engineOn, steepest) - SpeedSlack;
-        next.vHi += SpeedSlack;
-        return true;
-    }
-
-    // Whether the step's new speed grows with the old one at `speed`. Its slope in the speed is
-    // concave, so positive at both ends of a range means positive over it.
-    [[nodiscard]] bool Rising(double speed, bool engineOn) const {
-        const double power = engineOn ? model_.enginePower / (speed * speed) : 0.0;
-        return 1.0 - (power + 2.0 * model_.airDrag * speed) * model_.inverseMass > 0.0;
-    }
-
-    [[nodiscard]] int PointAfter(double d, int from) const {
-        for (int k = from; k <= PointCount; ++k) {
-            if (cumDistance_(k) > d) {
-                return k - 1;
-            }
-        }
-        return from;
-    }
-
-    StepModel model_;
-    const Table<PointCount>& cumDistance_;
-    const Table<PointCount>& gradient_;
 };
 
 // What every expander of the search reads: the car's step, the rules and the limits of a lap.

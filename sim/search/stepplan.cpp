@@ -1,9 +1,9 @@
 #include "stepplan.h"
 
+#include "lapstep.h"
 #include "planrules.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <limits>
@@ -22,14 +22,11 @@ struct Window {
 };
 
 // The whole metres that step i (0-based, i >= 1) reaches first: a boundary there gives the step
-// its state, as LapStepper::NextWindow has it.
+// its state.
 Window WindowOf(const SteppedLap& lap, std::size_t i, int lapLimit) {
-    const double from = lap.distances[i - 1];
-    const double to = lap.distances[i];
-    Window window;
-    window.lo = i == 1 ? 0 : static_cast<std::int64_t>(std::floor(from)) + 1;
-    window.hi = to >= lapLimit ? lapLimit : static_cast<std::int64_t>(std::floor(to));
-    return window;
+    const BoundaryWindow window =
+        StepWindow(lap.distances[i - 1], lap.distances[i], i == 1, lapLimit);
+    return {window.lo, window.hi};
 }
 
 // The shortest stretch whose first step is `first` and that ends in the window of the step

@@ -1,5 +1,6 @@
 #include "tailbounds.h"
 
+#include "lapstep.h"
 #include "trackprofile.h"
 
 #include <algorithm>
@@ -30,14 +31,8 @@ TailBounds::TailBounds(const LapStepper& stepper, int threads)
     const double dragPerMass = model.airDrag * model.inverseMass;
     coastLimit_ = dragPerMass > 0.0 ? 0.25 / dragPerMass : Infinity;
     for (int p = 1; p < PointCount; ++p) {
-        const double push =
-            -(model.rollingResistance + model.slopeWeight * track.LeastSlopeFrom(p));
-        double top = 0.0;
-        if (push > 0.0) {
-            top = model.airDrag > 0.0 ? std::sqrt(push / model.airDrag) : Infinity;
-        }
         coastTop_[static_cast<std::size_t>(p)] =
-            track.usable() && std::isfinite(push) ? top : Infinity;
+            track.usable() ? CoastSpeedCap(model, track.LeastSlopeFrom(p)) : Infinity;
     }
     {
         std::jthread helper;
