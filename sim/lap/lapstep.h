@@ -56,14 +56,21 @@ struct BoundaryWindow {
     return SpeedUnderDrive(v, StepDrive(v, engineOn, model), model, gradient);
 }
 
-// The last circuit point passed at distance d by a car that had passed point `from`. Past the
-// last point the car keeps the point it came from.
-[[nodiscard]] inline int PointAfter(const Table<PointCount>& cumDistance, double d, int from) {
-    for (int k = from; k <= PointCount; ++k) {
+// Moves `p` on to the last circuit point passed at distance d by a car that had passed point p.
+// Past the last point the car keeps the point it came from. Written in place (p is stored only
+// where it moves) so that the searches' step loops keep the car's model in registers.
+inline void PassPoints(const Table<PointCount>& cumDistance, double d, int& p) {
+    for (int k = p; k <= PointCount; ++k) {
         if (cumDistance(k) > d) {
-            return k - 1;
+            p = k - 1;
+            return;
         }
     }
+}
+
+// The last circuit point passed at distance d by a car that had passed point `from`.
+[[nodiscard]] inline int PointAfter(const Table<PointCount>& cumDistance, double d, int from) {
+    PassPoints(cumDistance, d, from);
     return from;
 }
 
@@ -114,7 +121,7 @@ inline void StepOn(LapPosition& car, bool engineOn, const StepModel& model,
     const double v = car.speed;
     car.d = car.d + v;
     car.n = car.n + 1;
-    car.p = PointAfter(cumDistance, car.d, car.p);
+    PassPoints(cumDistance, car.d, car.p);
     car.speed = StepSpeed(v, engineOn, model, gradient(car.p));
     car.average = (car.average * (car.n - 1) + car.speed) / car.n;
 }

@@ -15,9 +15,9 @@ constexpr double DistanceSlack = 1e-4;
 
 LapStepper::LapStepper(const ModGlobal& track, int firstLapBox, int lapLimit,
                        RunConditions conditions, const Car& car)
-    : model_(car), cumDistance_(track.CumDistance), gradient_(track.Gradient), lapLimit_(lapLimit),
+    : model_(car), cumDistance_(track.CumDistance), gradient_(track.Gradient),
+      coastMonotoneSpeed_(CoastMonotoneSpeed(model_)), lapLimit_(lapLimit),
       startSpeed_(car.StartSpeed(firstLapBox)), conditions_(conditions) {
-    coastMonotoneSpeed_ = CoastMonotoneSpeed(model_);
     // The cap on the steepest descent still ahead.
     double steepestDescent = 0.0;
     for (int k = PointCount; k >= 1; --k) {

@@ -45,9 +45,8 @@ CoastBound::CoastBound(const ModGlobal& track, const Car& car, int lapLimit)
     : model_(car), cumDistance_(track.CumDistance), gradient_(track.Gradient), lapLimit_(lapLimit),
       finiteModel_(std::isfinite(model_.rollingResistance) && std::isfinite(model_.airDrag) &&
                    std::isfinite(model_.slopeWeight) && std::isfinite(model_.inverseMass)),
-      speedCap_(PointCount + 1), stretchScale_(PointCount + 1), stretches_(PointCount + 1),
-      firstStretch_(PointCount + 1) {
-    monotoneSpeed_ = CoastMonotoneSpeed(model_);
+      monotoneSpeed_(CoastMonotoneSpeed(model_)), speedCap_(PointCount + 1),
+      stretchScale_(PointCount + 1), stretches_(PointCount + 1), firstStretch_(PointCount + 1) {
     std::size_t stretchesBefore = 0;
     for (int k = 1; k < PointCount; ++k) {
         const auto point = static_cast<std::size_t>(k);
