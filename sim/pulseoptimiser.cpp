@@ -77,9 +77,9 @@ public:
     }
     void SearchReport(double fraction) const { Report((bounding_ ? 0.5 : 1.0) * fraction); }
 
-    // The label search with up to `mostPulses` stretches, bounded by the best so far; false
-    // when cancelled.
-    bool Labels(int mostPulses, const std::function<void(double)>& report) {
+    // The label search with up to `mostPulses` stretches, bounded by the best so far (`seeded`:
+    // the answer of fewer pulses, of the same search); false when cancelled.
+    bool Labels(int mostPulses, bool seeded, const std::function<void(double)>& report) {
         // The pulses the best so far leaves may split its stretches where a step leaves a gap.
         if (best_) {
             if (const std::optional<PulsePlan> split =
@@ -87,8 +87,10 @@ public:
                 Offer(*split);
             }
         }
-        // A coarse pass first gives a bound that lets the finer one drop most of its cars.
-        for (std::size_t pass = 0; pass < std::size(LabelPasses); ++pass) {
+        // A coarse pass first gives a bound that lets the finer one drop most of its cars; with
+        // the answer of fewer pulses as its bound, the fine pass runs alone.
+        const std::size_t first = seeded ? std::size(LabelPasses) - 1 : 0;
+        for (std::size_t pass = first; pass < std::size(LabelPasses); ++pass) {
             const double bound =
                 best_ ? best_->lap.Price(cost_)
                       : static_cast<double>(std::numeric_limits<std::int64_t>::max());
@@ -97,8 +99,8 @@ public:
                 SearchLabels(stepper_, rules_, bounds_, mostPulses, bound, LabelPasses[pass],
                              LapsToPlan, control_.cancel, cancelled, steps_,
                              [&](double fraction) {
-                                 report((static_cast<double>(pass) + fraction) /
-                                        static_cast<double>(std::size(LabelPasses)));
+                                 report((static_cast<double>(pass - first) + fraction) /
+                                        static_cast<double>(std::size(LabelPasses) - first));
                              },
                              {cost_, cost_.burned() ? &energy_ : nullptr});
             for (const FinishedLap& lap : laps) {
@@ -185,8 +187,11 @@ PulseResult OptimisePulses(const ModGlobal& track, int lapLimit, const OptimiseR
     const int levels = mostPulses - 2;
     for (int pulses = 3; pulses <= mostPulses && !cancelled; ++pulses) {
         const double done = static_cast<double>(pulses - 3) / levels;
-        cancelled = !search.Labels(
-            pulses, [&](double fraction) { searchReport((1.0 + done + fraction / levels) / 2.0); });
+        // The exact answer of the fuel burned with two pulses bounds the first pass well enough.
+        const bool seeded = pulses > 3 || (burned && search.best().has_value());
+        cancelled = !search.Labels(pulses, seeded, [&](double fraction) {
+            searchReport((1.0 + done + fraction / levels) / 2.0);
+        });
     }
     result.cancelled = cancelled;
     result.stepsSimulated = search.steps();

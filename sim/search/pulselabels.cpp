@@ -58,6 +58,10 @@ bool Better(const PulseCost& cost, const Label& a, const Label& b) {
     if (ca != cb) {
         return ca < cb;
     }
+    // Of equal fuel, the car whose engine drove least: it ran the engine at the lower speeds.
+    if (cost.burned() && a.Committed() != b.Committed()) {
+        return a.Committed() < b.Committed();
+    }
     if (a.car.speed != b.car.speed) {
         return a.car.speed > b.car.speed;
     }
