@@ -81,7 +81,7 @@ public:
     // the answer of fewer pulses, of the same search); false when cancelled.
     bool Labels(int mostPulses, bool seeded, const std::function<void(double)>& report) {
         // The pulses the best so far leaves may split its stretches where a step leaves a gap.
-        if (best_) {
+        if (best_ && !cost_.burned()) {
             if (const std::optional<PulsePlan> split =
                     CheapestPlan(StepsOf(stepper_, best_->plan), stepper_.lapLimit(), mostPulses)) {
                 Offer(*split);
@@ -105,7 +105,8 @@ public:
                              {cost_, cost_.burned() ? &energy_ : nullptr});
             for (const FinishedLap& lap : laps) {
                 if (const std::optional<PulsePlan> plan =
-                        CheapestPlan(lap.lap, stepper_.lapLimit(), mostPulses)) {
+                        CheapestPlan(lap.lap, stepper_.lapLimit(),
+                                     cost_.Stretches(EngineRuns(lap.lap), mostPulses))) {
                     Offer(*plan);
                 }
             }

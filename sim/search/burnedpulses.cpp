@@ -145,7 +145,8 @@ private:
     }
 
     void Offer() {
-        const std::optional<PulsePlan> plan = CheapestPlan(lap_, stepper_.lapLimit(), mostPulses_);
+        const std::optional<PulsePlan> plan =
+            CheapestPlan(lap_, stepper_.lapLimit(), cost_.Stretches(EngineRuns(lap_), mostPulses_));
         if (!plan) {
             return;
         }

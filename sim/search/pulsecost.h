@@ -22,6 +22,12 @@ struct PulseCost {
 
     [[nodiscard]] bool burned() const { return objective == Objective::Burned; }
 
+    // The stretches a plan of a lap with these runs of engine-on steps may have: splitting a run
+    // saves engine-on distance but no fuel, so for the fuel burned one stretch a run.
+    [[nodiscard]] int Stretches(int runs, int mostPulses) const {
+        return burned() && runs > 0 && runs < mostPulses ? runs : mostPulses;
+    }
+
     // The price of a lap of these engine-on steps and starts, or of this engine-on distance.
     [[nodiscard]] double Of(std::int64_t motorDistance, int onSteps, int starts) const {
         return burned() ? onSteps * stepJ + starts * startJ : static_cast<double>(motorDistance);

@@ -91,6 +91,10 @@ bool PlanRanks(const PulsePlan& better, const JudgedPlan& betterLap, const Pulse
     if (betterLap.steps != thanLap.steps) {
         return betterLap.steps < thanLap.steps;
     }
+    // The same steps: a stretch split where a step leaves a gap saves no fuel.
+    if (better.pulses() != than.pulses()) {
+        return better.pulses() < than.pulses();
+    }
     return PlanRanks(better, betterLap, than, thanLap);
 }
 

@@ -38,7 +38,8 @@ JudgePulsePlan(const LapStepper& stepper, const PlanRules& rules, const PulsePla
                              const PulsePlan& than, const JudgedPlan& thanLap);
 
 // By the cost's price first. For the fuel burned, ties go to fewer starts, then less engine-on
-// distance driven, then the shorter lap, then as above; for the engine-on distance, as above.
+// distance driven, then the shorter lap, then fewer pulses, then as above; for the engine-on
+// distance, as above.
 [[nodiscard]] bool PlanRanks(const PulsePlan& better, const JudgedPlan& betterLap,
                              const PulsePlan& than, const JudgedPlan& thanLap,
                              const PulseCost& cost);
