@@ -238,10 +238,10 @@ PulseResult OptimisePulses(const ModGlobal& track, int lapLimit, const OptimiseR
         }
     }
     // Two pulses are searched exactly: their least motor distance is a lower bound only of plans
-    // with at most two.
-    if (!result.cancelled && !more && !burned) {
+    // with at most two; that none is feasible is proven as well.
+    if (!result.cancelled && !more) {
         result.proven = true;
-        if (best) {
+        if (best && !burned) {
             result.lowerBound = best->lap.motorDistance;
         }
     }
