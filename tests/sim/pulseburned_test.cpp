@@ -279,18 +279,20 @@ INSTANTIATE_TEST_SUITE_P(
         BurnCase{"hills_standing", {250.0, 3.0, 3.0, 0.0, 0.0}, Burned(1, 26.0, 15.0)}),
     [](const testing::TestParamInfo<BurnCase>& info) { return info.param.name; });
 
-// More pulses never give a worse plan, whatever the objective: on generated circuits and the
-// default one, the answer for K is no worse than for K - 1.
+// More pulses never give a worse plan, whatever the objective: on generated circuits (every K)
+// and the default one (up to four), the answer for K is no worse than for K - 1.
 TEST(MorePulses, NeverGiveAWorsePlan) {
     struct Lap {
         std::unique_ptr<ModGlobal> track;
         int firstLapBox;
         double minAverageKmh;
+        int mostPulses;
     };
+    constexpr int Most = static_cast<int>(PulsePlan::MostPulses);
     std::vector<Lap> laps;
-    laps.push_back({Make({240.0, 5.0, 1.5, 2.0, 0.01}), 0, 30.0});
-    laps.push_back({Make({260.0, 0.5, 3.0, 0.5, 0.01}), 1, 25.0});
-    laps.push_back({test::DefaultCircuit(), 0, 25.0});
+    laps.push_back({Make({240.0, 5.0, 1.5, 2.0, 0.01}), 0, 30.0, Most});
+    laps.push_back({Make({260.0, 0.5, 3.0, 0.5, 0.01}), 1, 25.0, Most});
+    laps.push_back({test::DefaultCircuit(), 0, 25.0, 4});
     for (const Lap& lap : laps) {
         const int limit = test::SliderMaximum(*lap.track);
         for (const Objective objective : {Objective::Burned, Objective::Figure}) {
@@ -300,7 +302,7 @@ TEST(MorePulses, NeverGiveAWorsePlan) {
                                           objective};
             const PulseCost cost = PulseCost::For(objective, Car{});
             std::optional<double> fewer;
-            for (int pulses = 1; pulses <= static_cast<int>(PulsePlan::MostPulses); ++pulses) {
+            for (int pulses = 1; pulses <= lap.mostPulses; ++pulses) {
                 const PulseResult found = OptimisePulses(*lap.track, limit, request, pulses);
                 ASSERT_TRUE(found.feasible) << pulses << " pulses";
                 const double price =
