@@ -43,7 +43,8 @@ public:
     }
 
 private:
-    void Visit(const CarState& car, const Burn& burn) {
+    // Depth first over the lap's steps, one level a step.
+    void Visit(const CarState& car, const Burn& burn) { // NOLINT(misc-no-recursion)
         const bool last = car.d + car.speed >= stepper_.lapLimit();
         const BoundaryWindow window = stepper_.NextWindow(car);
         const bool first = car.n == 1;
@@ -71,7 +72,7 @@ private:
         Advance(car, on);
     }
 
-    void Advance(const CarState& from, const Burn& burn) {
+    void Advance(const CarState& from, const Burn& burn) { // NOLINT(misc-no-recursion)
         if (++steps_ % CancelInterval == 0 && cancel_ != nullptr &&
             cancel_->load(std::memory_order_relaxed)) {
             stopped_ = true;

@@ -33,7 +33,8 @@ template <typename Force> double Balance(Force&& force) {
 } // namespace
 
 EnergyBound::EnergyBound(const LapStepper& stepper, const PlanRules& rules)
-    : stepper_(&stepper), standing_(rules.powerFromTheLine) {
+    : stepper_(&stepper), standing_(rules.powerFromTheLine), lapLimit_(stepper.lapLimit()),
+      minAverage_(stepper.conditions().minAverageKmh / 3.6 * (1.0 - Slack)) {
     const StepModel& model = stepper.model();
     const Table<PointCount>& cum = stepper.cumDistance();
     const Table<PointCount>& gradient = stepper.gradient();
@@ -42,8 +43,6 @@ EnergyBound::EnergyBound(const LapStepper& stepper, const PlanRules& rules)
     rolling_ = model.rollingResistance;
     air_ = model.airDrag;
     weight_ = model.slopeWeight;
-    lapLimit_ = stepper.lapLimit();
-    minAverage_ = stepper.conditions().minAverageKmh / 3.6 * (1.0 - Slack);
     minEndSpeed_ = std::max(0.0, stepper.conditions().minSpeedKmh / 3.6 * (1.0 - Slack));
     if (!(std::isfinite(mass_) && mass_ > 0.0 && power_ > 0.0 && air_ > 0.0 && rolling_ >= 0.0 &&
           std::isfinite(weight_) && cum(1) == 0.0)) {
@@ -127,9 +126,7 @@ double EnergyBound::FastestOnTheLap(double startCap) const {
     cap[0] = startCap;
     double fastest = startCap;
     const auto steepestDownIn = [&](double from, double to) {
-        auto it = std::upper_bound(starts_.begin(), starts_.end(), from);
-        std::size_t j =
-            it == starts_.begin() ? 0 : static_cast<std::size_t>(it - starts_.begin()) - 1;
+        std::size_t j = StretchAt(from);
         double least = slopes_[j];
         for (++j; j < starts_.size() && starts_[j] <= to; ++j) {
             least = std::min(least, slopes_[j]);
@@ -161,10 +158,13 @@ double EnergyBound::FastestOnTheLap(double startCap) const {
     return fastest;
 }
 
+std::size_t EnergyBound::StretchAt(double x) const {
+    const auto after = std::upper_bound(starts_.begin(), starts_.end(), x) - starts_.begin();
+    return after == 0 ? 0 : static_cast<std::size_t>(after - 1);
+}
+
 double EnergyBound::Potential(double x) const {
-    const auto it = std::upper_bound(starts_.begin(), starts_.end(), x);
-    const std::size_t j =
-        it == starts_.begin() ? 0 : static_cast<std::size_t>(it - starts_.begin()) - 1;
+    const std::size_t j = StretchAt(x);
     return potential_[j] + slopes_[j] * (x - starts_[j]);
 }
 
@@ -182,12 +182,21 @@ double EnergyBound::LeastHeightWork(double from) const {
 }
 
 int EnergyBound::LeastOnSteps(const CarState& car) const {
-    if (!usable_) {
+    if (!usable_ || stepper_ == nullptr) {
         return 0;
     }
     if (standing_ && car.n == 1) {
-        return LeastLapOnSteps(); // the first step runs the engine below the speeds counted
+        // The first step runs the engine below the speeds counted.
+        CarState next = car;
+        if (stepper_->Step(next, true) != StepOutcome::Going) {
+            return 1;
+        }
+        return 1 + StepsAfter(next);
     }
+    return StepsAfter(car);
+}
+
+int EnergyBound::StepsAfter(const CarState& car) const {
     const double toGo = lapLimit_ - car.d;
     if (toGo <= 0.0) {
         return 0;
@@ -226,14 +235,7 @@ int EnergyBound::LeastOnSteps(const CarState& car) const {
 }
 
 int EnergyBound::LeastLapOnSteps() const {
-    CarState car = stepper_ != nullptr ? stepper_->Start() : CarState{};
-    if (!usable_ || !standing_) {
-        return LeastOnSteps(car);
-    }
-    if (stepper_->Step(car, true) != StepOutcome::Going) {
-        return 1;
-    }
-    return 1 + LeastOnSteps(car);
+    return stepper_ == nullptr ? 0 : LeastOnSteps(stepper_->Start());
 }
 
 } // namespace korlan

@@ -3,6 +3,7 @@
 #include "lapstepper.h"
 #include "planrules.h"
 
+#include <cstddef>
 #include <vector>
 
 namespace korlan {
@@ -29,6 +30,8 @@ private:
     [[nodiscard]] double LeastHeightWork(double from) const;
     [[nodiscard]] double Potential(double x) const;
     [[nodiscard]] double FastestOnTheLap(double startCap) const;
+    [[nodiscard]] int StepsAfter(const CarState& car) const;
+    [[nodiscard]] std::size_t StretchAt(double x) const;
 
     const LapStepper* stepper_ = nullptr;
     bool usable_ = false;
