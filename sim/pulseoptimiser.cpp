@@ -41,12 +41,12 @@ public:
           cost_(PulseCost::For(request.objective, request.car)), energy_(stepper_, rules_),
           control_(control), bounding_(bounding) {}
 
-    const LapStepper& stepper() const { return stepper_; }
-    const PlanRules& rules() const { return rules_; }
-    const PulseCost& cost() const { return cost_; }
-    const EnergyBound& energy() const { return energy_; }
-    const std::optional<PricedPlan>& best() const { return best_; }
-    int threads() const { return threads_; }
+    [[nodiscard]] const LapStepper& stepper() const { return stepper_; }
+    [[nodiscard]] const PlanRules& rules() const { return rules_; }
+    [[nodiscard]] const PulseCost& cost() const { return cost_; }
+    [[nodiscard]] const EnergyBound& energy() const { return energy_; }
+    [[nodiscard]] const std::optional<PricedPlan>& best() const { return best_; }
+    [[nodiscard]] int threads() const { return threads_; }
     std::uint64_t& steps() { return steps_; }
 
     void Offer(const PulsePlan& plan) {
@@ -117,7 +117,7 @@ public:
         return true;
     }
 
-    const TailBounds& bounds() const { return bounds_; }
+    [[nodiscard]] const TailBounds& bounds() const { return bounds_; }
     // The exact search of two pulses' candidates, told while it runs.
     void Watch(const Incumbent* pairs) { pairs_ = pairs; }
 
