@@ -5,6 +5,7 @@
 #include "optimiser.h"
 #include "planrules.h"
 #include "pulsebound.h"
+#include "pulsegap.h"
 #include "pulseoptimiser.h"
 #include "tracktables.h"
 
@@ -76,14 +77,16 @@ BENCHMARK(BM_OptimiseLongLap)
     ->Unit(benchmark::kMillisecond);
 
 // The least-fuel pulse plan of the default circuit at the race's limits (25 km/h on average,
-// 15 km/h once reached). Args: the "First Lap" box and the most pulses (2: exact; 8: as --pulses
-// auto). Goals: 2 pulses within 1 s, 8 within 10 s.
+// 15 km/h once reached), with its lower bound. Args: the "First Lap" box, the most pulses (2:
+// exact; 8: as --pulses auto) and the objective (0: the fuel burned, 1: the engine-on distance).
+// Goals: 2 pulses within 1 s, 8 with the bound of the fuel burned within 10 s.
 void BM_OptimisePulses(benchmark::State& bench) {
     const DefaultLap* lap = DefaultLapOrSkip(bench);
     if (lap == nullptr) {
         return;
     }
-    const OptimiseRequest request{static_cast<int>(bench.range(0)), 25.0, 15.0, Car{}};
+    const Objective objective = bench.range(2) == 0 ? Objective::Burned : Objective::Figure;
+    const OptimiseRequest request{static_cast<int>(bench.range(0)), 25.0, 15.0, Car{}, objective};
     PulseResult result;
     for (auto _ : bench) { // NOLINT(clang-analyzer-deadcode.DeadStores): the loop idiom
         result =
@@ -92,14 +95,16 @@ void BM_OptimisePulses(benchmark::State& bench) {
     }
     bench.counters["steps"] = static_cast<double>(result.stepsSimulated);
     bench.counters["motor_distance"] = result.motorDistance;
+    bench.counters["engine_on_s"] = result.engineOnSeconds;
     bench.counters["pulses"] = static_cast<double>(result.plan.pulses());
     bench.counters["proven"] = result.proven ? 1.0 : 0.0;
+    bench.counters["gap_percent"] = PulseGapPercent(result).value_or(-1.0);
     bench.SetLabel(result.feasible ? "feasible" : "nothing feasible");
 }
 
 BENCHMARK(BM_OptimisePulses)
-    ->ArgNames({"first_lap", "pulses"})
-    ->ArgsProduct({{1, 0}, {2, 8}})
+    ->ArgNames({"first_lap", "pulses", "figure"})
+    ->ArgsProduct({{1, 0}, {2, 8}, {0, 1}})
     ->UseRealTime()
     ->Unit(benchmark::kMillisecond);
 
@@ -113,7 +118,7 @@ void BM_PulseBound(benchmark::State& bench) {
     }
     const int box = static_cast<int>(bench.range(0));
     constexpr int Pulses = 3;
-    const OptimiseRequest request{box, 25.0, 15.0, Car{}};
+    const OptimiseRequest request{box, 25.0, 15.0, Car{}, Objective::Figure};
     const PulseResult answer = OptimisePulses(lap->track, lap->lapLimit, request, Pulses);
     const LapStepper stepper(lap->track, box, lap->lapLimit, {25.0, 15.0});
     const PlanRules rules = PlanRules::For(box, Car{}, 15.0);

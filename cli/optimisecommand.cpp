@@ -109,10 +109,19 @@ int WritePulseAnswer(Streams streams, ModGlobal& state, int lapLimit, const Car&
         json.key("motor_time") << JsonNumber(figures.motorTime);
         json.key("fuel") << JsonNumber(figures.fuel);
         json.key("lap_time") << run.steps - 1;
+        json.key("engine_on_s") << best.engineOnSeconds;
+        json.key("engine_on_m") << JsonNumber(best.engineOnMetres);
+        json.key("engine_starts") << best.engineStarts;
+        json.key("wheel_energy_j") << JsonNumber(car.enginePowerW * best.engineOnSeconds);
+        json.key("fuel_burned") << JsonNumber(best.fuelBurned);
     }
     json.key("proven") << (best.proven ? "true" : "false");
     if (const std::optional<double> gap = PulseGapPercent(best)) {
-        json.key("lower_bound") << *best.lowerBound;
+        if (best.burnedLowerBound) {
+            json.key("lower_bound") << JsonNumber(*best.burnedLowerBound);
+        } else {
+            json.key("lower_bound") << *best.lowerBound;
+        }
         json.key("gap_percent") << JsonNumber(*gap);
     } else {
         json.key("lower_bound") << "null";

@@ -2,6 +2,7 @@
 
 #include "car.h"
 #include "modglobal.h"
+#include "objective.h"
 #include "searchcontrol.h"
 #include "strategy.h"
 
@@ -17,7 +18,8 @@ struct OptimiseRequest {
     // 0 = none. Else, once a step speed has reached it (StepSpeed * 3.6 >= minSpeedKmh, the
     // start speed included), no later step speed may fall below it (StepSpeed * 3.6 < it).
     double minSpeedKmh = 0.0;
-    Car car; // the car that drives the lap
+    Car car;                                 // the car that drives the lap
+    Objective objective = Objective::Burned; // what the search minimises
 };
 
 struct OptimiseResult {

@@ -73,9 +73,9 @@ TradeOffFront ComputePulseFront(const ModGlobal& track, int lapLimit, const Trad
         SearchControl exactControl;
         exactControl.cancel = control.cancel;
         exactControl.threads = control.threads;
-        const PulseResult exact =
-            OptimisePulses(track, lapLimit, {lap.firstLapBox, 0.0, lap.minSpeedKmh, lap.car},
-                           std::min(mostPulses, 2), exactControl);
+        const PulseResult exact = OptimisePulses(
+            track, lapLimit, {lap.firstLapBox, 0.0, lap.minSpeedKmh, lap.car, Objective::Figure},
+            std::min(mostPulses, 2), exactControl);
         if (exact.feasible) {
             offer(exact.plan);
         }

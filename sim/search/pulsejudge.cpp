@@ -12,6 +12,7 @@ std::optional<JudgedPlan> JudgePulsePlan(const LapStepper& stepper, const PlanRu
     std::size_t next = 0; // the first stretch that does not end at or before the car
     CarState car = stepper.Start();
     bool wasOn = false;
+    JudgedPlan judged;
     for (;;) {
         const double at = car.d + car.speed;
         while (next < stretches.size() && at >= stretches[next].end) {
@@ -31,6 +32,11 @@ std::optional<JudgedPlan> JudgePulsePlan(const LapStepper& stepper, const PlanRu
                 return std::nullopt;
             }
         }
+        if (on) {
+            ++judged.onSteps;
+            judged.starts += wasOn ? 0 : 1;
+            judged.onMetres += car.speed;
+        }
         const StepOutcome outcome = stepper.Step(car, on);
         if (outcome == StepOutcome::Failed) {
             return std::nullopt;
@@ -39,7 +45,10 @@ std::optional<JudgedPlan> JudgePulsePlan(const LapStepper& stepper, const PlanRu
             if (!rules.Counts(car)) {
                 return std::nullopt;
             }
-            return JudgedPlan{plan.MotorDistance(), car.average, car.n};
+            judged.motorDistance = plan.MotorDistance();
+            judged.average = car.average;
+            judged.steps = car.n;
+            return judged;
         }
         wasOn = on;
     }
@@ -57,6 +66,36 @@ bool PlanRanks(const PulsePlan& better, const JudgedPlan& betterLap, const Pulse
         return betterLap.average > thanLap.average;
     }
     return better.stretches < than.stretches;
+}
+
+} // namespace korlan
+
+namespace korlan {
+
+bool PlanRanks(const PulsePlan& better, const JudgedPlan& betterLap, const PulsePlan& than,
+               const JudgedPlan& thanLap, const PulseCost& cost) {
+    if (!cost.burned()) {
+        return PlanRanks(better, betterLap, than, thanLap);
+    }
+    const double price = betterLap.Price(cost);
+    const double thanPrice = thanLap.Price(cost);
+    if (price != thanPrice) {
+        return price < thanPrice;
+    }
+    if (betterLap.starts != thanLap.starts) {
+        return betterLap.starts < thanLap.starts;
+    }
+    if (betterLap.onMetres != thanLap.onMetres) {
+        return betterLap.onMetres < thanLap.onMetres;
+    }
+    if (betterLap.steps != thanLap.steps) {
+        return betterLap.steps < thanLap.steps;
+    }
+    // The same steps: a stretch split where a step leaves a gap saves no fuel.
+    if (better.pulses() != than.pulses()) {
+        return better.pulses() < than.pulses();
+    }
+    return PlanRanks(better, betterLap, than, thanLap);
 }
 
 } // namespace korlan

@@ -2,6 +2,7 @@
 
 #include "lapstepper.h"
 #include "planrules.h"
+#include "pulsecost.h"
 #include "pulseplan.h"
 
 #include <cstdint>
@@ -12,8 +13,15 @@ namespace korlan {
 // What ranks a pulse plan that counts as an answer.
 struct JudgedPlan {
     std::int64_t motorDistance = 0;
-    double average = 0.0; // AverageSpeed of its lap, m/s
-    int steps = 0;        // N of its lap
+    double average = 0.0;  // AverageSpeed of its lap, m/s
+    int steps = 0;         // N of its lap
+    int onSteps = 0;       // its engine-on steps: seconds of engine
+    int starts = 0;        // how often its engine goes from off to on (off before the line)
+    double onMetres = 0.0; // the distance its engine-on steps drive
+
+    [[nodiscard]] double Price(const PulseCost& cost) const {
+        return cost.Of(motorDistance, onSteps, starts);
+    }
 };
 
 // The lap of `plan`, stepped with the very doubles SimulateLap gives, judged as every search
@@ -28,5 +36,12 @@ JudgePulsePlan(const LapStepper& stepper, const PlanRules& rules, const PulsePla
 // smallest plan.
 [[nodiscard]] bool PlanRanks(const PulsePlan& better, const JudgedPlan& betterLap,
                              const PulsePlan& than, const JudgedPlan& thanLap);
+
+// By the cost's price first. For the fuel burned, ties go to fewer starts, then less engine-on
+// distance driven, then the shorter lap, then fewer pulses, then as above; for the engine-on
+// distance, as above.
+[[nodiscard]] bool PlanRanks(const PulsePlan& better, const JudgedPlan& betterLap,
+                             const PulsePlan& than, const JudgedPlan& thanLap,
+                             const PulseCost& cost);
 
 } // namespace korlan

@@ -24,6 +24,7 @@ struct Label {
     std::int64_t least = 0;  // its least length
     std::uint32_t link = NoLink;
     int pulses = 0;
+    int onSteps = 0; // engine-on steps so far
     bool on = false;
     std::uint64_t key = 0; // its cell, LabelCells apart from the pulses
 
@@ -44,11 +45,22 @@ struct Link {
     bool on = false;
 };
 
-bool Better(const Label& a, const Label& b) {
-    const std::int64_t ca = a.Committed();
-    const std::int64_t cb = b.Committed();
+// What a car's lap costs at the least so far: its motor distance, or the fuel its engine-on
+// steps and starts have burned.
+double Cost(const PulseCost& cost, const Label& label) {
+    return cost.burned() ? cost.Of(0, label.onSteps, label.pulses)
+                         : static_cast<double>(label.Committed());
+}
+
+bool Better(const PulseCost& cost, const Label& a, const Label& b) {
+    const double ca = Cost(cost, a);
+    const double cb = Cost(cost, b);
     if (ca != cb) {
         return ca < cb;
+    }
+    // Of equal fuel, the car whose engine drove least: it ran the engine at the lower speeds.
+    if (cost.burned() && a.Committed() != b.Committed()) {
+        return a.Committed() < b.Committed();
     }
     if (a.car.speed != b.car.speed) {
         return a.car.speed > b.car.speed;
@@ -59,9 +71,9 @@ bool Better(const Label& a, const Label& b) {
 class Sweep {
 public:
     Sweep(const LapStepper& stepper, const PlanRules& rules, const TailBounds& bounds,
-          int mostPulses, std::int64_t bound, LabelCells cells)
+          int mostPulses, double bound, LabelCells cells, const LabelPrice& price)
         : stepper_(stepper), rules_(rules), bounds_(bounds), mostPulses_(mostPulses), bound_(bound),
-          cells_(cells) {}
+          cells_(cells), cost_(price.cost), energy_(price.energy) {}
 
     std::vector<FinishedLap> Run(std::size_t keep, bool perStep, const std::atomic<bool>* cancel,
                                  bool& cancelled, std::uint64_t& steps,
@@ -117,14 +129,15 @@ public:
                 continue;
             }
             ++taken;
-            laps.push_back({ending.cost, Replay(ending)});
+            laps.push_back({static_cast<std::int64_t>(ending.closed), Replay(ending), ending.cost});
         }
         return laps;
     }
 
 private:
     struct Ending {
-        std::int64_t cost = 0;
+        double cost = 0.0;
+        std::int64_t closed = 0;
         std::size_t step = 0; // the finishing step's links
         std::uint32_t link = 0;
     };
@@ -153,7 +166,7 @@ private:
                     off.closed += stretch->length();
                 }
             }
-            if (fits && off.closed < bound_) {
+            if (fits && (cost_.burned() || static_cast<double>(off.closed) < bound_)) {
                 Advance(off, from, false);
             }
         }
@@ -172,6 +185,7 @@ private:
             on.least = LeastStretch(car.speed);
             on.on = true;
         }
+        ++on.onSteps;
         Advance(on, from, true);
     }
 
@@ -183,11 +197,11 @@ private:
         const std::size_t step = links_.size() - 1;
         if (outcome == StepOutcome::Finished) {
             links_[step].push_back({from, engineOn});
-            finished_.push_back(
-                {label.closed, step, static_cast<std::uint32_t>(links_[step].size() - 1)});
+            finished_.push_back({Cost(cost_, label), label.closed, step,
+                                 static_cast<std::uint32_t>(links_[step].size() - 1)});
             return;
         }
-        if (label.Committed() >= bound_ || Hopeless(label)) {
+        if (LeastCost(label) >= bound_ || Hopeless(label)) {
             return;
         }
         label.link = from;
@@ -212,16 +226,16 @@ private:
             if (x.pulses != y.pulses) {
                 return x.pulses < y.pulses;
             }
-            return Better(x, y);
+            return Better(cost_, x, y);
         });
         labels.clear();
         std::vector<Link>& links = links_.back();
-        std::int64_t least = 0;
+        double least = 0.0;
         for (std::size_t k = 0; k < order_.size(); ++k) {
             Label& label = next_[order_[k]];
-            const std::int64_t committed = label.Committed();
+            const double committed = Cost(cost_, label);
             if (k == 0 || next_[order_[k - 1]].key != label.key) {
-                least = std::numeric_limits<std::int64_t>::max();
+                least = std::numeric_limits<double>::infinity();
             }
             if (committed >= least) {
                 continue;
@@ -232,8 +246,9 @@ private:
             labels.push_back(label);
         }
         if (labels.size() > MostCars) {
-            std::nth_element(labels.begin(), labels.begin() + MostCars, labels.end(),
-                             [](const Label& a, const Label& b) { return Better(a, b); });
+            std::nth_element(
+                labels.begin(), labels.begin() + MostCars, labels.end(),
+                [this](const Label& a, const Label& b) { return Better(cost_, a, b); });
             labels.resize(MostCars);
         }
     }
@@ -247,8 +262,26 @@ private:
             return bounds_.CoastFails(label.car) || stepper_.CoastMissesAverage(label.car);
         }
         const std::optional<std::int64_t> stop = bounds_.LeastStop(label.car);
+        if (cost_.burned()) {
+            return stop && *stop == TailBounds::NoStop;
+        }
         return stop && (*stop == TailBounds::NoStop ||
-                        label.closed + std::max(*stop - label.restart.hi, label.least) >= bound_);
+                        static_cast<double>(label.closed + std::max(*stop - label.restart.hi,
+                                                                    label.least)) >= bound_);
+    }
+
+    // The least a car's lap can cost: for the fuel burned, with the engine-on steps and the
+    // start the energy balance shows it still needs.
+    [[nodiscard]] double LeastCost(const Label& label) const {
+        if (!cost_.burned() || energy_ == nullptr) {
+            return Cost(cost_, label);
+        }
+        const int more = energy_->LeastOnSteps(label.car);
+        const int starts = label.pulses + (!label.on && more > 0 ? 1 : 0);
+        if (starts > mostPulses_) {
+            return std::numeric_limits<double>::infinity();
+        }
+        return cost_.Of(0, label.onSteps + more, starts);
     }
 
     [[nodiscard]] std::uint64_t Key(const Label& label) const {
@@ -284,8 +317,10 @@ private:
     PlanRules rules_;
     const TailBounds& bounds_;
     int mostPulses_;
-    std::int64_t bound_;
+    double bound_;
     LabelCells cells_;
+    PulseCost cost_;
+    const EnergyBound* energy_;
     std::vector<Label> next_;
     std::vector<std::uint32_t> order_;
     std::vector<std::vector<Link>> links_; // by step: links_[0] holds the start
@@ -302,7 +337,16 @@ std::vector<FinishedLap> SearchLabels(const LapStepper& stepper, const PlanRules
                                       const std::atomic<bool>* cancel, bool& cancelled,
                                       std::uint64_t& steps,
                                       const std::function<void(double)>& report) {
-    Sweep sweep(stepper, rules, bounds, mostPulses, bound, cells);
+    Sweep sweep(stepper, rules, bounds, mostPulses, static_cast<double>(bound), cells, {});
+    return sweep.Run(keep, false, cancel, cancelled, steps, report);
+}
+
+std::vector<FinishedLap>
+SearchLabels(const LapStepper& stepper, const PlanRules& rules, const TailBounds& bounds,
+             int mostPulses, double bound, LabelCells cells, std::size_t keep,
+             const std::atomic<bool>* cancel, bool& cancelled, std::uint64_t& steps,
+             const std::function<void(double)>& report, const LabelPrice& price) {
+    Sweep sweep(stepper, rules, bounds, mostPulses, bound, cells, price);
     return sweep.Run(keep, false, cancel, cancelled, steps, report);
 }
 
@@ -311,7 +355,7 @@ SearchLabelsPerStep(const LapStepper& stepper, const PlanRules& rules, const Tai
                     int mostPulses, std::int64_t bound, LabelCells cells, std::size_t keepPerStep,
                     const std::atomic<bool>* cancel, bool& cancelled, std::uint64_t& steps,
                     const std::function<void(double)>& report) {
-    Sweep sweep(stepper, rules, bounds, mostPulses, bound, cells);
+    Sweep sweep(stepper, rules, bounds, mostPulses, static_cast<double>(bound), cells, {});
     return sweep.Run(keepPerStep, true, cancel, cancelled, steps, report);
 }
 

@@ -1,7 +1,9 @@
 #pragma once
 
+#include "energybound.h"
 #include "lapstepper.h"
 #include "planrules.h"
+#include "pulsecost.h"
 #include "stepplan.h"
 #include "tailbounds.h"
 
@@ -18,6 +20,15 @@ namespace korlan {
 struct FinishedLap {
     std::int64_t motorDistance = 0;
     SteppedLap lap;
+    double price = 0.0; // its cost: the motor distance, or the fuel its steps and starts burn
+};
+
+// What the label search minimises: the engine-on distance, or the fuel burned, whose cars are
+// dropped once the fuel they have burned and the least the energy balance leaves them reaches
+// the bound.
+struct LabelPrice {
+    PulseCost cost;
+    const EnergyBound* energy = nullptr;
 };
 
 // How finely the label search tells cars apart: cars of one step whose distance and speed fall
@@ -45,6 +56,14 @@ std::vector<FinishedLap> SearchLabels(const LapStepper& stepper, const PlanRules
                                       const std::atomic<bool>* cancel, bool& cancelled,
                                       std::uint64_t& steps,
                                       const std::function<void(double)>& report);
+
+// The same search with its price: laps of `bound` or more are dropped, the `keep` finished laps
+// of least price are given, least first.
+std::vector<FinishedLap>
+SearchLabels(const LapStepper& stepper, const PlanRules& rules, const TailBounds& bounds,
+             int mostPulses, double bound, LabelCells cells, std::size_t keep,
+             const std::atomic<bool>* cancel, bool& cancelled, std::uint64_t& steps,
+             const std::function<void(double)>& report, const LabelPrice& price);
 
 // The same search, giving for each step on which laps finish the `keepPerStep` finished there of
 // least motor distance: the quick side of a front of lap time against motor distance. By

@@ -235,4 +235,12 @@ std::optional<PulsePlan> CheapestPlan(const SteppedLap& lap, int lapLimit, int m
     return PulsePlan{cheapest->stretches};
 }
 
+int EngineRuns(const SteppedLap& lap) {
+    int runs = 0;
+    for (std::size_t i = 1; i < lap.engineOn.size(); ++i) {
+        runs += lap.engineOn[i] && !lap.engineOn[i - 1] ? 1 : 0;
+    }
+    return runs;
+}
+
 } // namespace korlan

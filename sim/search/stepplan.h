@@ -27,4 +27,7 @@ struct SteppedLap {
 [[nodiscard]] std::optional<PulsePlan> CheapestPlan(const SteppedLap& lap, int lapLimit,
                                                     int mostPulses);
 
+// The runs of engine-on steps of a lap.
+[[nodiscard]] int EngineRuns(const SteppedLap& lap);
+
 } // namespace korlan

@@ -201,9 +201,14 @@ TEST_P(OptimisePulses, TheLibrarysPlanWithItsLapsFigures) {
     EXPECT_EQ(Number(line, "motor_time"), figures.motorTime);
     EXPECT_EQ(Number(line, "fuel"), figures.fuel);
     EXPECT_EQ(Field(line, "lap_time"), std::to_string(run.steps - 1));
+    EXPECT_EQ(Field(line, "engine_on_s"), std::to_string(best.engineOnSeconds));
+    EXPECT_EQ(Number(line, "engine_on_m"), best.engineOnMetres);
+    EXPECT_EQ(Field(line, "engine_starts"), std::to_string(best.engineStarts));
+    EXPECT_EQ(Number(line, "wheel_energy_j"), Car{}.enginePowerW * best.engineOnSeconds);
+    EXPECT_EQ(Number(line, "fuel_burned"), best.fuelBurned);
     if (GetParam().pulses <= 2) {
         EXPECT_EQ(Field(line, "proven"), "true");
-        EXPECT_EQ(Field(line, "lower_bound"), std::to_string(best.motorDistance));
+        EXPECT_EQ(Field(line, "lower_bound"), Field(line, "fuel_burned"));
         EXPECT_EQ(Field(line, "gap_percent"), "0");
     } else {
         EXPECT_EQ(Field(line, "proven"), best.proven ? "true" : "false");
@@ -228,24 +233,18 @@ TEST_F(OptimiseCommand, TwoPulsesOnAStandingStartAreTheBestStrategy) {
     EXPECT_EQ(Field(pulses.out, "motor_distance"), Field(plain.out, "motor_distance"));
 }
 
-// With more than two pulses the answer has no bound unless --bound gives time for one; then
-// the gap is that of the bound, and the answer is proven when the bound meets it.
-TEST_F(OptimiseCommand, BoundGivesTheGapOfAPlanOfMorePulses) {
+// With more than two pulses the fuel burned has the energy balance's bound at once: the gap is
+// that of the bound, in fuel burned, and the answer is proven when the bound meets it.
+TEST_F(OptimiseCommand, TheEnergyBoundGivesTheGapOfAPlanOfMorePulses) {
     const Outcome plain = Run({circuit().string(), "--pulses", "3"});
     ASSERT_EQ(plain.status, 0) << plain.err;
-    EXPECT_EQ(Field(plain.out, "lower_bound"), "null");
-    EXPECT_EQ(Field(plain.out, "proven"), "false");
-
-    const Outcome bounded = Run({circuit().string(), "--pulses", "3", "--bound", "60"});
-    ASSERT_EQ(bounded.status, 0) << bounded.err;
-    EXPECT_EQ(bounded.err, "");
-    EXPECT_EQ(Field(bounded.out, "pulses"), Field(plain.out, "pulses"));
-    const double motor = Number(bounded.out, "motor_distance");
-    const double bound = Number(bounded.out, "lower_bound");
-    EXPECT_GT(bound, 0.0);
-    EXPECT_LE(bound, motor);
-    EXPECT_DOUBLE_EQ(Number(bounded.out, "gap_percent"), 100.0 * (motor - bound) / motor);
-    EXPECT_EQ(Field(bounded.out, "proven"), bound == motor ? "true" : "false");
+    EXPECT_EQ(plain.err, "");
+    const double fuel = Number(plain.out, "fuel_burned");
+    const double bound = Number(plain.out, "lower_bound");
+    EXPECT_GE(bound, 0.0);
+    EXPECT_LE(bound, fuel);
+    EXPECT_DOUBLE_EQ(Number(plain.out, "gap_percent"), 100.0 * (fuel - bound) / fuel);
+    EXPECT_EQ(Field(plain.out, "proven"), bound == fuel ? "true" : "false");
 }
 
 TEST_F(OptimiseCommand, NoPulsePlanSaysSoWithStatusOne) {

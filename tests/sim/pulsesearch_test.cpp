@@ -324,7 +324,8 @@ TEST(PulseBound, NeverLiesAboveTheLeastOfEveryPlanOfThreeOnLongerLaps) {
         SCOPED_TRACE(testing::Message() << c.length << " m, box " << c.firstLapBox);
         const auto state = test::Hills(c.length, c.amplitude, c.waves, c.phase, 0.0);
         const int limit = test::SliderMaximum(*state);
-        const OptimiseRequest request{c.firstLapBox, c.minAverageKmh, c.minSpeedKmh, Car{}};
+        const OptimiseRequest request{c.firstLapBox, c.minAverageKmh, c.minSpeedKmh, Car{},
+                                      Objective::Figure};
         const LapStepper stepper(*state, c.firstLapBox, limit, {c.minAverageKmh, c.minSpeedKmh});
         const PlanRules rules = PlanRules::For(c.firstLapBox, Car{}, c.minSpeedKmh);
         const std::optional<std::int64_t> least = ExhaustiveSteps(stepper, rules, 3);
@@ -357,7 +358,7 @@ TEST(PulseBound, ProgressNeverGoesBack) {
     SearchControl control;
     control.progress = [&told](double fraction) { told.push_back(fraction); };
     const PulseResult found =
-        OptimisePulses(*state, limit, {0, 34.0, 0.0, Car{}}, 3, control, 60.0);
+        OptimisePulses(*state, limit, {0, 34.0, 0.0, Car{}, Objective::Figure}, 3, control, 60.0);
     ASSERT_TRUE(found.lowerBound.has_value());
     ASSERT_GE(told.size(), 3U);
     for (std::size_t i = 1; i < told.size(); ++i) {
@@ -367,7 +368,7 @@ TEST(PulseBound, ProgressNeverGoesBack) {
 }
 
 OptimiseRequest Request(int firstLapBox, double minAverageKmh, double minSpeedKmh = 0.0) {
-    return {firstLapBox, minAverageKmh, minSpeedKmh, Car{}};
+    return {firstLapBox, minAverageKmh, minSpeedKmh, Car{}, Objective::Figure};
 }
 
 double Waves(double x) {
@@ -414,7 +415,7 @@ TEST(TwoPulsesOnTheDefaultCircuit, ReproduceTheWindowsBestStrategy) {
     const int limit = test::SliderMaximum(*circuit);
     for (const int box : {1, 0}) {
         SCOPED_TRACE(testing::Message() << "box " << box);
-        const OptimiseRequest request{box, 25.0, 15.0, Car{}};
+        const OptimiseRequest request{box, 25.0, 15.0, Car{}, Objective::Figure};
         const OptimiseResult strategy = Optimise(*circuit, limit, request);
         const PulseResult pulses = OptimisePulses(*circuit, limit, request, 2);
         ASSERT_TRUE(strategy.feasible);
