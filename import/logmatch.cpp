@@ -94,6 +94,45 @@ Nearest NearestOnLine(const CircuitLine& line, Vec p) {
     return best;
 }
 
+// A sample counts in the fit when the car moves about it: its places averaged over MovingWindow
+// before it and after it lie at least MovingMetres apart (the averages keep the scatter of a
+// car standing still, however long, from passing for movement). Standing still must not
+// outweigh the laps.
+constexpr double MovingWindow = 5.0;  // seconds
+constexpr double MovingMetres = 10.0; // metres
+
+// The points of the samples during which the car moves; all of them when it never does.
+std::vector<Vec> MovingPoints(const std::vector<Vec>& points, const std::vector<double>& times) {
+    std::vector<Vec> sums{{0.0, 0.0}}; // of the points before each
+    sums.reserve(points.size() + 1);
+    for (const Vec& p : points) {
+        sums.push_back({sums.back().x + p.x, sums.back().y + p.y});
+    }
+    // The mean of points `from` to `to` (one past the last).
+    const auto mean = [&sums](std::size_t from, std::size_t to) {
+        const auto count = static_cast<double>(to - from);
+        return Vec{(sums[to].x - sums[from].x) / count, (sums[to].y - sums[from].y) / count};
+    };
+    std::vector<Vec> moving;
+    moving.reserve(points.size());
+    std::size_t before = 0;
+    std::size_t after = 0;
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        while (times[i] - times[before] > MovingWindow) {
+            ++before;
+        }
+        while (after < points.size() && times[after] - times[i] <= MovingWindow) {
+            ++after;
+        }
+        const Vec earlier = mean(before, i + 1);
+        const Vec later = mean(i, after);
+        if (std::hypot(later.x - earlier.x, later.y - earlier.y) >= MovingMetres) {
+            moving.push_back(points[i]);
+        }
+    }
+    return moving.empty() ? points : moving;
+}
+
 // A turn by `angle` (radians) and then a shift.
 struct Placement {
     double angle = 0.0;
@@ -228,14 +267,21 @@ Expected<LogMatch> MatchLog(const RunLog& log, const ModGlobal& track) {
         for (const PlanePoint& p : ToLocalMetres(positions)) {
             points.push_back({p.x, p.y});
         }
-        const Placement placement = BestPlacement(points, line);
-        double squares = 0.0;
-        for (const Vec& p : points) {
-            const Nearest nearest = NearestOnLine(line, placement.Apply(p));
-            along.push_back(nearest.along);
-            squares += nearest.squared;
+        std::vector<double> times;
+        times.reserve(log.samples.size());
+        for (const LogSample& sample : log.samples) {
+            times.push_back(sample.time);
         }
-        const double rms = std::sqrt(squares / static_cast<double>(points.size()));
+        const std::vector<Vec> moving = MovingPoints(points, times);
+        const Placement placement = BestPlacement(moving, line);
+        for (const Vec& p : points) {
+            along.push_back(NearestOnLine(line, placement.Apply(p)).along);
+        }
+        double squares = 0.0;
+        for (const Vec& p : moving) {
+            squares += NearestOnLine(line, placement.Apply(p)).squared;
+        }
+        const double rms = std::sqrt(squares / static_cast<double>(moving.size()));
         if (!(rms <= FarthestLogFit)) {
             return Error{"does not follow the circuit: laid on it as well as it goes, it is " +
                          MetresText(rms) + " off on average (more than " +

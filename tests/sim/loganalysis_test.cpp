@@ -136,6 +136,40 @@ TEST(LogAnalysis, ALogBegunMidLapListsItsFirstPartAsNotComplete) {
     EXPECT_FALSE(laps[3].complete);
 }
 
+// Standing still after the laps, for long, on the road or beside it: the laps are laid as
+// without the stop.
+TEST(LogAnalysis, ALongStopDoesNotOutweighTheLaps) {
+    const auto track = LoopCircuit();
+    struct Case {
+        const char* name;
+        double seconds;
+        double east;
+    };
+    for (const Case& c :
+         {Case{"two hours on the road", 7200.0, 0.0}, Case{"two hours beside it", 7200.0, 25.0},
+          Case{"half an hour beside it", 1800.0, 25.0}}) {
+        SCOPED_TRACE(c.name);
+        RunSpec spec = Spec(1.0, 37.0, 2.0, true, true);
+        spec.standSeconds = c.seconds;
+        spec.standEast = c.east;
+        const test::MadeRun made = MakeLoggedRun(*track, spec);
+        const Expected<AnalysedLog> analysed = Analyse(made.csv, *track);
+        ASSERT_TRUE(analysed) << analysed.error().message;
+        ASSERT_TRUE(analysed.value().match.rmsMetres);
+        // The few samples on the way to a place beside the road lie off it.
+        EXPECT_LT(*analysed.value().match.rmsMetres, 4.0);
+        EXPECT_NEAR(*analysed.value().match.rotationDegrees, -37.0, 2.0);
+        const std::vector<LoggedLap>& laps = analysed.value().run.laps;
+        ASSERT_GE(laps.size(), 3U);
+        for (int k = 0; k < 3; ++k) {
+            EXPECT_TRUE(laps[static_cast<std::size_t>(k)].complete);
+            const double start = k == 0 ? 0.0 : made.crossings[static_cast<std::size_t>(k - 1)];
+            EXPECT_NEAR(laps[static_cast<std::size_t>(k)].lapTime,
+                        made.crossings[static_cast<std::size_t>(k)] - start, 0.6);
+        }
+    }
+}
+
 TEST(LogAnalysis, RefusesALogThatDoesNotFollowTheCircuit) {
     const auto track = LoopCircuit();
     RunSpec backwards = Spec(1.0, 30.0, 0.0, false, true);
