@@ -23,6 +23,11 @@ constexpr std::size_t SettleSamples = 400;
 constexpr int SettleIterations = 400;
 constexpr std::size_t RefineSamples = 5000;
 constexpr int RefineIterations = 3;
+// A fit at a turn more than OtherTurn from the best must leave the points at least
+// ClearlyWorse times as far off, and ClearlyWorseMetres more, for the best to be the place.
+constexpr double OtherTurn = 10.0 * std::numbers::pi / 180.0; // radians
+constexpr double ClearlyWorse = 2.0;
+constexpr double ClearlyWorseMetres = 2.0;
 
 struct Vec {
     double x = 0.0;
@@ -201,27 +206,41 @@ std::vector<Vec> Spread(const std::vector<Vec>& points, std::size_t count) {
     return some;
 }
 
-// The turn and shift that lay `points` best on the circuit's line.
-Placement BestPlacement(const std::vector<Vec>& points, const CircuitLine& line) {
+// The turn and shift that lay `points` best on the circuit's line, and whether that fit is
+// clearly better than every fit at another turn: a log too short to tell where it lies fits
+// several places about as well.
+struct BestFit {
+    Placement placement;
+    bool unique = true;
+};
+BestFit BestPlacement(const std::vector<Vec>& points, const CircuitLine& line) {
     const std::vector<Vec> few = Spread(points, SearchSamples);
     const Vec logCentre = Mean(few);
     const Vec lineCentre = Mean(line.points);
-    Placement best;
-    double bestRms = std::numeric_limits<double>::infinity();
+    std::vector<std::pair<double, Placement>> fits;
     for (int turn = 0; turn < StartingTurns; ++turn) {
         Placement placement{2.0 * std::numbers::pi * turn / StartingTurns, {}};
         const Vec turned = placement.Apply(logCentre);
         placement.shift = {lineCentre.x - turned.x, lineCentre.y - turned.y};
         const double rms = Fit(few, line, placement, SearchIterations);
-        if (rms < bestRms) {
-            bestRms = rms;
-            best = placement;
+        fits.emplace_back(rms, placement);
+    }
+    const auto best = std::min_element(
+        fits.begin(), fits.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    BestFit found{best->second, true};
+    // Closest-point steps creep towards the fit; the best start is followed until it settles.
+    Fit(Spread(points, SettleSamples), line, found.placement, SettleIterations);
+    Fit(Spread(points, RefineSamples), line, found.placement, RefineIterations);
+    Placement settled = found.placement;
+    const double bestRms = Fit(few, line, settled, 1);
+    for (const auto& [rms, placement] : fits) {
+        const double apart = std::abs(
+            std::remainder(placement.angle - found.placement.angle, 2.0 * std::numbers::pi));
+        if (apart > OtherTurn && !(rms > ClearlyWorse * bestRms + ClearlyWorseMetres)) {
+            found.unique = false;
         }
     }
-    // Closest-point steps creep towards the fit; the best start is followed until it settles.
-    Fit(Spread(points, SettleSamples), line, best, SettleIterations);
-    Fit(Spread(points, RefineSamples), line, best, RefineIterations);
-    return best;
+    return found;
 }
 
 // Distances along the round made continuous: a step back of more than half a round is a
@@ -273,7 +292,8 @@ Expected<LogMatch> MatchLog(const RunLog& log, const ModGlobal& track) {
             times.push_back(sample.time);
         }
         const std::vector<Vec> moving = MovingPoints(points, times);
-        const Placement placement = BestPlacement(moving, line);
+        const BestFit best = BestPlacement(moving, line);
+        const Placement& placement = best.placement;
         for (const Vec& p : points) {
             along.push_back(NearestOnLine(line, placement.Apply(p)).along);
         }
@@ -286,6 +306,10 @@ Expected<LogMatch> MatchLog(const RunLog& log, const ModGlobal& track) {
             return Error{"does not follow the circuit: laid on it as well as it goes, it is " +
                          MetresText(rms) + " off on average (more than " +
                          MetresText(FarthestLogFit) + ")"};
+        }
+        if (!best.unique) {
+            return Error{std::string(TooShort) +
+                         ": it fits other places on it about as well (log half a lap or more)"};
         }
         match.rmsMetres = rms;
         double degrees = placement.angle * 180.0 / std::numbers::pi;

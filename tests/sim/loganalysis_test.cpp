@@ -170,6 +170,47 @@ TEST(LogAnalysis, ALongStopDoesNotOutweighTheLaps) {
     }
 }
 
+// The first lines of a log: its header and `samples` samples.
+std::string FirstSamples(const std::string& csv, int samples) {
+    std::size_t end = 0;
+    for (int line = 0; line <= samples; ++line) {
+        end = csv.find('\n', end) + 1;
+    }
+    return csv.substr(0, end);
+}
+
+// A log that covers too little of the lap to tell where it lies is refused, never laid
+// anywhere.
+TEST(LogAnalysis, RefusesALogTooShortToLay) {
+    const auto track = LoopCircuit();
+    const std::string run = MakeLoggedRun(*track, Spec(1.0, 37.0, 1.0, true, true)).csv;
+    std::string elsewhere = "time_s,lat,lon\n";
+    for (int i = 0; i < 3; ++i) {
+        double latitude = 0.0;
+        double longitude = 0.0;
+        test::ToDegrees(5000.0 + 9.0 * i, 3000.0 + 2.0 * i, latitude, longitude);
+        elsewhere += std::to_string(i) + ',' + std::to_string(latitude) + ',' +
+                     std::to_string(longitude) + '\n';
+    }
+    const std::vector<std::pair<const char*, std::string>> cases{
+        {"three samples", FirstSamples(run, 3)},
+        {"the first 40 s", FirstSamples(run, 40)},
+        {"three samples of another road", elsewhere},
+    };
+    for (const auto& [name, text] : cases) {
+        SCOPED_TRACE(name);
+        const Expected<AnalysedLog> analysed = Analyse(text, *track);
+        ASSERT_FALSE(analysed);
+        EXPECT_EQ(analysed.error().message.rfind("too short to lay on the circuit", 0), 0U)
+            << analysed.error().message;
+        EXPECT_EQ(analysed.error().message.find('\n'), std::string::npos);
+    }
+    // Half a lap and more is laid where it was driven.
+    const Expected<AnalysedLog> half = Analyse(FirstSamples(run, 90), *track);
+    ASSERT_TRUE(half) << half.error().message;
+    EXPECT_NEAR(*half.value().match.rotationDegrees, -37.0, 2.0);
+}
+
 TEST(LogAnalysis, RefusesALogThatDoesNotFollowTheCircuit) {
     const auto track = LoopCircuit();
     RunSpec backwards = Spec(1.0, 30.0, 0.0, false, true);
