@@ -170,6 +170,46 @@ TEST(LogAnalysis, ALongStopDoesNotOutweighTheLaps) {
     }
 }
 
+// Positions alone with a phone's scatter: the engine inferred from them holds within a tenth
+// of the engine-on distance and of the top speed, and no sliver of a lap appears at the line
+// (whether the log starts standing is not always told from the scatter: lap 1 may not be
+// complete).
+TEST(LogAnalysis, EngineInferredFromScatteredPositions) {
+    const auto track = LoopCircuit();
+    RunSpec logged = Spec(1.0, 37.0, 0.0, true, true);
+    const Expected<AnalysedLog> truth = Analyse(MakeLoggedRun(*track, logged).csv, *track);
+    ASSERT_TRUE(truth);
+    const double topSpeed = truth.value().run.laps.front().maxSpeed;
+    const double motorDistance = logged.strategy.MotorDistance();
+    struct Case {
+        double hz;
+        double noise;
+    };
+    for (const Case& c : {Case{1.0, 2.0}, Case{5.0, 3.0}}) {
+        for (unsigned seed : {1U, 2U, 3U}) {
+            SCOPED_TRACE(std::to_string(c.hz) + " Hz, " + std::to_string(c.noise) + " m, seed " +
+                         std::to_string(seed));
+            RunSpec spec = Spec(c.hz, 37.0, c.noise, false, false);
+            spec.seed = seed;
+            const Expected<AnalysedLog> analysed = Analyse(MakeLoggedRun(*track, spec).csv, *track);
+            ASSERT_TRUE(analysed) << analysed.error().message;
+            const std::vector<LoggedLap>& laps = analysed.value().run.laps;
+            ASSERT_EQ(laps.size(), static_cast<std::size_t>(spec.laps + 1));
+            // Over the whole laps within a tenth; each lap's stretches end within the scatter.
+            double inferred = 0.0;
+            for (int k = 0; k < spec.laps; ++k) {
+                const LoggedLap& lap = laps[static_cast<std::size_t>(k)];
+                SCOPED_TRACE("lap " + std::to_string(lap.lap));
+                EXPECT_TRUE(lap.complete || k == 0);
+                EXPECT_NEAR(lap.motorDistance, motorDistance, 0.2 * motorDistance);
+                EXPECT_NEAR(lap.maxSpeed, topSpeed, 0.1 * topSpeed);
+                inferred += lap.motorDistance;
+            }
+            EXPECT_NEAR(inferred / spec.laps, motorDistance, 0.1 * motorDistance);
+        }
+    }
+}
+
 // The first lines of a log: its header and `samples` samples.
 std::string FirstSamples(const std::string& csv, int samples) {
     std::size_t end = 0;
