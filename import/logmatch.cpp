@@ -106,8 +106,8 @@ Nearest NearestOnLine(const CircuitLine& line, Vec p) {
 constexpr double MovingWindow = 5.0;  // seconds
 constexpr double MovingMetres = 10.0; // metres
 
-// The points of the samples during which the car moves; all of them when it never does.
-std::vector<Vec> MovingPoints(const std::vector<Vec>& points, const std::vector<double>& times) {
+// Whether the car moves about each sample; about every one when it never does.
+std::vector<bool> Moving(const std::vector<Vec>& points, const std::vector<double>& times) {
     std::vector<Vec> sums{{0.0, 0.0}}; // of the points before each
     sums.reserve(points.size() + 1);
     for (const Vec& p : points) {
@@ -118,8 +118,8 @@ std::vector<Vec> MovingPoints(const std::vector<Vec>& points, const std::vector<
         const auto count = static_cast<double>(to - from);
         return Vec{(sums[to].x - sums[from].x) / count, (sums[to].y - sums[from].y) / count};
     };
-    std::vector<Vec> moving;
-    moving.reserve(points.size());
+    std::vector<bool> moving(points.size(), false);
+    bool any = false;
     std::size_t before = 0;
     std::size_t after = 0;
     for (std::size_t i = 0; i < points.size(); ++i) {
@@ -131,11 +131,13 @@ std::vector<Vec> MovingPoints(const std::vector<Vec>& points, const std::vector<
         }
         const Vec earlier = mean(before, i + 1);
         const Vec later = mean(i, after);
-        if (std::hypot(later.x - earlier.x, later.y - earlier.y) >= MovingMetres) {
-            moving.push_back(points[i]);
-        }
+        moving[i] = std::hypot(later.x - earlier.x, later.y - earlier.y) >= MovingMetres;
+        any = any || moving[i];
     }
-    return moving.empty() ? points : moving;
+    if (!any) {
+        moving.assign(points.size(), true);
+    }
+    return moving;
 }
 
 // A turn by `angle` (radians) and then a shift.
@@ -291,17 +293,22 @@ Expected<LogMatch> MatchLog(const RunLog& log, const ModGlobal& track) {
         for (const LogSample& sample : log.samples) {
             times.push_back(sample.time);
         }
-        const std::vector<Vec> moving = MovingPoints(points, times);
-        const BestFit best = BestPlacement(moving, line);
+        const std::vector<bool> moving = Moving(points, times);
+        std::vector<Vec> movingPoints;
+        for (std::size_t i = 0; i < points.size(); ++i) {
+            if (moving[i]) {
+                movingPoints.push_back(points[i]);
+            }
+        }
+        const BestFit best = BestPlacement(movingPoints, line);
         const Placement& placement = best.placement;
-        for (const Vec& p : points) {
-            along.push_back(NearestOnLine(line, placement.Apply(p)).along);
-        }
         double squares = 0.0;
-        for (const Vec& p : moving) {
-            squares += NearestOnLine(line, placement.Apply(p)).squared;
+        for (std::size_t i = 0; i < points.size(); ++i) {
+            const Nearest nearest = NearestOnLine(line, placement.Apply(points[i]));
+            along.push_back(nearest.along);
+            squares += moving[i] ? nearest.squared : 0.0;
         }
-        const double rms = std::sqrt(squares / static_cast<double>(moving.size()));
+        const double rms = std::sqrt(squares / static_cast<double>(movingPoints.size()));
         if (!(rms <= FarthestLogFit)) {
             return Error{"does not follow the circuit: laid on it as well as it goes, it is " +
                          MetresText(rms) + " off on average (more than " +
