@@ -227,7 +227,7 @@ private:
         at_.p = 1;
     }
 
-    double After(LapPosition from, const StepModel& model) const {
+    [[nodiscard]] double After(LapPosition from, const StepModel& model) const {
         StepOn(from, engine_, model, road_.cumDistance, road_.gradient);
         return from.speed;
     }

@@ -250,13 +250,11 @@ std::pair<double, double> StepsStart(const RunLog& log, const std::vector<double
         anchor = time(i - 1);
     }
     const double start = anchor + std::floor(time(from) - anchor);
-    double at = driven(from);
-    if (from > 0 && start < time(from) && time(from) - time(from - 1) <= LongestSampleGap) {
-        const double share = (start - time(from - 1)) / (time(from) - time(from - 1));
-        at = driven(from - 1) + share * (driven(from) - driven(from - 1));
-    } else {
+    if (from == 0 || !(start < time(from)) || time(from) - time(from - 1) > LongestSampleGap) {
         return {time(from), sign * along[from]};
     }
+    const double share = (start - time(from - 1)) / (time(from) - time(from - 1));
+    const double at = driven(from - 1) + share * (driven(from) - driven(from - 1));
     const double laps = std::floor(at / road.lap);
     return {start, laps * road.round + (at - laps * road.lap)};
 }
