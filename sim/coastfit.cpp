@@ -170,13 +170,12 @@ private:
 class Stepped {
 public:
     Stepped(const Physics& car, const LapRoad& road, State start, double time)
-        : road_(road), time_(time), position_(start[S]) {
+        : road_(road), engine_(car.engine), time_(time), position_(start[S]) {
         model_.enginePower = car.power;
         model_.rollingResistance = car.rolling;
         model_.airDrag = car.drag;
         model_.slopeWeight = car.gravity / car.inverseMass;
         model_.inverseMass = car.inverseMass;
-        engine_ = car.engine;
         at_.d = position_ - std::floor(position_ / road_.round) * road_.round;
         at_.speed = start[V];
         for (const std::size_t i : {R, K, W, Speed, Place}) {
