@@ -13,6 +13,7 @@
 
 #include <sys/stat.h>
 
+#include <cmath>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -152,6 +153,13 @@ int RunCalibrateCommand(const std::vector<std::string>& args, Streams streams) {
     const Expected<CoastFit> fit = FitCoastDown(runs, *base);
     if (!fit) {
         return noAnswer(fit.error().message);
+    }
+    if (const std::optional<double> lasting = fit.value().systematicSpeed;
+        lasting && *lasting > SystematicSpeed) {
+        streams.err << "calibrate: warning: the runs leave a residual of "
+                    << JsonNumber(std::round(*lasting * 360.0) / 100.0)
+                    << " km/h that lasts: they do not follow the car model closely, and the "
+                       "intervals are wider for it\n";
     }
     if (options.output) {
         if (auto problem =

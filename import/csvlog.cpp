@@ -96,7 +96,8 @@ Expected<RunLog> ReadCsvLog(std::string_view text) {
             continue;
         }
         const std::vector<std::string> fields = CsvFields(line, delimiter);
-        const std::string where = "line " + std::to_string(lines.number());
+        // Told only when something is wrong: most lines are right.
+        const auto where = [&lines] { return "line " + std::to_string(lines.number()); };
         // A number of a column, nothing when blank; `required` refuses a blank.
         std::string problem;
         const auto number = [&](int column, const char* name,
@@ -104,25 +105,25 @@ Expected<RunLog> ReadCsvLog(std::string_view text) {
             const std::string* field = FieldAt(fields, column);
             if (field == nullptr) {
                 if (required && problem.empty()) {
-                    problem = where + " has no value for " + name;
+                    problem = where() + " has no value for " + name;
                 }
                 return std::nullopt;
             }
             const std::optional<double> value = NumberFrom(DecimalPointText(*field, delimiter));
             if (!value && problem.empty()) {
                 problem =
-                    where + ": " + name + " \"" + Shortened(*field, 20) + "\" is not a number";
+                    where() + ": " + name + " \"" + Shortened(*field, 20) + "\" is not a number";
             }
             return value;
         };
         LogSample sample;
         const std::string* time = FieldAt(fields, columns.time);
         if (time == nullptr) {
-            return Error{where + " has no time; a logged run needs one on every line"};
+            return Error{where() + " has no time; a logged run needs one on every line"};
         }
         const std::optional<double> seconds = LoggedTime(DecimalPointText(*time, delimiter));
         if (!seconds) {
-            return Error{where + ": time \"" + Shortened(*time, 30) +
+            return Error{where() + ": time \"" + Shortened(*time, 30) +
                          "\" is neither seconds nor an ISO 8601 date and time"};
         }
         sample.time = *seconds;
@@ -143,14 +144,14 @@ Expected<RunLog> ReadCsvLog(std::string_view text) {
             const std::string* field = FieldAt(fields, columns.engine);
             sample.engine = field == nullptr ? std::nullopt : EngineValue(*field);
             if (!sample.engine) {
-                return Error{where + ": engine \"" +
+                return Error{where() + ": engine \"" +
                              (field != nullptr ? Shortened(*field, 20) : "") +
                              "\" is none of 0/1, on/off, true/false"};
             }
         }
         const LogSample* previous = log.samples.empty() ? nullptr : &log.samples.back();
         if (auto bad = SampleProblem(sample, positions, previous)) {
-            return Error{where + ": " + *bad};
+            return Error{where() + ": " + *bad};
         }
         log.samples.push_back(sample);
     }

@@ -23,6 +23,11 @@ constexpr std::size_t SettleSamples = 400;
 constexpr int SettleIterations = 400;
 constexpr std::size_t RefineSamples = 5000;
 constexpr int RefineIterations = 3;
+// A fit at a turn more than OtherTurn from the best must leave the points at least
+// ClearlyWorse times as far off, and ClearlyWorseMetres more, for the best to be the place.
+constexpr double OtherTurn = 10.0 * std::numbers::pi / 180.0; // radians
+constexpr double ClearlyWorse = 2.0;
+constexpr double ClearlyWorseMetres = 2.0;
 
 struct Vec {
     double x = 0.0;
@@ -94,6 +99,47 @@ Nearest NearestOnLine(const CircuitLine& line, Vec p) {
     return best;
 }
 
+// A sample counts in the fit when the car moves about it: its places averaged over MovingWindow
+// before it and after it lie at least MovingMetres apart (the averages keep the scatter of a
+// car standing still, however long, from passing for movement). Standing still must not
+// outweigh the laps.
+constexpr double MovingWindow = 5.0;  // seconds
+constexpr double MovingMetres = 10.0; // metres
+
+// Whether the car moves about each sample; about every one when it never does.
+std::vector<bool> Moving(const std::vector<Vec>& points, const std::vector<double>& times) {
+    std::vector<Vec> sums{{0.0, 0.0}}; // of the points before each
+    sums.reserve(points.size() + 1);
+    for (const Vec& p : points) {
+        sums.push_back({sums.back().x + p.x, sums.back().y + p.y});
+    }
+    // The mean of points `from` to `to` (one past the last).
+    const auto mean = [&sums](std::size_t from, std::size_t to) {
+        const auto count = static_cast<double>(to - from);
+        return Vec{(sums[to].x - sums[from].x) / count, (sums[to].y - sums[from].y) / count};
+    };
+    std::vector<bool> moving(points.size(), false);
+    bool any = false;
+    std::size_t before = 0;
+    std::size_t after = 0;
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        while (times[i] - times[before] > MovingWindow) {
+            ++before;
+        }
+        while (after < points.size() && times[after] - times[i] <= MovingWindow) {
+            ++after;
+        }
+        const Vec earlier = mean(before, i + 1);
+        const Vec later = mean(i, after);
+        moving[i] = std::hypot(later.x - earlier.x, later.y - earlier.y) >= MovingMetres;
+        any = any || moving[i];
+    }
+    if (!any) {
+        moving.assign(points.size(), true);
+    }
+    return moving;
+}
+
 // A turn by `angle` (radians) and then a shift.
 struct Placement {
     double angle = 0.0;
@@ -162,27 +208,41 @@ std::vector<Vec> Spread(const std::vector<Vec>& points, std::size_t count) {
     return some;
 }
 
-// The turn and shift that lay `points` best on the circuit's line.
-Placement BestPlacement(const std::vector<Vec>& points, const CircuitLine& line) {
+// The turn and shift that lay `points` best on the circuit's line, and whether that fit is
+// clearly better than every fit at another turn: a log too short to tell where it lies fits
+// several places about as well.
+struct BestFit {
+    Placement placement;
+    bool unique = true;
+};
+BestFit BestPlacement(const std::vector<Vec>& points, const CircuitLine& line) {
     const std::vector<Vec> few = Spread(points, SearchSamples);
     const Vec logCentre = Mean(few);
     const Vec lineCentre = Mean(line.points);
-    Placement best;
-    double bestRms = std::numeric_limits<double>::infinity();
+    std::vector<std::pair<double, Placement>> fits;
     for (int turn = 0; turn < StartingTurns; ++turn) {
         Placement placement{2.0 * std::numbers::pi * turn / StartingTurns, {}};
         const Vec turned = placement.Apply(logCentre);
         placement.shift = {lineCentre.x - turned.x, lineCentre.y - turned.y};
         const double rms = Fit(few, line, placement, SearchIterations);
-        if (rms < bestRms) {
-            bestRms = rms;
-            best = placement;
+        fits.emplace_back(rms, placement);
+    }
+    const auto best = std::min_element(
+        fits.begin(), fits.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    BestFit found{best->second, true};
+    // Closest-point steps creep towards the fit; the best start is followed until it settles.
+    Fit(Spread(points, SettleSamples), line, found.placement, SettleIterations);
+    Fit(Spread(points, RefineSamples), line, found.placement, RefineIterations);
+    Placement settled = found.placement;
+    const double bestRms = Fit(few, line, settled, 1);
+    for (const auto& [rms, placement] : fits) {
+        const double apart = std::abs(
+            std::remainder(placement.angle - found.placement.angle, 2.0 * std::numbers::pi));
+        if (apart > OtherTurn && !(rms > ClearlyWorse * bestRms + ClearlyWorseMetres)) {
+            found.unique = false;
         }
     }
-    // Closest-point steps creep towards the fit; the best start is followed until it settles.
-    Fit(Spread(points, SettleSamples), line, best, SettleIterations);
-    Fit(Spread(points, RefineSamples), line, best, RefineIterations);
-    return best;
+    return found;
 }
 
 // Distances along the round made continuous: a step back of more than half a round is a
@@ -228,18 +288,35 @@ Expected<LogMatch> MatchLog(const RunLog& log, const ModGlobal& track) {
         for (const PlanePoint& p : ToLocalMetres(positions)) {
             points.push_back({p.x, p.y});
         }
-        const Placement placement = BestPlacement(points, line);
-        double squares = 0.0;
-        for (const Vec& p : points) {
-            const Nearest nearest = NearestOnLine(line, placement.Apply(p));
-            along.push_back(nearest.along);
-            squares += nearest.squared;
+        std::vector<double> times;
+        times.reserve(log.samples.size());
+        for (const LogSample& sample : log.samples) {
+            times.push_back(sample.time);
         }
-        const double rms = std::sqrt(squares / static_cast<double>(points.size()));
+        const std::vector<bool> moving = Moving(points, times);
+        std::vector<Vec> movingPoints;
+        for (std::size_t i = 0; i < points.size(); ++i) {
+            if (moving[i]) {
+                movingPoints.push_back(points[i]);
+            }
+        }
+        const BestFit best = BestPlacement(movingPoints, line);
+        const Placement& placement = best.placement;
+        double squares = 0.0;
+        for (std::size_t i = 0; i < points.size(); ++i) {
+            const Nearest nearest = NearestOnLine(line, placement.Apply(points[i]));
+            along.push_back(nearest.along);
+            squares += moving[i] ? nearest.squared : 0.0;
+        }
+        const double rms = std::sqrt(squares / static_cast<double>(movingPoints.size()));
         if (!(rms <= FarthestLogFit)) {
             return Error{"does not follow the circuit: laid on it as well as it goes, it is " +
                          MetresText(rms) + " off on average (more than " +
                          MetresText(FarthestLogFit) + ")"};
+        }
+        if (!best.unique) {
+            return Error{std::string(TooShort) +
+                         ": it fits other places on it about as well (log half a lap or more)"};
         }
         match.rmsMetres = rms;
         double degrees = placement.angle * 180.0 / std::numbers::pi;

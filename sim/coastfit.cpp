@@ -1,5 +1,6 @@
 #include "coastfit.h"
 
+#include "lapstep.h"
 #include "numbertext.h"
 
 #include <algorithm>
@@ -141,6 +142,142 @@ void RungeKutta(State& x, const Physics& car, double h) {
     }
 }
 
+// The model's car over a run, integrated from one sample's time to the next.
+class Integrated {
+public:
+    Integrated(const Physics& car, State start, double time) : car_(car), x_(start), time_(time) {}
+
+    State At(double time) {
+        const double span = time - time_;
+        const double steps = std::max(1.0, std::ceil(span / SubStep));
+        for (int step = 0; span > 0.0 && step < static_cast<int>(steps); ++step) {
+            RungeKutta(x_, car_, span / steps);
+        }
+        time_ = time;
+        return x_;
+    }
+
+private:
+    Physics car_;
+    State x_;
+    double time_ = 0.0;
+};
+
+// The model's car over a run on a circuit, stepped as the lap model steps (StepOn); between
+// steps it moves on at its step's speed. The derivatives follow the steps by the chain rule,
+// each step's own by a small change of its speed or of the car, taken on the side that keeps
+// the point passed (the slope is constant between points).
+class Stepped {
+public:
+    Stepped(const Physics& car, const LapRoad& road, State start, double time)
+        : road_(road), engine_(car.engine), time_(time), position_(start[S]) {
+        model_.enginePower = car.power;
+        model_.rollingResistance = car.rolling;
+        model_.airDrag = car.drag;
+        model_.slopeWeight = car.gravity / car.inverseMass;
+        model_.inverseMass = car.inverseMass;
+        at_.d = position_ - std::floor(position_ / road_.round) * road_.round;
+        at_.speed = start[V];
+        for (const std::size_t i : {R, K, W, Speed, Place}) {
+            bySpeed_.at(i) = start.at(VR + i);
+            byPosition_.at(i) = start.at(SR + i);
+        }
+    }
+
+    State At(double time) {
+        for (;;) {
+            const double v = at_.speed;
+            if (!(v > 0.0)) {
+                break; // stopped: the resistances hold the car
+            }
+            const bool crosses = at_.d + v >= road_.lap;
+            const double span = crosses ? std::max(0.0, (road_.lap - at_.d) / v) : 1.0;
+            if (time_ + span > time) {
+                break;
+            }
+            if (crosses) {
+                Cross(span);
+            } else {
+                Step();
+            }
+        }
+        const double into = time - time_;
+        State x{};
+        x[V] = at_.speed;
+        x[S] = position_ + into * at_.speed;
+        for (const std::size_t i : {R, K, W, Speed, Place}) {
+            x.at(VR + i) = bySpeed_.at(i);
+            x.at(SR + i) = byPosition_.at(i) + into * bySpeed_.at(i);
+        }
+        return x;
+    }
+
+private:
+    enum : std::size_t { R, K, W, Speed, Place };
+
+    // The lap ends: the next begins at the line at the speed it ended with.
+    void Cross(double span) {
+        position_ += road_.round - at_.d;
+        time_ += span;
+        for (std::size_t i = 0; i < Count; ++i) {
+            byPosition_.at(i) += span * bySpeed_.at(i);
+        }
+        at_.d = 0.0;
+        at_.p = 1;
+    }
+
+    [[nodiscard]] double After(LapPosition from, const StepModel& model) const {
+        StepOn(from, engine_, model, road_.cumDistance, road_.gradient);
+        return from.speed;
+    }
+
+    void Step() {
+        const LapPosition before = at_;
+        StepOn(at_, engine_, model_, road_.cumDistance, road_.gradient);
+        position_ += before.speed;
+        time_ += 1.0;
+        // The step's own derivatives: by its speed, and by R, k and P.
+        double change = 1e-7 * std::max(1.0, before.speed);
+        LapPosition faster = before;
+        faster.speed += change;
+        LapPosition probe = faster;
+        StepOn(probe, engine_, model_, road_.cumDistance, road_.gradient);
+        if (probe.p != at_.p) {
+            change = -change;
+            faster.speed = before.speed + change;
+            probe = faster;
+            StepOn(probe, engine_, model_, road_.cumDistance, road_.gradient);
+        }
+        const double speedFollows = (probe.speed - at_.speed) / change;
+        std::array<double, Count> own{};
+        StepModel changed = model_;
+        changed.rollingResistance += 1e-6;
+        own[R] = (After(before, changed) - at_.speed) / 1e-6;
+        changed = model_;
+        changed.airDrag += 1e-8;
+        own[K] = (After(before, changed) - at_.speed) / 1e-8;
+        if (engine_) {
+            changed = model_;
+            changed.enginePower += 1e-3;
+            own[W] = (After(before, changed) - at_.speed) / 1e-3;
+        }
+        for (std::size_t i = 0; i < Count; ++i) {
+            byPosition_.at(i) += bySpeed_.at(i);
+            bySpeed_.at(i) = speedFollows * bySpeed_.at(i) + own.at(i);
+        }
+    }
+
+    static constexpr std::size_t Count = 5;
+    const LapRoad& road_;
+    StepModel model_;
+    bool engine_ = false;
+    LapPosition at_;
+    double time_ = 0.0;
+    double position_ = 0.0; // metres along the run's road, from the line of its frame
+    std::array<double, Count> bySpeed_{};
+    std::array<double, Count> byPosition_{};
+};
+
 // A symmetric matrix, row by row.
 struct Matrix {
     std::size_t n = 0;
@@ -223,23 +360,24 @@ Evaluation Evaluate(const Problem& problem, const std::vector<double>& unknowns,
         const bool positions = Positions(run);
         const std::size_t speedAt = problem.layout.startSpeed[r];
         const std::size_t positionAt = problem.layout.startPosition[r];
-        State x{};
-        x[V] = unknowns[speedAt];
-        x[S] = positions ? unknowns[positionAt] : run.startPosition;
-        x[VV] = 1.0;
-        x[SP] = 1.0;
+        State start{};
+        start[V] = unknowns[speedAt];
+        start[S] = positions ? unknowns[positionAt] : run.startPosition;
+        start[VV] = 1.0;
+        start[SP] = 1.0;
         FittedRun* trace = nullptr;
         if (traces != nullptr) {
             trace = &traces->emplace_back();
         }
+        std::optional<Integrated> integrated;
+        std::optional<Stepped> stepped;
+        if (run.road) {
+            stepped.emplace(car, *run.road, start, run.stepsFrom);
+        } else {
+            integrated.emplace(car, start, run.time.front());
+        }
         for (std::size_t i = 0; i < run.time.size(); ++i) {
-            if (i > 0) {
-                const double span = run.time[i] - run.time[i - 1];
-                const double steps = std::max(1.0, std::ceil(span / SubStep));
-                for (int step = 0; step < static_cast<int>(steps); ++step) {
-                    RungeKutta(x, car, span / steps);
-                }
-            }
+            const State x = stepped ? stepped->At(run.time[i]) : integrated->At(run.time[i]);
             if (trace != nullptr) {
                 trace->speed.push_back(x[V]);
                 trace->position.push_back(x[S]);
@@ -381,6 +519,11 @@ std::optional<std::string> RunProblem(const CoastRun& run) {
             return std::string("its slopes hold a number that is not finite");
         }
     }
+    if (run.road && (!(run.road->lap > 0.0) || !(run.road->round >= run.road->lap) ||
+                     !std::isfinite(run.road->round) || !std::isfinite(run.stepsFrom) ||
+                     (!run.time.empty() && !(run.stepsFrom <= run.time.front())))) {
+        return std::string("its steps on the circuit do not start at or before its first sample");
+    }
     if (!std::is_sorted(run.slopes.begin(), run.slopes.end(),
                         [](const auto& a, const auto& b) { return a.first < b.first; })) {
         return std::string("its slopes do not follow the road in order");
@@ -394,6 +537,70 @@ std::optional<std::string> RunProblem(const CoastRun& run) {
         }
     }
     return std::nullopt;
+}
+
+// The speed residual averaged over SystematicWindow about each sample, root mean square over
+// the runs of speeds; nothing without one.
+std::optional<double> SystematicSpeedOf(const std::vector<CoastRun>& runs,
+                                        const std::vector<FittedRun>& fitted) {
+    double squares = 0.0;
+    std::size_t count = 0;
+    for (std::size_t r = 0; r < runs.size(); ++r) {
+        const CoastRun& run = runs[r];
+        if (Positions(run)) {
+            continue;
+        }
+        std::vector<double> sums{0.0}; // of the residuals before each sample
+        for (std::size_t i = 0; i < run.time.size(); ++i) {
+            sums.push_back(sums.back() + run.speed[i] - fitted[r].speed[i]);
+        }
+        std::size_t from = 0;
+        std::size_t to = 0;
+        for (std::size_t i = 0; i < run.time.size(); ++i) {
+            while (run.time[i] - run.time[from] > SystematicWindow / 2.0) {
+                ++from;
+            }
+            while (to < run.time.size() && run.time[to] - run.time[i] <= SystematicWindow / 2.0) {
+                ++to;
+            }
+            const double mean = (sums[to] - sums[from]) / static_cast<double>(to - from);
+            squares += mean * mean;
+            ++count;
+        }
+    }
+    if (count == 0) {
+        return std::nullopt;
+    }
+    return std::sqrt(squares / static_cast<double>(count));
+}
+
+// How much each residual follows the one before it over the runs, lag-1 autocorrelation taken
+// as 0 to 0.99.
+double ResidualsFollow(const std::vector<CoastRun>& runs, const std::vector<FittedRun>& fitted) {
+    double across = 0.0;
+    double squares = 0.0;
+    for (std::size_t r = 0; r < runs.size(); ++r) {
+        const CoastRun& run = runs[r];
+        const bool positions = Positions(run);
+        const std::vector<double>& logged = positions ? run.position : run.speed;
+        const std::vector<double>& model = positions ? fitted[r].position : fitted[r].speed;
+        // Each kind of residual on its own scale.
+        double own = 0.0;
+        for (std::size_t i = 0; i < logged.size(); ++i) {
+            own += (logged[i] - model[i]) * (logged[i] - model[i]);
+        }
+        if (!(own > 0.0)) {
+            continue;
+        }
+        for (std::size_t i = 0; i < logged.size(); ++i) {
+            const double now = logged[i] - model[i];
+            squares += now * now / own;
+            if (i > 0) {
+                across += (logged[i - 1] - model[i - 1]) * now / own;
+            }
+        }
+    }
+    return squares > 0.0 ? std::clamp(across / squares, 0.0, 0.99) : 0.0;
 }
 
 std::string KmhText(double metresPerSecond) {
@@ -465,7 +672,10 @@ Expected<CoastFit> FitCoastDown(const std::vector<CoastRun>& runs, const Car& ca
     for (std::size_t r = 0; r < counted.size(); ++r) {
         start[layout.startSpeed[r]] = startSpeeds[r];
         if (Positions(counted[r])) {
-            start[layout.startPosition[r]] = counted[r].position.front();
+            // A run on a circuit starts at its first step, up to a second before its first sample.
+            const double before =
+                counted[r].road ? counted[r].time.front() - counted[r].stepsFrom : 0.0;
+            start[layout.startPosition[r]] = counted[r].position.front() - before * startSpeeds[r];
         }
         samples += counted[r].time.size();
     }
@@ -499,7 +709,13 @@ Expected<CoastFit> FitCoastDown(const std::vector<CoastRun>& runs, const Car& ca
         return Error{"the runs cannot tell rolling resistance from air drag: " + needs};
     }
     // Each value's variance: its diagonal entry of (JᵀJ)⁻¹ times the scatter left.
-    const double scatter = fit.value().evaluation.cost / freedom;
+    // Residuals that follow one another (a model that misses the runs) tell less than as many
+    // independent ones: the scatter counts them as fewer (an AR(1) effective sample size).
+    std::vector<FittedRun> traces;
+    Evaluate(problem, fit.value().unknowns, &traces);
+    const double following = ResidualsFollow(counted, traces);
+    const double scatter =
+        fit.value().evaluation.cost / freedom * (1.0 + following) / (1.0 - following);
     const double t = Student95(freedom);
     const auto fitted = [&](std::size_t i) {
         std::vector<double> unit(layout.count, 0.0);
@@ -539,6 +755,7 @@ Expected<CoastFit> FitCoastDown(const std::vector<CoastRun>& runs, const Car& ca
     for (std::size_t r = 0; r < counted.size(); ++r) {
         result.fitted[r].run = countedAt[r];
     }
+    result.systematicSpeed = SystematicSpeedOf(counted, result.fitted);
     return result;
 }
 

@@ -2,14 +2,27 @@
 
 #include "car.h"
 #include "expected.h"
+#include "modglobal.h"
 
 #include <cstddef>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
 namespace korlan {
+
+// A circuit's road as the lap model drives it: in steps of one second, each taking the slope of
+// the last point passed (StepOn); a lap ends where a step reaches `lap` metres, and the next
+// begins at the line at the speed it ended with. `round` is the lap and the way back to its line
+// (which the lap model does not drive), metres: the distance from one line to the next.
+struct LapRoad {
+    Table<PointCount> cumDistance;
+    Table<PointCount> gradient;
+    double lap = 0.0;
+    double round = 0.0;
+};
 
 // One coast-down as logged: the car rolling with the engine off, samples in time order; or a
 // stretch driven with the engine on, which fits the engine's power at the wheel as well.
@@ -24,6 +37,11 @@ struct CoastRun {
     std::vector<std::pair<double, double>> slopes;
     double startPosition = 0.0; // metres along the road at the first sample of a run of speeds
     bool engine = false;        // the engine runs throughout, at its full power
+    // A run on a circuit is driven as the lap model drives it, on `road` instead of `slopes`:
+    // its steps start at `stepsFrom` seconds (at or before the first sample, on the lap's own
+    // second), where a run of speeds is at `startPosition`; `startPosition` counts from a line.
+    std::shared_ptr<const LapRoad> road;
+    double stepsFrom = 0.0;
 };
 
 // A fitted value and its 95 % interval.
@@ -50,7 +68,14 @@ struct CoastFit {
     std::optional<double> rmsPosition; // metres, over the runs fitted on positions
     int iterations = 0;
     std::vector<FittedRun> fitted; // the runs counted, in the order given
+    // The part of the speed residual that lasts, averaged over SystematicWindow, root mean
+    // square in m/s: above SystematicSpeed the runs do not follow the model and the intervals
+    // are too narrow.
+    std::optional<double> systematicSpeed;
 };
+
+inline constexpr double SystematicWindow = 5.0;      // seconds
+inline constexpr double SystematicSpeed = 0.3 / 3.6; // m/s
 
 // A run counts when it coasts at least this long; one of them must start above
 // CalibrationSpeedKmh for the rolling resistance and the air drag to part.
@@ -65,7 +90,8 @@ inline constexpr double LongestSampleGap = 10.0; // seconds
 // integrated from each run's first sample (with a free start speed, and a free start position
 // for a run of positions), follow the logged speeds or positions of all the runs best, by
 // damped Gauss-Newton on the trajectories; the mass and gravity are `car`'s, its R, k and P the
-// first guess. The intervals come from the fit's Jacobian. An Error, in one line, when a run is
+// first guess; a run on a circuit (CoastRun::road) is stepped as the lap model steps instead.
+// The intervals come from the fit's Jacobian. An Error, in one line, when a run is
 // malformed (values that do not match its times, times that go back or leave a gap longer than
 // LongestSampleGap, numbers that are not finite), when no run is long and fast enough, or when
 // the fit does not settle.

@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <memory>
+#include <tuple>
 
 namespace korlan {
 
@@ -20,10 +22,12 @@ constexpr double PathCorners = 10.0; // metres
 // one before.
 constexpr std::size_t SearchBack = 5;
 constexpr std::size_t SearchAhead = 30;
-// Speeds missing from the log are taken over this much time either side of a sample.
-constexpr double SpeedWindow = 2.0; // seconds
+// A sample this close behind the line is at the line.
+constexpr double OnTheLine = 0.05; // metres
 // The slopes of the road are given this far beyond a run's samples.
 constexpr double SlopeMargin = 200.0; // metres
+// Speeds missing from the log are taken over this much time either side of a sample.
+constexpr double SpeedWindow = 2.0; // seconds
 
 struct Vec {
     double x = 0.0;
@@ -196,34 +200,97 @@ std::vector<std::pair<double, double>> CircuitSlopes(const ModGlobal& track, dou
 
 namespace {
 
+// The circuit's road as the lap model drives it, either way round: driven backwards, the pieces
+// come in the other order with their slopes turned over (the way back to the line, if any, goes
+// with the last piece).
+struct LapRoads {
+    std::shared_ptr<const LapRoad> forwards;
+    std::shared_ptr<const LapRoad> backwards;
+};
+LapRoads LapRoadsOf(const ModGlobal& track, double round) {
+    auto forwards = std::make_shared<LapRoad>(LapRoad{
+        track.CumDistance, track.Gradient, std::min(track.CumDistance(PointCount), round), round});
+    auto backwards = std::make_shared<LapRoad>();
+    backwards->lap = round;
+    backwards->round = round;
+    for (int j = 1; j <= PointCount; ++j) {
+        backwards->cumDistance(j) = j == 1 ? 0.0 : round - track.CumDistance(PointCount + 1 - j);
+        backwards->gradient(j) = j < PointCount ? -track.Gradient(PointCount - j) : 0.0;
+    }
+    return {std::move(forwards), std::move(backwards)};
+}
+
+// Where the lap model's steps begin for a run whose first sample is `from`: on the second of
+// the lap it is in, counted from where the car last crossed the line the way the run is driven
+// (`sign`), or from the log's first sample (or the end of a pause of the logger) before it.
+// The time and the distance driven then. Distances are taken as the lap model drives them: the
+// way back from the lap's end to its line counts for nothing.
+std::pair<double, double> StepsStart(const RunLog& log, const std::vector<double>& along,
+                                     std::size_t from, double sign, const LapRoad& road) {
+    const auto time = [&log](std::size_t i) { return log.samples[i].time; };
+    const auto driven = [&](std::size_t i) {
+        const double s = sign * along[i];
+        const double rounds = std::floor(s / road.round);
+        return rounds * road.lap + std::min(s - rounds * road.round, road.lap);
+    };
+    double anchor = time(from);
+    for (std::size_t i = from; i > 0; --i) {
+        if (time(i) - time(i - 1) > LongestSampleGap) {
+            break;
+        }
+        const double line = std::floor(driven(i) / road.lap) * road.lap;
+        if (driven(i - 1) < line) {
+            // A sample within OnTheLine of it is at the line.
+            const double share = line - driven(i - 1) < OnTheLine
+                                     ? 0.0
+                                     : (line - driven(i - 1)) / (driven(i) - driven(i - 1));
+            anchor = time(i - 1) + share * (time(i) - time(i - 1));
+            break;
+        }
+        anchor = time(i - 1);
+    }
+    const double start = anchor + std::floor(time(from) - anchor);
+    if (from == 0 || !(start < time(from)) || time(from) - time(from - 1) > LongestSampleGap) {
+        return {time(from), sign * along[from]};
+    }
+    const double share = (start - time(from - 1)) / (time(from) - time(from - 1));
+    const double at = driven(from - 1) + share * (driven(from) - driven(from - 1));
+    const double laps = std::floor(at / road.lap);
+    return {start, laps * road.round + (at - laps * road.lap)};
+}
+
 // Samples `from` to `to` (one past the last) as a run.
 CoastRun RunOf(const RunLog& log, const std::vector<double>& along, std::size_t from,
-               std::size_t to, const ModGlobal* circuit, double round) {
+               std::size_t to, const ModGlobal* circuit, const LapRoads* roads) {
     CoastRun run;
     const auto begin = log.samples.begin() + static_cast<std::ptrdiff_t>(from);
     const auto end = log.samples.begin() + static_cast<std::ptrdiff_t>(to);
     const bool speedLogged =
         std::all_of(begin, end, [](const LogSample& sample) { return sample.speed.has_value(); });
+    // A run driven against the road's way is measured the way it is driven.
+    const double sign = along[to - 1] < along[from] ? -1.0 : 1.0;
     for (std::size_t i = from; i < to; ++i) {
         run.time.push_back(log.samples[i].time);
         (speedLogged ? run.speed : run.position)
-            .push_back(speedLogged ? *log.samples[i].speed : along[i]);
+            .push_back(speedLogged ? *log.samples[i].speed : sign * along[i]);
     }
-    if (circuit != nullptr) {
-        const auto [low, high] =
-            std::minmax_element(along.begin() + static_cast<std::ptrdiff_t>(from),
-                                along.begin() + static_cast<std::ptrdiff_t>(to));
-        // Room for the model's car to stray beyond the samples.
-        run.slopes = CircuitSlopes(*circuit, round, *low - SlopeMargin, *high + SlopeMargin);
-        run.startPosition = along[from];
+    if (roads == nullptr) {
+        return run;
     }
-    // A run driven against the road's way is measured the way it is driven.
-    if (along[to - 1] < along[from]) {
+    if (speedLogged) {
+        run.road = sign > 0.0 ? roads->forwards : roads->backwards;
+        std::tie(run.stepsFrom, run.startPosition) = StepsStart(log, along, from, sign, *run.road);
+        return run;
+    }
+    // Positions alone place the model's car as well: it needs a road whose pull follows where
+    // it is smoothly, where a step of the lap model jumps as it passes a point.
+    const auto [low, high] = std::minmax_element(along.begin() + static_cast<std::ptrdiff_t>(from),
+                                                 along.begin() + static_cast<std::ptrdiff_t>(to));
+    // Room for the model's car to stray beyond the samples.
+    run.slopes =
+        CircuitSlopes(*circuit, roads->forwards->round, *low - SlopeMargin, *high + SlopeMargin);
+    if (sign < 0.0) {
         run.slopes = Reversed(run.slopes);
-        run.startPosition = -run.startPosition;
-        for (double& position : run.position) {
-            position = -position;
-        }
     }
     return run;
 }
@@ -246,6 +313,8 @@ Expected<std::vector<CoastRun>> CoastRunsOf(const RunLog& log, const ModGlobal* 
     }
     const std::vector<double>& along = road.value().along;
     const double round = road.value().round;
+    const std::optional<LapRoads> roads =
+        circuit != nullptr ? std::optional(LapRoadsOf(*circuit, round)) : std::nullopt;
     const std::vector<double> speeds = SpeedsOf(log, along);
     const std::size_t count = log.samples.size();
     const auto engineOn = [&log](std::size_t i) {
@@ -274,7 +343,7 @@ Expected<std::vector<CoastRun>> CoastRunsOf(const RunLog& log, const ModGlobal* 
             }
         }
         if (from < to) {
-            runs.push_back(RunOf(log, along, from, to, circuit, round));
+            runs.push_back(RunOf(log, along, from, to, circuit, roads ? &*roads : nullptr));
             runs.back().engine = engine;
         }
         first = end;

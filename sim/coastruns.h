@@ -25,7 +25,8 @@ inline constexpr double DrivenFromSpeed = 1.0; // m/s
 // for more than LongestSampleGap.
 // Without a circuit the road is level and a log of positions is measured along its own path;
 // with `circuit` the log is laid on it (as telemetry does, or backwards when it is driven mostly
-// against the circuit's way) and its gradient applies. An Error
+// against the circuit's way): a run of logged speeds is driven on it as the lap model drives it
+// (CoastRun::road), a run of positions alone on its slopes evened out (CircuitSlopes). An Error
 // (without the file's name) when the log does not follow the circuit; no runs at all when the
 // engine runs throughout.
 Expected<std::vector<CoastRun>> CoastRunsOf(const RunLog& log, const ModGlobal* circuit);

@@ -7,6 +7,12 @@ Expected<AnalysedLog> AnalyseLog(const RunLog& log, const ModGlobal& track, cons
     if (!match) {
         return match.error();
     }
+    // Laps need the log to cover enough of one to be sure where it lies.
+    const double driven = match.value().progress.back() - match.value().progress.front();
+    if (log.positions && driven < match.value().roundLength / 2.0) {
+        return Error{std::string(TooShort) + ": it covers " + MetresText(driven) +
+                     ", less than half the lap (" + MetresText(match.value().roundLength) + ")"};
+    }
     AnalysedLog analysed{*match, {}, {}};
     const std::vector<LogSample>& samples = log.samples;
     analysed.points.reserve(samples.size());

@@ -19,7 +19,8 @@ struct AnalysedLog {
 };
 
 // Lays `log` on the circuit in `track` and cuts it into laps driven by `car`; an Error (without
-// the file's name) when the log does not follow the circuit.
+// the file's name) when the log does not follow the circuit, or when a log of positions covers
+// less than half a lap (TooShort).
 Expected<AnalysedLog> AnalyseLog(const RunLog& log, const ModGlobal& track, const Car& car);
 
 } // namespace korlan

@@ -2,6 +2,7 @@
 
 #include "lapstep.h"
 #include "laptrace.h"
+#include "pathsmoother.h"
 
 #include <algorithm>
 #include <cmath>
@@ -18,8 +19,25 @@ constexpr double ShortestStretch = 15.0; // metres
 // The engine counts as on where the car gains at least this share of the engine's push more
 // than coasting allows.
 constexpr double EngineShare = 0.5;
+// Scattered positions smoothed that begin this close behind the line begin at it.
+constexpr double ScatterBehindLine = 10.0; // metres
 // A logged engine-on stretch starting this close to the line is the plan's first phase.
 constexpr double NearLine = 50.0; // metres
+
+// The path smoothed from the positions, unless every sample logs its speed.
+std::optional<SmoothedPath> SmoothedUnlessSpeedsLogged(const std::vector<LoggedPoint>& points) {
+    if (std::all_of(points.begin(), points.end(),
+                    [](const LoggedPoint& point) { return point.speed.has_value(); })) {
+        return std::nullopt;
+    }
+    std::vector<double> times;
+    std::vector<double> progress;
+    for (const LoggedPoint& point : points) {
+        times.push_back(point.time);
+        progress.push_back(point.progress);
+    }
+    return SmoothPath(times, progress);
+}
 
 // The samples from which a slope at `i` is taken: about a window before and after, at least one
 // sample either side where there is one.
@@ -56,8 +74,10 @@ double GradientAt(const ModGlobal& track, double d) {
     return track.Gradient(PointAt(track.CumDistance, d));
 }
 
+// `accelerations`, when given, are the smoothed path's; else they are taken from the speeds.
 std::vector<bool> InferredEngine(const std::vector<LoggedPoint>& points,
                                  const std::vector<double>& speeds,
+                                 const std::vector<double>* accelerations,
                                  const std::vector<double>& lapDistance, const ModGlobal& track,
                                  const Car& car) {
     const StepModel model(car);
@@ -69,7 +89,8 @@ std::vector<bool> InferredEngine(const std::vector<LoggedPoint>& points,
         if (!(time > 0.0) || !(v > 0.0)) {
             continue;
         }
-        const double gained = (speeds[after] - speeds[before]) / time;
+        const double gained = accelerations != nullptr ? (*accelerations)[i]
+                                                       : (speeds[after] - speeds[before]) / time;
         const double coasting =
             StepForce(v, 0.0, model, GradientAt(track, lapDistance[i])) * model.inverseMass;
         const double push = StepDrive(v, true, model) * model.inverseMass;
@@ -125,19 +146,40 @@ LoggedRun SplitIntoLaps(const std::vector<LoggedPoint>& points, double roundLeng
         return run;
     }
     // Driven distance never falls: a position that jitters back does not undo a crossing.
-    std::vector<double> driven(points.size());
-    double most = points.front().progress;
-    for (std::size_t i = 0; i < points.size(); ++i) {
-        most = std::max(most, points[i].progress);
-        driven[i] = most;
+    const auto monotone = [&points](const std::vector<double>& progress) {
+        std::vector<double> driven(points.size());
+        double most = progress.front();
+        for (std::size_t i = 0; i < points.size(); ++i) {
+            most = std::max(most, progress[i]);
+            driven[i] = most;
+        }
+        return driven;
+    };
+    std::vector<double> logged;
+    logged.reserve(points.size());
+    for (const LoggedPoint& point : points) {
+        logged.push_back(point.progress);
     }
+    std::vector<double> driven = monotone(logged);
     run.speed = SpeedsOf(points, driven);
     const bool standing =
         std::abs(points.front().progress) <= NearLine && run.speed.front() < StandingSpeed;
+    // Without logged speeds the positions are smoothed: speeds and accelerations from the
+    // scatter of single positions would be mostly scatter.
+    const std::optional<SmoothedPath> smoothed = SmoothedUnlessSpeedsLogged(points);
+    if (smoothed) {
+        driven = monotone(smoothed->position);
+        for (std::size_t i = 0; i < points.size(); ++i) {
+            run.speed[i] = std::max(0.0, smoothed->speed[i]);
+        }
+    }
     std::vector<long long> round(points.size());
+    // Smoothed scattered positions that begin this close behind the line begin at it: a lap
+    // of a few metres behind it would be the scatter's.
+    const bool atLine = standing || (smoothed && driven.front() > -ScatterBehindLine);
     for (std::size_t i = 0; i < points.size(); ++i) {
         round[i] = static_cast<long long>(std::floor(driven[i] / roundLength));
-        if (standing) {
+        if (atLine) {
             round[i] = std::max(round[i], 0LL);
         }
     }
@@ -157,7 +199,9 @@ LoggedRun SplitIntoLaps(const std::vector<LoggedPoint>& points, double roundLeng
             run.engineOn[i] = *points[i].engine;
         }
     } else {
-        run.engineOn = InferredEngine(points, run.speed, run.lapDistance, track, car);
+        run.engineOn =
+            InferredEngine(points, run.speed, smoothed ? &smoothed->acceleration : nullptr,
+                           run.lapDistance, track, car);
     }
 
     for (std::size_t first = 0; first < points.size();) {

@@ -136,6 +136,121 @@ TEST(LogAnalysis, ALogBegunMidLapListsItsFirstPartAsNotComplete) {
     EXPECT_FALSE(laps[3].complete);
 }
 
+// Standing still after the laps, for long, on the road or beside it: the laps are laid as
+// without the stop.
+TEST(LogAnalysis, ALongStopDoesNotOutweighTheLaps) {
+    const auto track = LoopCircuit();
+    struct Case {
+        const char* name;
+        double seconds;
+        double east;
+    };
+    for (const Case& c :
+         {Case{"two hours on the road", 7200.0, 0.0}, Case{"two hours beside it", 7200.0, 25.0},
+          Case{"half an hour beside it", 1800.0, 25.0}}) {
+        SCOPED_TRACE(c.name);
+        RunSpec spec = Spec(1.0, 37.0, 2.0, true, true);
+        spec.standSeconds = c.seconds;
+        spec.standEast = c.east;
+        const test::MadeRun made = MakeLoggedRun(*track, spec);
+        const Expected<AnalysedLog> analysed = Analyse(made.csv, *track);
+        ASSERT_TRUE(analysed) << analysed.error().message;
+        ASSERT_TRUE(analysed.value().match.rmsMetres);
+        // The few samples on the way to a place beside the road lie off it.
+        EXPECT_LT(*analysed.value().match.rmsMetres, 4.0);
+        EXPECT_NEAR(*analysed.value().match.rotationDegrees, -37.0, 2.0);
+        const std::vector<LoggedLap>& laps = analysed.value().run.laps;
+        ASSERT_GE(laps.size(), 3U);
+        for (int k = 0; k < 3; ++k) {
+            EXPECT_TRUE(laps[static_cast<std::size_t>(k)].complete);
+            const double start = k == 0 ? 0.0 : made.crossings[static_cast<std::size_t>(k - 1)];
+            EXPECT_NEAR(laps[static_cast<std::size_t>(k)].lapTime,
+                        made.crossings[static_cast<std::size_t>(k)] - start, 0.6);
+        }
+    }
+}
+
+// Positions alone with a phone's scatter: the engine inferred from them holds within a tenth
+// of the engine-on distance and of the top speed, and no sliver of a lap appears at the line
+// (whether the log starts standing is not always told from the scatter: lap 1 may not be
+// complete).
+TEST(LogAnalysis, EngineInferredFromScatteredPositions) {
+    const auto track = LoopCircuit();
+    RunSpec logged = Spec(1.0, 37.0, 0.0, true, true);
+    const Expected<AnalysedLog> truth = Analyse(MakeLoggedRun(*track, logged).csv, *track);
+    ASSERT_TRUE(truth);
+    const double topSpeed = truth.value().run.laps.front().maxSpeed;
+    const double motorDistance = logged.strategy.MotorDistance();
+    struct Case {
+        double hz;
+        double noise;
+    };
+    for (const Case& c : {Case{1.0, 2.0}, Case{5.0, 3.0}}) {
+        for (unsigned seed : {1U, 2U, 3U}) {
+            SCOPED_TRACE(std::to_string(c.hz) + " Hz, " + std::to_string(c.noise) + " m, seed " +
+                         std::to_string(seed));
+            RunSpec spec = Spec(c.hz, 37.0, c.noise, false, false);
+            spec.seed = seed;
+            const Expected<AnalysedLog> analysed = Analyse(MakeLoggedRun(*track, spec).csv, *track);
+            ASSERT_TRUE(analysed) << analysed.error().message;
+            const std::vector<LoggedLap>& laps = analysed.value().run.laps;
+            ASSERT_EQ(laps.size(), static_cast<std::size_t>(spec.laps + 1));
+            // Over the whole laps within a tenth; each lap's stretches end within the scatter.
+            double inferred = 0.0;
+            for (int k = 0; k < spec.laps; ++k) {
+                const LoggedLap& lap = laps[static_cast<std::size_t>(k)];
+                SCOPED_TRACE("lap " + std::to_string(lap.lap));
+                EXPECT_TRUE(lap.complete || k == 0);
+                EXPECT_NEAR(lap.motorDistance, motorDistance, 0.2 * motorDistance);
+                EXPECT_NEAR(lap.maxSpeed, topSpeed, 0.1 * topSpeed);
+                inferred += lap.motorDistance;
+            }
+            EXPECT_NEAR(inferred / spec.laps, motorDistance, 0.1 * motorDistance);
+        }
+    }
+}
+
+// The first lines of a log: its header and `samples` samples.
+std::string FirstSamples(const std::string& csv, int samples) {
+    std::size_t end = 0;
+    for (int line = 0; line <= samples; ++line) {
+        end = csv.find('\n', end) + 1;
+    }
+    return csv.substr(0, end);
+}
+
+// A log that covers too little of the lap to tell where it lies is refused, never laid
+// anywhere.
+TEST(LogAnalysis, RefusesALogTooShortToLay) {
+    const auto track = LoopCircuit();
+    const std::string run = MakeLoggedRun(*track, Spec(1.0, 37.0, 1.0, true, true)).csv;
+    std::string elsewhere = "time_s,lat,lon\n";
+    for (int i = 0; i < 3; ++i) {
+        double latitude = 0.0;
+        double longitude = 0.0;
+        test::ToDegrees(5000.0 + 9.0 * i, 3000.0 + 2.0 * i, latitude, longitude);
+        elsewhere += std::to_string(i) + ',' + std::to_string(latitude) + ',' +
+                     std::to_string(longitude) + '\n';
+    }
+    const std::vector<std::pair<const char*, std::string>> cases{
+        {"three samples", FirstSamples(run, 3)},
+        {"the first 40 s", FirstSamples(run, 40)},
+        {"three samples of another road", elsewhere},
+    };
+    for (const auto& [name, text] : cases) {
+        SCOPED_TRACE(name);
+        const Expected<AnalysedLog> analysed = Analyse(text, *track);
+        ASSERT_FALSE(analysed);
+        EXPECT_EQ(analysed.error().message.rfind("too short to lay on the circuit", 0), 0U)
+            << analysed.error().message;
+        EXPECT_EQ(analysed.error().message.find('\n'), std::string::npos);
+    }
+    // Half a lap and more is laid where it was driven.
+    const Expected<AnalysedLog> half = Analyse(FirstSamples(run, 90), *track);
+    ASSERT_TRUE(half) << half.error().message;
+    EXPECT_NEAR(*half.value().match.rotationDegrees, -37.0, 2.0);
+}
+
 TEST(LogAnalysis, RefusesALogThatDoesNotFollowTheCircuit) {
     const auto track = LoopCircuit();
     RunSpec backwards = Spec(1.0, 30.0, 0.0, false, true);

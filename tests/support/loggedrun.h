@@ -55,6 +55,11 @@ struct RunSpec {
     bool backwards = false; // the positions of the run in reverse order
     bool gpx = false;       // a GPX timed from 2026-05-01T10:00:00Z, with speeds in extensions
     unsigned seed = 1;
+    // After the run the car stands this long, this far to the side of where the run ended (a
+    // CSV of positions; metres east and north).
+    double standSeconds = 0.0;
+    double standEast = 0.0;
+    double standNorth = 0.0;
 };
 
 struct MadeRun {
@@ -200,6 +205,26 @@ inline MadeRun MakeLoggedRun(const ModGlobal& track, const RunSpec& spec, const 
         made.csv += "</trkseg></trk></gpx>\n";
     }
     made.samples = static_cast<int>(states.size());
+    if (spec.standSeconds > 0.0 && !states.empty()) {
+        const RoadPoint road = RoadAt(track, states.back().distance);
+        const double x = road.x * std::cos(turn) - road.y * std::sin(turn) + spec.shiftX;
+        const double y = road.x * std::sin(turn) + road.y * std::cos(turn) + spec.shiftY;
+        const double last = times.back();
+        for (int j = 1; j / spec.hz <= spec.standSeconds; ++j) {
+            double latitude = 0.0;
+            double longitude = 0.0;
+            const double dx = spec.noise > 0.0 ? noise(random) : 0.0;
+            const double dy = spec.noise > 0.0 ? noise(random) : 0.0;
+            ToDegrees(x + spec.standEast + dx, y + spec.standNorth + dy, latitude, longitude);
+            char row[128];
+            std::snprintf(row, sizeof row, "%.3f,%.9f,%.9f", last + j / spec.hz, latitude,
+                          longitude);
+            made.csv += row;
+            made.csv += spec.speedColumn ? ",0" : "";
+            made.csv += spec.engineColumn ? ",0\n" : "\n";
+            ++made.samples;
+        }
+    }
     return made;
 }
 
