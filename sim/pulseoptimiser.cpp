@@ -74,13 +74,6 @@ PulseResult OptimisePulses(const ModGlobal& track, int lapLimit, const OptimiseR
         offer(PlanOf(best->strategy, best->firstStart));
     }
     if (more && !result.cancelled) {
-        // The pulses the best of two leaves may split its stretches where a step leaves a gap.
-        if (bestLap) {
-            if (const std::optional<PulsePlan> split =
-                    CheapestPlan(StepsOf(stepper, result.plan), lapLimit, mostPulses)) {
-                offer(*split);
-            }
-        }
         // A coarse pass first gives a bound that lets the finer one drop most of its cars.
         bool cancelled = false;
         for (std::size_t pass = 0; pass < std::size(LabelPasses) && !cancelled; ++pass) {
