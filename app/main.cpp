@@ -9,6 +9,7 @@
 #include "quietexport.h"
 #include "restorework.h"
 #include "startupreport.h"
+#include "temporaryfolder.h"
 #include "viewmenu.h"
 #include "workrecovery.h"
 
@@ -21,6 +22,7 @@
 #include <filesystem>
 #include <iostream>
 #include <optional>
+#include <string>
 
 namespace {
 
@@ -46,6 +48,10 @@ std::optional<int> Answered(const korlan::CommandLine& line) {
 } // namespace
 
 int main(int argc, char** argv) {
+    if (const std::optional<std::string> refused = korlan::KeepTemporaryFolderUsable()) {
+        std::cerr << *refused << '\n';
+        return 1;
+    }
     // An export shows no window and needs no display: Qt's offscreen platform draws it.
     if (korlan::AsksForExport(argc, argv)) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -96,6 +102,11 @@ int main(int argc, char** argv) {
     // abnormal end left is offered back.
     const QString recoveryFolder = korlan::RecoveryFolder();
     korlan::WorkRecovery recovery(recoveryFolder, [&frmMain] { return frmMain.recoverableWork(); });
+    if (!recovery.savesAside()) {
+        std::cerr << "korlan: cannot lock a recovery file in \""
+                  << QFile::encodeName(recoveryFolder).constData()
+                  << "\": unsaved work is not kept aside in this run\n";
+    }
     QObject::connect(&frmMain, &korlan::FrmMain::workChanged, &recovery,
                      &korlan::WorkRecovery::changed);
     korlan::OfferAbandonedWork(

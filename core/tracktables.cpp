@@ -8,8 +8,10 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <cstddef>
 #include <memory>
 #include <string>
+#include <utility>
 
 namespace korlan {
 
@@ -170,6 +172,24 @@ std::optional<Error> LoadCircuit(const std::filesystem::path& path, ModGlobal& s
         if (std::optional<Error> track = TrackInstead(path)) {
             return track;
         }
+    }
+    return problem;
+}
+
+std::optional<Error> LoadCircuit(const std::filesystem::path& path, ModGlobal& state,
+                                 std::string& text) {
+    // Read once and parsed from what was read; a file the text reader refuses gets the file
+    // reader's own message.
+    constexpr std::size_t MostBytes = std::size_t{16} << 20U;
+    FileBytes read = ReadRegularFile(path, MostBytes);
+    if (!read.cannotOpen && !read.cannotRead && read.bytes.size() <= MostBytes &&
+        !LoadCircuitText(read.bytes, CircuitFileSource(path), state)) {
+        text = std::move(read.bytes);
+        return std::nullopt;
+    }
+    std::optional<Error> problem = LoadCircuit(path, state);
+    if (!problem) {
+        text = std::move(read.bytes);
     }
     return problem;
 }

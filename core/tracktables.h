@@ -29,6 +29,10 @@ Expected<SliderRange> SliderRangeFor(double lapLength);
 // ReadCircuitFile, then the checks that keep the tables usable, then CreateTables.
 // On an Error nothing in the tables may be used; the message names the file.
 std::optional<Error> LoadCircuit(const std::filesystem::path& path, ModGlobal& state);
+// LoadCircuit that also keeps the file's content the tables were read from in `text`, so that
+// what is saved with them is what they show even when the file changes or goes afterwards.
+std::optional<Error> LoadCircuit(const std::filesystem::path& path, ModGlobal& state,
+                                 std::string& text);
 // The same for a circuit file's content held in memory; the Error names `source`.
 std::optional<Error> LoadCircuitText(std::string_view text, const std::string& source,
                                      ModGlobal& state);

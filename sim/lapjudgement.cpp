@@ -1,5 +1,7 @@
 #include "lapjudgement.h"
 
+#include "planrules.h"
+
 #include <algorithm>
 #include <array>
 #include <charconv>
@@ -83,7 +85,7 @@ bool FindShortStretch(const std::vector<LapTraceStep>& steps, const std::vector<
                       LapJudgement& judgement) {
     for (const Stretch& stretch : stretches) {
         const std::optional<std::size_t> first = FirstStepIn(steps, stretch);
-        if (first && stretch.length() < StepLength(steps, *first)) {
+        if (first && ShorterThanItsStep(stretch.length(), StepLength(steps, *first))) {
             judgement.fault = LapFault::StretchShorterThanStep;
             judgement.where = stretch.from;
             judgement.stretchMetres = stretch.length();
@@ -95,7 +97,8 @@ bool FindShortStretch(const std::vector<LapTraceStep>& steps, const std::vector<
 }
 
 // A pause between two stretches must be at least the step in which the engine first runs in
-// the second one; a pause of 0 m joins them into one stretch, counted honestly.
+// the second one, as the searches keep it; a pause of 0 m joins them into one stretch, counted
+// honestly.
 bool FindShortPause(const std::vector<LapTraceStep>& steps, const Stretch& first,
                     const Stretch& second, LapJudgement& judgement) {
     const double pause = second.from - first.to;
@@ -103,7 +106,7 @@ bool FindShortPause(const std::vector<LapTraceStep>& steps, const Stretch& first
         return false;
     }
     const std::optional<std::size_t> start = FirstStepIn(steps, second);
-    if (start && pause < StepLength(steps, *start)) {
+    if (start && ShorterThanItsStep(pause, StepLength(steps, *start))) {
         judgement.fault = LapFault::PauseShorterThanStep;
         judgement.where = first.to;
         judgement.stretchMetres = pause;

@@ -76,6 +76,7 @@ TradeOffFront ComputePulseFront(const ModGlobal& track, int lapLimit, const Trad
         const PulseResult exact = OptimisePulses(
             track, lapLimit, {lap.firstLapBox, 0.0, lap.minSpeedKmh, lap.car, Objective::Figure},
             std::min(mostPulses, 2), exactControl);
+        result.stepsSimulated += exact.stepsSimulated;
         if (exact.feasible) {
             offer(exact.plan);
         }

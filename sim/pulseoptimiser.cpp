@@ -80,13 +80,6 @@ public:
     // The label search with up to `mostPulses` stretches, bounded by the best so far (`seeded`:
     // the answer of fewer pulses, of the same search); false when cancelled.
     bool Labels(int mostPulses, bool seeded, const std::function<void(double)>& report) {
-        // The pulses the best so far leaves may split its stretches where a step leaves a gap.
-        if (best_ && !cost_.burned()) {
-            if (const std::optional<PulsePlan> split =
-                    CheapestPlan(StepsOf(stepper_, best_->plan), stepper_.lapLimit(), mostPulses)) {
-                Offer(*split);
-            }
-        }
         // A coarse pass first gives a bound that lets the finer one drop most of its cars; with
         // the answer of fewer pulses as its bound, the fine pass runs alone.
         const std::size_t first = seeded ? std::size(LabelPasses) - 1 : 0;

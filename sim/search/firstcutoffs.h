@@ -17,16 +17,16 @@ struct FirstCutOff {
     // Where the first stretch starts: the start line for the window's strategies; the first
     // stretch of a pulse plan may start further on.
     int firstStart = 0;
-    // Deactivation1 and Activation2 both inside the window of an earlier step stop and restart
-    // the engine between two steps: the run is that of a single burst, but the motor distance
-    // is smaller by the gap between them. The widest such gap whose second stretch is as long as
-    // the step that enters it, the earliest of equals; a gap of 0 joins the two stretches.
-    std::optional<BoundaryWindow> widestGap;
+    // A burst from the line may start anywhere in the first step's window: [0, A2, D1] drives as
+    // [D1, D1, D1], with less engine. The latest such A2 that keeps the stretch as long as that
+    // step. (A pause inside a later step's window would leave that step's engine running: no plan
+    // has one.)
+    int burstStart = 0;
 
     // The smallest strategy of the least motor distance whose run is the single burst.
     [[nodiscard]] Strategy SingleBurst() const {
-        if (widestGap) {
-            return Strategy::Metres(widestGap->lo, widestGap->hi, deactivation1);
+        if (firstStart == 0) {
+            return Strategy::Metres(0, burstStart, deactivation1);
         }
         return Strategy::Metres(deactivation1, deactivation1, deactivation1);
     }
@@ -46,8 +46,7 @@ std::vector<FirstCutOff> FirstCutOffs(const LapStepper& stepper, const PlanRules
 // The cut-offs of a first stretch that starts in the window of the step after `from` (the car
 // before the engine's first step), each as short as the windows and the least stretch allow,
 // the latest start of equals: the first stretch of a pulse plan, which need not start at the
-// line. A gap inside an earlier step's window, as FirstCutOffs has, is taken only where it is at
-// least a metre wide, so that the two stretches stay apart.
+// line.
 std::vector<FirstCutOff> FreeCutOffs(const LapStepper& stepper, const CarState& from);
 
 } // namespace korlan

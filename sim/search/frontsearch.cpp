@@ -61,7 +61,8 @@ bool FrontSearch::Run(const FirstCutOff& cutOff, bool secondBursts) {
             }
             continue;
         }
-        const BoundaryWindow restart = stepper_.NextWindow(car);
+        const BoundaryWindow restart =
+            AfterPause(stepper_.NextWindow(car), deactivation1, car.speed);
         if (restart.empty() || car.d + car.speed >= stepper_.lapLimit() || !rules_.MayStart(car)) {
             continue;
         }

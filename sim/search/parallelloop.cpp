@@ -25,8 +25,9 @@ void ForEachIndex(std::size_t count, int threads,
             }
         }
     };
+    const std::size_t used = std::min(static_cast<std::size_t>(SearchThreads(threads)), count);
     std::vector<std::jthread> helpers;
-    for (int i = 1; i < threads; ++i) {
+    for (std::size_t i = 1; i < used; ++i) {
         helpers.emplace_back(loop, false);
     }
     loop(true);

@@ -17,7 +17,10 @@ namespace korlan {
 // - after the first step the engine starts only at or above the car's engine start speed;
 // - a lap with a minimum speed reaches it (and, as the stepper judges, keeps it from then on);
 // - every engine-on stretch of the plan is at least as long as the step in which the engine
-//   first runs in it, so that no stretch counts less than the second it runs the engine.
+//   first runs in it, so that no stretch counts less than the second it runs the engine;
+// - every pause between two stretches is at least as long as that step of the second one, so
+//   that no pause counts metres in which the engine still runs (ShorterThanItsStep).
+// The lap judgement (sim/lapjudgement) names the same rules on a lap's trace.
 struct PlanRules {
     bool powerFromTheLine = false;    // the engine runs in the first step
     double engineStartSpeedKmh = 0.0; // a start after the first step needs this speed
@@ -41,6 +44,22 @@ struct PlanRules {
 // The least whole metres of an engine-on stretch whose first step is entered at `speed`: the
 // distance of that step.
 [[nodiscard]] std::int64_t LeastStretch(double speed);
+
+// Whether an engine-on stretch, or the engine-off pause before one, of `metres` is too short for
+// the step in which the engine first runs in that stretch, entered at `speed`: the step runs the
+// engine (or not) for a whole second while the lap counts only those metres.
+[[nodiscard]] inline bool ShorterThanItsStep(double metres, double speed) {
+    return metres < static_cast<double>(LeastStretch(speed));
+}
+
+// The window in which a stretch may start whose first step is the one of `restart`, entered at
+// `speed`, after a stretch that stops at `stop`: past a pause at least that step long.
+[[nodiscard]] inline BoundaryWindow AfterPause(BoundaryWindow restart, std::int64_t stop,
+                                               double speed) {
+    restart.lo = static_cast<int>(std::max<std::int64_t>(
+        restart.lo, std::min<std::int64_t>(stop + LeastStretch(speed), restart.hi + 1LL)));
+    return restart;
+}
 
 // The second burst of a plan: the engine on from Activation2 to Deactivation2.
 struct SecondStretch {

@@ -297,11 +297,9 @@ private:
                 if (judged.ends || box.dLo >= setup_.lapLimit() || setup_.TooLate(box, m)) {
                     continue;
                 }
+                // The next stretch starts a step later at the soonest: a pause that no step
+                // ends in is shorter than its step, which the plan rules forbid.
                 Make(m, Phase::Coast, pulses + 1, {box, cost});
-                // The next stretch may start where this one stops, past a gap no step ends in.
-                if (pulses + 1 < setup_.mostPulses()) {
-                    Make(m, Phase::Pulse, pulses + 1, {box, cost});
-                }
                 // The stretch goes on: the step it enters adds to its span.
                 tracked.span += box.vLo;
                 boxes[kept++] = tracked;

@@ -28,7 +28,10 @@ std::optional<JudgedPlan> JudgePulsePlan(const LapStepper& stepper, const PlanRu
         }
         if (on && !entered[next]) {
             entered[next] = true;
-            if (stretches[next].length() < LeastStretch(car.speed)) {
+            if (ShorterThanItsStep(static_cast<double>(stretches[next].length()), car.speed) ||
+                (next > 0 && ShorterThanItsStep(static_cast<double>(stretches[next].start -
+                                                                    stretches[next - 1].end),
+                                                car.speed))) {
                 return std::nullopt;
             }
         }

@@ -27,8 +27,9 @@ struct JudgedPlan {
 // The lap of `plan`, stepped with the very doubles SimulateLap gives, judged as every search
 // judges its answers: it reaches the lap limit with the minimum average and speed, and keeps the
 // plan rules (a standing start leaves the line under power; after the first step the engine
-// starts only at the engine start speed or faster; each stretch is at least as long as the step
-// in which the engine first runs in it). Nothing when it does not count.
+// starts only at the engine start speed or faster; each stretch, and each pause before one, is
+// at least as long as the step in which the engine first runs in that stretch). Nothing when it
+// does not count.
 [[nodiscard]] std::optional<JudgedPlan>
 JudgePulsePlan(const LapStepper& stepper, const PlanRules& rules, const PulsePlan& plan);
 

@@ -15,15 +15,15 @@ struct SteppedLap {
     std::vector<bool> engineOn;    // in step i + 1; engineOn[0] is not used
 };
 
-// The plan of at most `mostPulses` stretches with the least motor distance whose engine runs in
-// exactly the steps of `lap` that have it on, each stretch as long as the step that enters it
-// (the least stretch of the plan rules): one stretch for each run of engine-on steps, split
-// where a step's window leaves a gap of a metre or more and pulses are left. Nothing when no
-// plan gives those steps (too many runs, a run too short for its least stretch, the engine on
-// in the last step).
 // The steps of the lap of `plan`.
 [[nodiscard]] SteppedLap StepsOf(const LapStepper& stepper, const PulsePlan& plan);
 
+// The plan of at most `mostPulses` stretches with the least motor distance whose engine runs in
+// exactly the steps of `lap` that have it on: one stretch for each run of engine-on steps (a
+// stretch split inside a run would pause for less than a step), each at least as long as the step
+// that enters it and after a pause at least that long (the plan rules). Nothing when no plan
+// gives those steps (too many runs, a run or a pause too short for its least stretch, the engine
+// on in the last step).
 [[nodiscard]] std::optional<PulsePlan> CheapestPlan(const SteppedLap& lap, int lapLimit,
                                                     int mostPulses);
 

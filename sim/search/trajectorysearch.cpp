@@ -64,7 +64,8 @@ bool TrajectorySearch::Run(const FirstCutOff& cutOff, bool secondBursts) {
             }
             continue;
         }
-        const BoundaryWindow restart = stepper_.NextWindow(car);
+        const BoundaryWindow restart =
+            AfterPause(stepper_.NextWindow(car), cutOff.deactivation1, car.speed);
         if (restart.empty() || car.d + car.speed >= stepper_.lapLimit() || !rules_.MayStart(car)) {
             continue;
         }

@@ -41,11 +41,6 @@ CutOffSearchOutcome SearchTwoPulses(const LapStepper& stepper, const PlanRules& 
     if (!complete) {
         return {true, 0};
     }
-    if (mostPulses < 2) {
-        for (FirstCutOff& cutOff : cutOffs) {
-            cutOff.widestGap.reset();
-        }
-    }
     return SearchCutOffs(stepper, rules, bounds, cutOffs, incumbent, cancel, threads, report,
                          mostPulses >= 2);
 }

@@ -1,14 +1,11 @@
 #pragma once
 
 #include "car.h"
+#include "lapjudgement.h"
 #include "lapsimulation.h"
 #include "laptrace.h"
 #include "modglobal.h"
 #include "strategy.h"
-
-#include <cstddef>
-#include <utility>
-#include <vector>
 
 // The plain search the exact searches must agree with: every integer strategy, run by
 // SimulateLap, and the rules of the plans they may offer, judged on the lap's trace.
@@ -32,50 +29,14 @@ inline bool KeepsMinSpeed(const ModGlobal& state, int steps, double minSpeedKmh)
     return reached;
 }
 
-// The stretches [from, to) of the lap where the strategy has the engine on, in metres; two
-// that touch are one.
-inline std::vector<std::pair<int, int>> EngineOnStretches(const Strategy& strategy) {
-    std::vector<std::pair<int, int>> stretches;
-    if (strategy.deactivation1 > 0) {
-        stretches.emplace_back(0, strategy.deactivation1);
-    }
-    if (strategy.deactivation2 > strategy.activation2) {
-        if (!stretches.empty() && stretches.back().second == strategy.activation2) {
-            stretches.back().second = strategy.deactivation2;
-        } else {
-            stretches.emplace_back(strategy.activation2, strategy.deactivation2);
-        }
-    }
-    return stretches;
-}
-
-// Whether the lap of `strategy`, traced step by step, is one a car can drive: it leaves a
-// standing start under power, starts the engine later only at the car's engine start speed or
-// faster, and runs each engine-on stretch for at least the step in which the engine first runs
+// Whether the lap of `strategy`, traced step by step, is one a car can drive: the lap judgement
+// (the driver sheet's note) finds no fault in it, so it leaves a standing start under power,
+// starts the engine later only at the car's engine start speed or faster, and runs each
+// engine-on stretch, and pauses before it, for at least the step in which the engine first runs
 // in it. Whether it finishes and keeps the minimum speed is judged apart.
 inline bool KeepsPlanRules(const LapTrace& trace, const Strategy& strategy, int firstLapBox,
                            const Car& car) {
-    const std::vector<LapTraceStep>& steps = trace.steps; // steps[i] is step i + 1
-    if (firstLapBox == 1 && !steps[1].engineOn) {
-        return false;
-    }
-    for (std::size_t i = 2; i < steps.size(); ++i) {
-        if (steps[i].engineOn && !steps[i - 1].engineOn &&
-            steps[i - 1].speed * 3.6 < car.engineStartSpeedKmh) {
-            return false;
-        }
-    }
-    for (const auto& [from, to] : EngineOnStretches(strategy)) {
-        for (std::size_t i = 1; i < steps.size(); ++i) {
-            if (steps[i].distance >= from && steps[i].distance < to) {
-                if (to - from < steps[i - 1].speed) {
-                    return false;
-                }
-                break;
-            }
-        }
-    }
-    return true;
+    return !JudgeLap(trace, strategy, firstLapBox, car).breaksARule();
 }
 
 // Runs every strategy 0 <= D1 <= A2 <= D2 <= lapLimit in increasing (D1, A2, D2) order on

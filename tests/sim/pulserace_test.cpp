@@ -4,9 +4,11 @@
 #include "lapsimulation.h"
 #include "lapstepper.h"
 #include "modglobal.h"
+#include "parallelloop.h"
 #include "planrules.h"
 #include "pulsefront.h"
 #include "pulsejudge.h"
+#include "pulseoptimiser.h"
 #include "pulseplan.h"
 #include "pulserace.h"
 #include "raceplan.h"
@@ -18,12 +20,16 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <cmath>
+#include <condition_variable>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -201,6 +207,48 @@ TEST(PulseFront, MatchesTheStrategiesWhereTheyAreThePlansAndBeatsThemElsewhere) 
             }
         }
     }
+}
+
+// The work a front reports holds the exact search's steps as well as the label search's.
+TEST(PulseFront, CountsTheStepsOfEverySearchItRuns) {
+    const std::unique_ptr<ModGlobal> track = Small(70.0, Waves);
+    const int limit = test::SliderMaximum(*track);
+    const FrontRequest lap{0, 15.0, Car{}};
+    SearchControl control;
+    control.threads = 1; // so that the searches' work does not hang on the threads' timing
+    const TradeOffFront strategies = ComputeFront(*track, limit, lap, control);
+    PulseFrontRequest request{lap, 4, 15.0};
+    request.exactPairs = false;
+    const TradeOffFront labelsOnly = ComputePulseFront(*track, limit, strategies, request, control);
+    request.exactPairs = true;
+    const TradeOffFront both = ComputePulseFront(*track, limit, strategies, request, control);
+    const PulseResult exact = OptimisePulses(*track, limit, {0, 0.0, 15.0, Car{}}, 2, control);
+    ASSERT_GT(exact.stepsSimulated, 0U);
+    EXPECT_EQ(both.stepsSimulated, labelsOnly.stepsSimulated + exact.stepsSimulated);
+}
+
+// ---- The threads of the searches ---------------------------------------------------------------
+
+// Each index on a thread of its own when there are threads enough: a search control's 0 (every
+// caller's) asks for one per processor, so the pulse race's two kinds of lap run side by side.
+TEST(ParallelLoop, ZeroThreadsIsOnePerProcessor) {
+    if (std::thread::hardware_concurrency() < 2) {
+        GTEST_SKIP() << "one processor";
+    }
+    std::mutex mutex;
+    std::condition_variable arrived;
+    int running = 0;
+    bool together = true;
+    ForEachIndex(2, 0, [&](std::size_t /*i*/, bool /*reports*/) {
+        std::unique_lock<std::mutex> lock(mutex);
+        ++running;
+        arrived.notify_all();
+        // Alone, the first index waits in vain: the second runs only after it.
+        together = arrived.wait_for(lock, std::chrono::seconds(30), [&] { return running == 2; }) &&
+                   together;
+        return true;
+    });
+    EXPECT_TRUE(together);
 }
 
 // ---- Ties between equal laps -------------------------------------------------------------------

@@ -1,4 +1,5 @@
 #include "circuits.h"
+#include "lapjudgement.h"
 #include "lapsimulation.h"
 #include "lapstepper.h"
 #include "laptrace.h"
@@ -8,6 +9,7 @@
 #include "pulsejudge.h"
 #include "pulseoptimiser.h"
 #include "pulseplan.h"
+#include "searchcontrol.h"
 #include "shippedcircuit.h"
 #include "smallcircuits.h"
 #include "stepplan.h"
@@ -15,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -36,30 +39,10 @@ struct Answer {
     PulsePlan plan;
 };
 
-// Whether the lap of `plan`, traced step by step, is one a car can drive (the rules every
-// search keeps), judged on the trace alone.
+// Whether the lap of `plan`, traced step by step, is one a car can drive: the lap judgement
+// (the driver sheet's note) finds no fault in it.
 bool Drivable(const LapTrace& trace, const PulsePlan& plan, int firstLapBox, const Car& car) {
-    const std::vector<LapTraceStep>& steps = trace.steps; // steps[i] is step i + 1
-    if (firstLapBox == 1 && !steps[1].engineOn) {
-        return false;
-    }
-    for (std::size_t i = 2; i < steps.size(); ++i) {
-        if (steps[i].engineOn && !steps[i - 1].engineOn &&
-            steps[i - 1].speed * 3.6 < car.engineStartSpeedKmh) {
-            return false;
-        }
-    }
-    for (const PulseStretch& stretch : plan.stretches) {
-        for (std::size_t i = 1; i < steps.size(); ++i) {
-            if (steps[i].distance >= stretch.start && steps[i].distance < stretch.end) {
-                if (stretch.length() < steps[i - 1].speed) {
-                    return false;
-                }
-                break;
-            }
-        }
-    }
-    return true;
+    return !JudgeLap(trace, plan, firstLapBox, car).breaksARule();
 }
 
 bool KeepsMinSpeed(const LapTrace& trace, double minSpeedKmh) {
@@ -194,7 +177,8 @@ TEST_P(TwoPulses, MorePulsesNeverDoWorseAndTheirPlanCounts) {
 
 // The cheapest plan of a lap's engine-on steps, which the search with more pulses makes of the
 // laps it finishes, costs no more than the exact answer with two pulses and drives its very
-// steps; a pulse more may only split a stretch.
+// steps; a pulse more changes nothing, as a stretch split inside a run of engine-on steps would
+// pause for less than a step.
 TEST_P(TwoPulses, TheCheapestPlanOfTheBestLapsStepsIsTheBestPlan) {
     const PairCase& c = GetParam();
     const auto state = test::ProfileCircuit(c.length, c.height);
@@ -211,11 +195,7 @@ TEST_P(TwoPulses, TheCheapestPlanOfTheBestLapsStepsIsTheBestPlan) {
         const std::optional<PulsePlan> plan = CheapestPlan(steps, limit, pulses);
         ASSERT_TRUE(plan.has_value());
         EXPECT_LE(plan->pulses(), static_cast<std::size_t>(pulses));
-        if (pulses == 2) {
-            EXPECT_EQ(plan->MotorDistance(), two.motorDistance);
-        } else {
-            EXPECT_LE(plan->MotorDistance(), two.motorDistance);
-        }
+        EXPECT_EQ(plan->MotorDistance(), two.motorDistance);
         EXPECT_EQ(StepsOf(stepper, *plan).engineOn, steps.engineOn);
     }
 }
@@ -383,19 +363,17 @@ double RampAndDrop(double x) {
 
 INSTANTIATE_TEST_SUITE_P(
     SmallCircuits, TwoPulses,
-    testing::Values(
-        // a gap inside a step's window splits the burst from the line
-        PairCase{"waves_standing", 70.0, Waves, Request(1, 22.0)},
-        // the first pulse starts past the line, the second on the next wave
-        PairCase{"waves_flying", 70.0, Waves, Request(0, 32.0, 15.0)},
-        PairCase{"waves_flying_too_fast", 70.0, Waves, Request(0, 34.0)},
-        PairCase{"valley_standing", 80.0, Valley, Request(1, 22.0, 15.0)},
-        PairCase{"valley_flying", 80.0, Valley, Request(0, 34.0)},
-        // coasting down the valley meets the average: no engine at all
-        PairCase{"valley_flying_coasting", 80.0, Valley, Request(0, 30.0, 25.0)},
-        PairCase{"ramp_standing", 75.0, RampAndDrop, Request(1, 16.0, 15.0)},
-        PairCase{"ramp_standing_fast", 75.0, RampAndDrop, Request(1, 22.0)},
-        PairCase{"ramp_flying", 75.0, RampAndDrop, Request(0, 29.0)}),
+    testing::Values(PairCase{"waves_standing", 70.0, Waves, Request(1, 22.0)},
+                    // the first pulse starts past the line, the second on the next wave
+                    PairCase{"waves_flying", 70.0, Waves, Request(0, 32.0, 15.0)},
+                    PairCase{"waves_flying_too_fast", 70.0, Waves, Request(0, 34.0)},
+                    PairCase{"valley_standing", 80.0, Valley, Request(1, 22.0, 15.0)},
+                    PairCase{"valley_flying", 80.0, Valley, Request(0, 34.0)},
+                    // coasting down the valley meets the average: no engine at all
+                    PairCase{"valley_flying_coasting", 80.0, Valley, Request(0, 30.0, 25.0)},
+                    PairCase{"ramp_standing", 75.0, RampAndDrop, Request(1, 16.0, 15.0)},
+                    PairCase{"ramp_standing_fast", 75.0, RampAndDrop, Request(1, 22.0)},
+                    PairCase{"ramp_flying", 75.0, RampAndDrop, Request(0, 29.0)}),
     [](const testing::TestParamInfo<PairCase>& info) { return info.param.name; });
 
 } // namespace
@@ -430,6 +408,38 @@ TEST(TwoPulsesOnTheDefaultCircuit, ReproduceTheWindowsBestStrategy) {
         SimulateLap(*lap, PlanOf(strategy.strategy), box, limit);
         EXPECT_EQ(lap->MotorDistance, strategy.motorDistance);
         EXPECT_EQ(lap->AverageSpeed * 3.6, strategy.averageSpeedKmh);
+    }
+}
+
+// Stopped at any time, the search gives a plan that keeps every rule its finished answer keeps:
+// the driver sheet finds no fault in it, on either start, with every pulse allowed.
+TEST(PulsesOnTheDefaultCircuit, StoppedEarlyTheBestSoFarKeepsTheRules) {
+    const std::unique_ptr<ModGlobal> circuit = DefaultCircuit();
+    const int limit = test::SliderMaximum(*circuit);
+    for (const int box : {1, 0}) {
+        for (const double stopAt : {0.3, 0.55, 0.7, 0.9, 2.0}) {
+            SCOPED_TRACE(testing::Message() << "box " << box << ", stopped at " << stopAt);
+            std::atomic<bool> stop{false};
+            SearchControl control;
+            control.cancel = &stop;
+            control.progress = [&stop, stopAt](double fraction) {
+                stop = stop || fraction >= stopAt;
+            };
+            const OptimiseRequest request{box, 25.0, 15.0, Car{}};
+            const PulseResult found =
+                OptimisePulses(*circuit, limit, request, PulsePlan::MostPulses, control);
+            if (stopAt > 1.0) {
+                EXPECT_FALSE(found.cancelled);
+            }
+            // Past the first half the best plan of two pulses is known.
+            ASSERT_TRUE(found.feasible || stopAt < 0.5);
+            if (!found.feasible) {
+                continue;
+            }
+            const LapJudgement judged = JudgeLap(*circuit, found.plan, box, limit, Car{});
+            EXPECT_TRUE(judged.finishes);
+            EXPECT_EQ(LapNoteText(judged, Car{}), "");
+        }
     }
 }
 

@@ -93,7 +93,8 @@ private:
 
     [[nodiscard]] QString file(const QString& name) const { return folder_.filePath(name); }
 
-    [[nodiscard]] Run korlan(const QStringList& args, bool withRuntimeFolder = true) const {
+    [[nodiscard]] Run korlan(const QStringList& args, bool withRuntimeFolder = true,
+                             const QString& temporaryFolder = {}) const {
         QProcess process;
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.remove(QStringLiteral("DISPLAY"));
@@ -102,6 +103,9 @@ private:
         environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime_.path());
         if (!withRuntimeFolder) {
             environment.remove(QStringLiteral("XDG_RUNTIME_DIR"));
+        }
+        if (!temporaryFolder.isEmpty()) {
+            environment.insert(QStringLiteral("TMPDIR"), temporaryFolder);
         }
         process.setProcessEnvironment(environment);
         process.start(QStringLiteral(KORLAN_PROGRAM), args);
@@ -140,6 +144,27 @@ private slots:
     }
 
     // The lap data is the simulation's: a fresh start, the strategy, the lap asked for.
+    // A TMPDIR that names no folder sends the temporary files (a plan's circuit, Qt's runtime
+    // folder) to the system's temporary folder, never to the root of the file system.
+    void temporaryFilesStayInATemporaryFolder() {
+        korlan::Plan plan;
+        plan.name = "away";
+        plan.circuitName = "AWAY.CIR";
+        plan.circuitText = ReadBytes(DefaultCircuit).toStdString();
+        const QString planFile = file(QStringLiteral("away.korlan"));
+        QVERIFY(!korlan::WritePlanFile(planFile.toStdString(), plan, true));
+        const QStringList atTheRoot{QStringLiteral("korlan-*"), QStringLiteral("runtime-*")};
+        const QStringList before = QDir(QStringLiteral("/")).entryList(atTheRoot);
+        for (const QString& name : {QStringLiteral("away.pdf"), QStringLiteral("away.png")}) {
+            const Run run = korlan({"--export", file(name), "--force", planFile}, false,
+                                   file(QStringLiteral("no-such-folder")));
+            QCOMPARE(run.err, QString());
+            QCOMPARE(run.status, 0);
+            QVERIFY(QFileInfo(file(name)).size() > 0);
+        }
+        QCOMPARE(QDir(QStringLiteral("/")).entryList(atTheRoot), before);
+    }
+
     void lapDataFromAFreshStart_data() {
         QTest::addColumn<QStringList>("options");
         QTest::addColumn<Strategy>("strategy");

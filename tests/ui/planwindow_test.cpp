@@ -164,6 +164,34 @@ private slots:
         w.frmMain->unload();
     }
 
+    // A plan holds the circuit the window was built from, whatever became of its file since.
+    void savedPlanHoldsTheCircuitAsOpened() {
+        const QString circuit = folder_.filePath(QStringLiteral("CHANGING.CIR"));
+        QVERIFY(QFile::copy(DefaultCircuit, circuit));
+        Window w(circuit);
+        w.frmMain->load();
+        w.frmMain->ShowLap(plan_.strategy, plan_.firstLap);
+        {
+            QFile changed(circuit);
+            QVERIFY(changed.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            changed.write("not the circuit the window shows\n");
+        }
+        const QString saved = folder_.filePath(QStringLiteral("changed.korlan"));
+        QCOMPARE(w.frmMain->savePlan(saved), std::optional<QString>());
+        korlan::Expected<korlan::Plan> read = korlan::ReadPlanFile(saved.toStdString());
+        QVERIFY2(read.ok(), read.ok() ? "" : read.error().message.c_str());
+        QCOMPARE(read.value().circuitText, plan_.circuitText);
+        QCOMPARE(read.value().circuitName, std::string("CHANGING.CIR"));
+
+        QVERIFY(QFile::remove(circuit));
+        const QString again = folder_.filePath(QStringLiteral("deleted.korlan"));
+        QCOMPARE(w.frmMain->savePlan(again), std::optional<QString>());
+        read = korlan::ReadPlanFile(again.toStdString());
+        QVERIFY(read.ok());
+        QCOMPARE(read.value().circuitText, plan_.circuitText);
+        w.frmMain->unload();
+    }
+
     // "Save Plan" writes the window's work over the plan file it opened.
     void savePlanWritesTheOpenedFile() {
         const QString copy = folder_.filePath(QStringLiteral("copy.korlan"));

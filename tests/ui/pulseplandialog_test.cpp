@@ -15,6 +15,7 @@
 #include <QTest>
 
 #include <chrono>
+#include <system_error>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -200,6 +201,45 @@ private slots:
                  QStringLiteral("Gap to the bound: within 14.3 % of the best possible"));
         QCOMPARE(p.chart->shadedStretches(), 3);
         QVERIFY(!p.apply->isEnabled());
+    }
+
+    // A search that throws (here: a thread that cannot start) leaves the dialog saying so, with
+    // Find ready for the next search.
+    void aFailedSearchSaysWhatFailed() {
+        const StartedWindow w(hill_);
+        QVERIFY(QTest::qWaitForWindowActive(w.frmMain->window()));
+        bool fails = true;
+        PulsePlanDialog dialog(
+            [&w] { return w.frmMain->presentLap(); }, korlan::Car{}, w.frmMain->window(),
+            [&fails](const ModGlobal& /*track*/, int /*lapLimit*/, const OptimiseRequest& /*r*/,
+                     int /*mostPulses*/, const SearchControl& /*control*/, double /*bound*/) {
+                if (fails) {
+                    throw std::system_error(
+                        std::make_error_code(std::errc::resource_unavailable_try_again),
+                        "cannot start a search thread");
+                }
+                PulseResult result;
+                result.feasible = true;
+                result.plan = PulsePlan{{{0, 200}}};
+                result.motorDistance = 200;
+                return result;
+            });
+        const PulsePlanDialog::Parts& p = dialog.parts();
+        dialog.show();
+        QVERIFY(FindAndWait(dialog));
+        QVERIFY(p.message->text().startsWith(
+            QLatin1String("The search failed: cannot start a search thread")));
+        QVERIFY(p.find->isEnabled());
+        QVERIFY(p.pulses->isEnabled());
+        QVERIFY(!p.apply->isEnabled());
+        if (const QString folder = qEnvironmentVariable("KORLAN_DIALOG_PICTURES");
+            !folder.isEmpty()) {
+            QVERIFY(dialog.grab().save(folder + QStringLiteral("/pulseplan-failed.png")));
+        }
+        fails = false;
+        QVERIFY(FindAndWait(dialog));
+        QCOMPARE(p.plan->text(), QStringLiteral("Engine on: 0-200 m"));
+        QVERIFY(p.apply->isEnabled());
     }
 
     // Time for a lower bound is offered only where the answer is not proven (more than two

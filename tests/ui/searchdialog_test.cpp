@@ -8,6 +8,7 @@
 #include "tradeoffdialog.h"
 
 #include <QAbstractButton>
+#include <QLabel>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
@@ -17,6 +18,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <new>
 #include <thread>
 
 using korlan::Car;
@@ -32,6 +34,7 @@ namespace {
 
 // What a stub search does and saw: it answers at once, or, when slow, only once cancelled.
 struct SearchLog {
+    std::atomic<bool> fails = false; // throws as a search out of memory does
     std::atomic<bool> slow = false;
     std::atomic<bool> stopped = false;
     std::atomic<int> lapLimit = -1;
@@ -41,6 +44,9 @@ struct SearchLog {
 // cancelled.
 bool Run(SearchLog& log, int lapLimit, const SearchControl& control) {
     log.lapLimit = lapLimit;
+    if (log.fails) {
+        throw std::bad_alloc();
+    }
     if (!log.slow) {
         return false;
     }
@@ -64,6 +70,9 @@ struct Kind {
     std::function<void(SearchDialog&)> start;
     std::function<QAbstractButton*(SearchDialog&)> cancelButton;
     std::function<void(SearchDialog&)> apply;
+    // The button that starts a run, and the line that says how it went.
+    std::function<QAbstractButton*(SearchDialog&)> startButton;
+    std::function<QLabel*(SearchDialog&)> message;
     Strategy chosen;
     int chosenBox = 1; // with the present lap's box at 0
 };
@@ -89,6 +98,8 @@ std::map<QString, Kind> Kinds() {
         [](SearchDialog& d) { static_cast<OptimiseDialog&>(d).find(); },
         [](SearchDialog& d) { return static_cast<OptimiseDialog&>(d).parts().cancel; },
         [](SearchDialog& d) { static_cast<OptimiseDialog&>(d).parts().apply->click(); },
+        [](SearchDialog& d) { return static_cast<OptimiseDialog&>(d).parts().find; },
+        [](SearchDialog& d) { return static_cast<OptimiseDialog&>(d).parts().message; },
         OptimiseAnswer,
         0}; // the answer keeps the box as the window has it
     kinds[QStringLiteral("trade-off")] = {
@@ -110,6 +121,8 @@ std::map<QString, Kind> Kinds() {
         [](SearchDialog& d) { static_cast<TradeOffDialog&>(d).compute(); },
         [](SearchDialog& d) { return static_cast<TradeOffDialog&>(d).parts().cancel; },
         [](SearchDialog& d) { static_cast<TradeOffDialog&>(d).choose(1, 0); },
+        [](SearchDialog& d) { return static_cast<TradeOffDialog&>(d).parts().compute; },
+        [](SearchDialog& d) { return static_cast<TradeOffDialog&>(d).parts().message; },
         FrontAnswer,
         1};
     kinds[QStringLiteral("race plan")] = {
@@ -133,6 +146,8 @@ std::map<QString, Kind> Kinds() {
         [](SearchDialog& d) { static_cast<RacePlanDialog&>(d).parts().plan->click(); },
         [](SearchDialog& d) { return static_cast<RacePlanDialog&>(d).parts().cancel; },
         [](SearchDialog& d) { static_cast<RacePlanDialog&>(d).parts().applyFlyingLap->click(); },
+        [](SearchDialog& d) { return static_cast<RacePlanDialog&>(d).parts().plan; },
+        [](SearchDialog& d) { return static_cast<RacePlanDialog&>(d).parts().message; },
         FlyingLapAnswer,
         0};
     return kinds;
@@ -237,6 +252,32 @@ private slots:
         // Nothing a cancelled run found is applied.
         k.apply(*dialog);
         QVERIFY(chosen.isEmpty());
+    }
+
+    // A run that throws leaves no dialog stuck on its run: it says what failed, and the next run
+    // goes as any other.
+    void aFailedRunSaysWhatFailedAndRunsAgain_data() { Kinds_data(); }
+    void aFailedRunSaysWhatFailedAndRunsAgain() {
+        QFETCH(QString, kind);
+        const Kind k = Kinds().at(kind);
+        auto log = std::make_shared<SearchLog>();
+        log->fails = true;
+        const auto dialog = k.make([this] { return Lap(); }, log);
+        QSignalSpy chosen(dialog.get(), &SearchDialog::strategyChosen);
+        dialog->show();
+        k.start(*dialog);
+        QTRY_VERIFY(!dialog->isRunning());
+        QTRY_VERIFY(k.message(*dialog)->text().contains(QLatin1String("failed: out of memory")));
+        QVERIFY(k.startButton(*dialog)->isEnabled());
+        k.apply(*dialog);
+        QVERIFY(chosen.isEmpty());
+
+        log->fails = false;
+        k.startButton(*dialog)->click();
+        QTRY_VERIFY(!dialog->isRunning());
+        QVERIFY(!k.message(*dialog)->text().contains(QLatin1String("failed")));
+        k.apply(*dialog);
+        QCOMPARE(chosen.size(), 1);
     }
 };
 

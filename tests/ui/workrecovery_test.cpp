@@ -12,8 +12,10 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -62,6 +64,38 @@ void AnswerOffer(const QString& name, QString* title) {
             button->click();
         }
     });
+}
+
+// Closes the next message box once it shows, keeping its title and text.
+void CloseNextBox(QString* title, QString* text) {
+    QTimer::singleShot(0, [title, text] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (box == nullptr) {
+            return;
+        }
+        *title = box->windowTitle();
+        *text = box->text();
+        if (QAbstractButton* ok = box->button(QMessageBox::Ok)) {
+            ok->click();
+        } else {
+            box->done(QDialog::Rejected);
+        }
+    });
+}
+
+// The recovery file of a window that shows a lap, as a run that ended abnormally leaves it.
+QByteArray LeftWork() {
+    Window w;
+    fixture::UserMovesTo(w.frmMain->controls(), Strategy::Metres(150, 1100, 1600));
+    return QByteArray::fromStdString(korlan::RecoveryJson(w.frmMain->recoverableWork()));
+}
+
+// `work` with the window's lap strategy written as `strategy`.
+QByteArray WithWindowStrategy(QByteArray work, const QByteArray& strategy) {
+    const QByteArray key = "\"strategy\":[";
+    const qsizetype from = work.lastIndexOf(key);
+    const qsizetype to = work.indexOf(']', from);
+    return work.replace(from, to + 1 - from, key + strategy + ']');
 }
 
 } // namespace
@@ -159,6 +193,120 @@ private slots:
                                             [](const korlan::RecoveredWork&) { return true; }));
         QCOMPARE(title, QStringLiteral("Restore Unsaved Plan"));
         QCOMPARE(ShownBy(w), before);
+        QVERIFY(WorkFiles(folder.path()).isEmpty());
+    }
+
+    // Work that cannot be restored is never shown: it goes into the "damaged" folder beside it,
+    // and one message says why and where, once.
+    void damagedWorkIsKeptAside_data() {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QString>("why");
+        const QByteArray work = LeftWork();
+        QTest::newRow("lap beyond the circuit")
+            << WithWindowStrategy(work, "5000,1,2") << QStringLiteral("window: lap: strategy");
+        QTest::newRow("lap out of order")
+            << WithWindowStrategy(work, "300,200,100") << QStringLiteral("window: lap: strategy");
+        QTest::newRow("lap of two")
+            << WithWindowStrategy(work, "300,400") << QStringLiteral("window: lap: strategy");
+        QTest::newRow("lap not whole")
+            << WithWindowStrategy(work, "300.5,400,500") << QStringLiteral("window: lap");
+        QByteArray captions = work;
+        captions.replace("\"captions\":[", "\"captions\":[7,");
+        QTest::newRow("captions") << captions << QStringLiteral("window: captions");
+        QTest::newRow("plan's strategy beyond the circuit")
+            << QByteArray(work).replace("\"strategy\": [150, 1100, 1600]",
+                                        "\"strategy\": [5000, 1, 2]")
+            << QStringLiteral("strategy");
+        QTest::newRow("garbage") << QByteArray("{\"korlan_plan\": 1, \"circuit\": ")
+                                 << QStringLiteral("recovery file");
+        QTest::newRow("too large") << QByteArray() << QStringLiteral("too large");
+    }
+    void damagedWorkIsKeptAside() {
+        QFETCH(QByteArray, content);
+        QFETCH(QString, why);
+        QTemporaryDir folder;
+        QVERIFY(folder.isValid());
+        const QString left = folder.filePath(QStringLiteral("left.korlan"));
+        {
+            QFile out(left);
+            QVERIFY(out.open(QIODevice::WriteOnly));
+            out.write(content);
+            if (content.isEmpty()) {
+                QVERIFY(out.resize(qint64{300} << 20U)); // 300 MB, sparse
+            }
+        }
+        Window w;
+        const QStringList before = ShownBy(w);
+        QString title;
+        QString text;
+        CloseNextBox(&title, &text);
+        bool restored = false;
+        QVERIFY(!korlan::OfferAbandonedWork(w.frmMain->window(), folder.path(),
+                                            [&restored](const korlan::RecoveredWork&) {
+                                                restored = true;
+                                                return true;
+                                            }));
+        QVERIFY(!restored);
+        QCOMPARE(title, QStringLiteral("Unsaved Work Not Restored"));
+        const QString aside = folder.filePath(QStringLiteral("damaged"));
+        QVERIFY2(text.contains(aside) && text.contains(QLatin1String("left.korlan")) &&
+                     text.contains(why),
+                 qPrintable(text));
+        QCOMPARE(ShownBy(w), before);
+        QVERIFY(WorkFiles(folder.path()).isEmpty());
+        QCOMPARE(WorkFiles(aside), QStringList{QStringLiteral("left.korlan")});
+        // Said once: nothing is left to say at the next start.
+        title.clear();
+        CloseNextBox(&title, &text);
+        QVERIFY(!korlan::OfferAbandonedWork(w.frmMain->window(), folder.path(),
+                                            [](const korlan::RecoveredWork&) { return true; }));
+        QCoreApplication::processEvents();
+        QVERIFY(title.isEmpty());
+    }
+
+    // Work a newer version left is that version's to restore: left where it is, with a word.
+    void newerWorkIsLeftAlone() {
+        QTemporaryDir folder;
+        QVERIFY(folder.isValid());
+        const QString left = folder.filePath(QStringLiteral("newer.korlan"));
+        {
+            QFile out(left);
+            QVERIFY(out.open(QIODevice::WriteOnly));
+            out.write(LeftWork().replace("\"korlan_plan\": 1", "\"korlan_plan\": 2"));
+        }
+        Window w;
+        QString title;
+        QString text;
+        CloseNextBox(&title, &text);
+        QVERIFY(!korlan::OfferAbandonedWork(w.frmMain->window(), folder.path(),
+                                            [](const korlan::RecoveredWork&) { return true; }));
+        QCOMPARE(title, QStringLiteral("Unsaved Work Not Restored"));
+        QVERIFY2(text.contains(QLatin1String("newer version")) &&
+                     text.contains(QLatin1String("newer.korlan")),
+                 qPrintable(text));
+        QCOMPARE(WorkFiles(folder.path()), QStringList{QStringLiteral("newer.korlan")});
+        QVERIFY(!QFileInfo::exists(folder.filePath(QStringLiteral("damaged"))));
+    }
+
+    // A run killed before it saved any work leaves only its lock, which the next start removes.
+    void lockOfARunKilledEarlyGoes() {
+        QTemporaryDir folder;
+        QVERIFY(folder.isValid());
+        QProcess child;
+        child.start(QStringLiteral(KORLAN_WORK_CHILD), {folder.path(), DefaultCircuit});
+        QVERIFY(child.waitForStarted());
+        const auto locks = [&folder] {
+            return QDir(folder.path()).entryList({QStringLiteral("*.lock")}, QDir::Files);
+        };
+        QTRY_COMPARE_WITH_TIMEOUT(locks().size(), 1, 30000);
+        child.kill();
+        QVERIFY(child.waitForFinished());
+        // Should the run have saved its work after all, it is discarded.
+        QString title;
+        AnswerOffer(QStringLiteral("cmdDiscard"), &title);
+        QVERIFY(!korlan::OfferAbandonedWork(nullptr, folder.path(),
+                                            [](const korlan::RecoveredWork&) { return true; }));
+        QVERIFY(locks().isEmpty());
         QVERIFY(WorkFiles(folder.path()).isEmpty());
     }
 

@@ -130,6 +130,14 @@ CalibrateDialog::CalibrateDialog(PresentLapSource presentLap, QWidget* parent)
     setFont(toolkit::DefaultFont());
     buildParts();
     task_.showProgressIn(parts_.progress, parts_.cancel);
+    // A fit that threw (out of memory on a huge log) leaves the dialog ready for other logs.
+    connect(&task_, &toolkit::BackgroundTask::failed, this, [this](const QString& what) {
+        setFitting(false);
+        parts_.message->setText(
+            QStringLiteral("The fit failed: %1. Nothing was fitted; try again, perhaps with "
+                           "fewer or shorter logs.")
+                .arg(what));
+    });
     clearCharts();
     parts_.message->setText(QStringLiteral("Open Logs reads the coast-downs to fit."));
 }

@@ -268,4 +268,9 @@ void OptimiseDialog::runForgotten() {
     parts_.message->setText(SearchCancelled);
 }
 
+void OptimiseDialog::runFailed(const QString& message) {
+    runForgotten();
+    parts_.message->setText(message);
+}
+
 } // namespace korlan

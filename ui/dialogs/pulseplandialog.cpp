@@ -339,4 +339,9 @@ void PulsePlanDialog::runForgotten() {
     parts_.message->setText(QStringLiteral("Search cancelled."));
 }
 
+void PulsePlanDialog::runFailed(const QString& message) {
+    runForgotten();
+    parts_.message->setText(message);
+}
+
 } // namespace korlan

@@ -363,4 +363,9 @@ void RacePlanDialog::runForgotten() {
     parts_.message->setText(Cancelled);
 }
 
+void RacePlanDialog::runFailed(const QString& message) {
+    runForgotten();
+    parts_.message->setText(message);
+}
+
 } // namespace korlan

@@ -4,12 +4,20 @@
 
 namespace korlan {
 
+QString FailureText(const QString& what) {
+    return QStringLiteral("The search failed: %1. Nothing was found; try again, perhaps with other "
+                          "programs closed.")
+        .arg(what);
+}
+
 SearchDialog::SearchDialog(PresentLapSource presentLap, Car car, const QString& title,
                            QWidget* parent)
     : QDialog(parent), presentLap_(std::move(presentLap)), car_(std::move(car)) {
     setWindowTitle(title);
     setPalette(toolkit::ClassicPalette());
     setFont(toolkit::DefaultFont());
+    connect(&task_, &toolkit::BackgroundTask::failed, this,
+            [this](const QString& what) { runFailed(FailureText(what)); });
 }
 
 void SearchDialog::showProgressIn(QProgressBar* bar, QAbstractButton* cancelButton) {

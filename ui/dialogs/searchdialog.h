@@ -22,6 +22,9 @@ namespace korlan {
 // defined beside the window, for code that holds the window's parts rather than the window.
 struct MainControls;
 
+// What a dialog says when its background run failed with `what` ("out of memory").
+[[nodiscard]] QString FailureText(const QString& what);
+
 // What the search dialogs (optimise, trade-off, race plan) share: the window's present lap
 // handed in, one search at a time in the background over a copy of the track tables, its
 // progress and cancel, and the chosen strategy handed back to the window, which applies it.
@@ -65,6 +68,9 @@ protected:
     // then shows its parts as after a cancelled run.
     void reject() override;
     virtual void runForgotten() = 0;
+    // A run that threw (out of memory, a thread that could not start): the dialog shows its parts
+    // as after a cancelled run, ready for another, and `message` (FailureText) says what failed.
+    virtual void runFailed(const QString& message) = 0;
 
 private:
     PresentLapSource presentLap_;

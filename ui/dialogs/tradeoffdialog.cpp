@@ -355,4 +355,9 @@ void TradeOffDialog::runForgotten() {
     parts_.message->setText(QStringLiteral("Computing cancelled."));
 }
 
+void TradeOffDialog::runFailed(const QString& message) {
+    runForgotten();
+    parts_.message->setText(message);
+}
+
 } // namespace korlan

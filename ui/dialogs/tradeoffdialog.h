@@ -76,6 +76,7 @@ public:
 
 protected:
     void runForgotten() override;
+    void runFailed(const QString& message) override;
 
 private:
     void buildParts();

@@ -31,7 +31,14 @@ struct RecoveredWork {
 
 // The recovery file's text: the plan file's object with the window's part under "window".
 std::string RecoveryJson(const RecoveredWork& work);
+// The work a recovery file holds. A file that is not a plan, or whose window part is broken (a
+// lap out of the circuit's range or out of order, captions that are not three short texts), is
+// refused with one line naming the file and the part; a file without a window part is a fresh
+// start of its plan.
 Expected<RecoveredWork> ReadRecoveredWork(const QString& file);
+// Whether a recovery file was written by a newer version of the program (a plan file version
+// this one does not read).
+bool IsNewerWork(const QString& file);
 
 // Where the work is saved aside: "recovery" in the user's data folder.
 QString RecoveryFolder();
@@ -55,18 +62,26 @@ public:
     void changed();
     void saveNow();
     [[nodiscard]] const QString& file() const { return file_; }
+    // Whether the work is saved aside at all: only under a lock this run holds, so that no other
+    // run takes it for abandoned work while this one is still going.
+    [[nodiscard]] bool savesAside() const { return locked_; }
 
 private:
     QString file_;
     std::unique_ptr<QLockFile> lock_;
+    bool locked_ = false;
     std::function<RecoveredWork()> work_;
     QTimer timer_;
 };
 
 // The work files in `folder` that no running program holds (their run ended abnormally), the
-// newest first.
+// newest first. Locks of ended runs that left no work (ended before their first save) go.
 QStringList AbandonedWork(const QString& folder);
 // Removes an abandoned work file.
 void DiscardWork(const QString& file);
+// Where work that cannot be restored is kept: "damaged" beside the work files.
+QString DamagedWorkFolder(const QString& folder);
+// Moves an abandoned work file into DamagedWorkFolder(its folder); false when it cannot.
+bool KeepDamagedWork(const QString& file);
 
 } // namespace korlan

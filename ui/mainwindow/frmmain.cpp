@@ -192,13 +192,14 @@ void FrmMain::loadEvent() {
         car_ = startPlan->car;
         circuitPath_ = planCopy->path();
     }
-    if (std::optional<Error> problem = LoadCircuit(circuitPath_, state_)) {
+    std::string text;
+    if (std::optional<Error> problem = LoadCircuit(circuitPath_, state_, text)) {
         startupError_ = std::move(problem);
         unload();
         return;
     }
     circuit_ = std::make_shared<const OpenedCircuit>(
-        OpenedCircuit{circuitPath_, std::move(planCopy), state_});
+        OpenedCircuit{circuitPath_, std::move(planCopy), state_, std::move(text)});
     lapLimit_ = LapLimitOf(state_);
     if (start_ == Start::Interactive && (startPlan || !isDefaultCircuit())) {
         RememberRecentCircuit(startPlan ? plan_->path : ToQt(circuitPath_));
@@ -289,9 +290,8 @@ Plan FrmMain::plan(const std::string& name) const {
     Plan plan;
     plan.name = name;
     plan.circuitName = circuitPath_.filename().string();
-    QFile circuit(ToQt(circuitPath_));
-    if (circuit.open(QIODevice::ReadOnly)) {
-        plan.circuitText = circuit.readAll().toStdString();
+    if (circuit_) {
+        plan.circuitText = circuit_->text; // as the window read it, whatever the file is now
     }
     plan.car = car_;
     plan.strategy = StrategyOf(state_);
@@ -323,14 +323,15 @@ bool FrmMain::openCircuitFile(const std::filesystem::path& path, bool remember,
     }
     // Read into a fresh state: the tables of a refused file never reach the window.
     auto fresh = std::make_unique<ModGlobal>();
-    if (std::optional<Error> problem = LoadCircuit(path, *fresh)) {
+    std::string text;
+    if (std::optional<Error> problem = LoadCircuit(path, *fresh, text)) {
         const QString message = QString::fromStdString(problem->message);
         ShowMessage(message, true);
         emit circuitRefused(message);
         return false;
     }
-    circuit_ =
-        std::make_shared<const OpenedCircuit>(OpenedCircuit{path, std::move(planCopy), *fresh});
+    circuit_ = std::make_shared<const OpenedCircuit>(
+        OpenedCircuit{path, std::move(planCopy), *fresh, std::move(text)});
     state_ = std::move(*fresh);
     circuitPath_ = path;
     forgetLoggedRun();
@@ -698,6 +699,7 @@ bool FrmMain::restoreRecovered(const RecoveredWork& recovered) {
     }
     opened->path = copy->path();
     opened->planCopy = std::move(copy);
+    opened->text = plan.circuitText;
     WindowWork work;
     work.circuit = std::move(opened);
     work.car = plan.car;

@@ -17,11 +17,13 @@
 namespace korlan {
 
 // A circuit as the window opened it: its file, the copy a plan's circuit is read from (kept for
-// as long as anything refers to it) and its tables as read, before any lap ran on them.
+// as long as anything refers to it), its tables as read, before any lap ran on them, and the
+// file's text they were read from, which a saved plan holds.
 struct OpenedCircuit {
     std::filesystem::path path;
     std::optional<PlanCircuitFile> planCopy;
     ModGlobal tables;
+    std::string text;
 };
 
 // The plan file the window holds (none: an empty path and name) and the plan as opened or saved

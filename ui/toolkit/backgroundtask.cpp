@@ -6,6 +6,7 @@
 #include <cmath>
 #include <exception>
 #include <initializer_list>
+#include <new>
 
 namespace korlan::toolkit {
 
@@ -84,6 +85,8 @@ void BackgroundTask::start(std::function<Delivery(const TaskControl&)> work) {
     worker_ = std::thread([this, number, run = run_, work = std::move(work)]() mutable {
         try {
             run->delivery = work(run->control);
+        } catch (const std::bad_alloc&) {
+            run->failure = QStringLiteral("out of memory");
         } catch (const std::exception& problem) {
             run->failure = QString::fromLocal8Bit(problem.what());
         } catch (...) {

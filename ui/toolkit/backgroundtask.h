@@ -88,7 +88,8 @@ signals:
     void progressed(double fraction);
     // The run is over, just before its result is handed on (not for a forgotten run).
     void finished();
-    // The job threw instead of returning a result; nothing else arrives.
+    // The job threw instead of returning a result ("out of memory" for std::bad_alloc, else the
+    // exception's own words); nothing else arrives.
     void failed(const QString& what);
 
 private:
