@@ -274,28 +274,42 @@ void CalibrateDialog::refit() {
     task_.run(
         [files = std::move(files), circuit, base = base_](const toolkit::TaskControl& task) {
             Outcome outcome;
+            bool moves = false;
+            std::vector<std::vector<LogSample>> read;
             for (std::size_t i = 0; i < files.size(); ++i) {
                 if (task.cancelled()) {
                     outcome.cancelled = true;
                     return outcome;
                 }
-                const Expected<RunLog> log = ReadRunLogFile(files[i]);
+                const Expected<RunLog> log =
+                    ReadRunLogFile(files[i], circuit ? LogPlaces::Needed : LogPlaces::SpeedsEnough);
                 if (!log) {
                     outcome.problem = log.error().message;
                     return outcome;
                 }
-                const Expected<std::vector<CoastRun>> found = CoastRunsOf(*log, circuit.get());
+                if (const auto same = std::find(read.begin(), read.end(), log.value().samples);
+                    same != read.end()) {
+                    outcome.problem = "log file \"" + files[i] + "\" holds the same samples as \"" +
+                                      files[static_cast<std::size_t>(same - read.begin())] +
+                                      "\"; open each log once";
+                    return outcome;
+                }
+                read.push_back(log.value().samples);
+                const Expected<LogRuns> found = CoastRunsOf(*log, circuit.get());
                 if (!found) {
                     outcome.problem = "log file \"" + files[i] + "\": " + found.error().message;
                     return outcome;
                 }
-                outcome.runs.insert(outcome.runs.end(), found.value().begin(), found.value().end());
+                outcome.runs.insert(outcome.runs.end(), found.value().runs.begin(),
+                                    found.value().runs.end());
+                moves = moves || found.value().moves;
                 task.progress(static_cast<double>(i + 1) / static_cast<double>(files.size() + 1));
             }
-            if (std::optional<std::string> none = NoCoastDown(outcome.runs, files.size())) {
+            if (std::optional<std::string> none = NoCoastDown(outcome.runs, files.size(), moves)) {
                 outcome.problem = std::move(*none);
                 return outcome;
             }
+            DropCopiedRuns(outcome.runs);
             if (task.cancelled()) {
                 outcome.cancelled = true;
                 return outcome;
