@@ -177,8 +177,8 @@ void CalibrateDialog::buildParts() {
     residualChart->setTitle(QStringLiteral("Logged minus model"));
     p.residualTimeAxis =
         AddAxis(residualChart, QStringLiteral("Time from the run's start (s)"), Qt::AlignBottom);
-    p.residualAxis = AddAxis(residualChart, QStringLiteral("km/h"), Qt::AlignLeft);
-    p.residualChart = ChartView(residualChart, this, 200);
+    p.residualAxis = AddAxis(residualChart, QStringLiteral("Speed (km/h)"), Qt::AlignLeft);
+    p.residualChart = ChartView(residualChart, this, 240);
 
     p.values = new QLabel(this);
     p.values->setTextInteractionFlags(Qt::TextSelectableByMouse);
@@ -352,7 +352,7 @@ void CalibrateDialog::clearCharts() {
     FitRange(parts_.speedAxis, 0.0, 40.0);
     FitRange(parts_.residualTimeAxis, 0.0, 60.0);
     FitRange(parts_.residualAxis, -1.0, 1.0);
-    parts_.residualAxis->setTitleText(QStringLiteral("km/h"));
+    parts_.residualAxis->setTitleText(QStringLiteral("Speed (km/h)"));
 }
 
 void CalibrateDialog::showFit() {
@@ -417,9 +417,10 @@ void CalibrateDialog::showFit() {
     FitRange(parts_.speedAxis, 0.0, fastest * 1.05);
     FitRange(parts_.residualTimeAxis, 0.0, longest);
     FitRange(parts_.residualAxis, -farthest * 1.05, farthest * 1.05);
-    parts_.residualAxis->setTitleText(speeds && positions ? QStringLiteral("km/h (speeds), m")
-                                      : positions         ? QStringLiteral("m")
-                                                          : QStringLiteral("km/h"));
+    parts_.residualAxis->setTitleText(speeds && positions
+                                          ? QStringLiteral("Speed or position (km/h, m)")
+                                      : positions ? QStringLiteral("Position (m)")
+                                                  : QStringLiteral("Speed (km/h)"));
 
     const CoastFit& fit = *fit_;
     QStringList lines{
