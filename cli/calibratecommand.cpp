@@ -144,7 +144,7 @@ int RunCalibrateCommand(const std::vector<std::string>& args, Streams streams) {
     std::vector<RunLog> logs;
     for (std::size_t i = 0; i < options.logs.size(); ++i) {
         const std::string& file = options.logs[i];
-        Expected<RunLog> log =
+        const Expected<RunLog> log =
             ReadRunLogFile(file, options.circuit ? LogPlaces::Needed : LogPlaces::SpeedsEnough);
         if (!log) {
             return Fail(streams, log.error().message);
@@ -154,11 +154,11 @@ int RunCalibrateCommand(const std::vector<std::string>& args, Streams streams) {
             return earlier.samples == log.value().samples;
         });
         if (same != logs.end()) {
-            const std::string& earlier =
-                options.logs[static_cast<std::size_t>(same - logs.begin())];
-            return Fail(streams, "calibrate: log file \"" + file +
-                                     "\" holds the same samples as \"" + earlier +
-                                     "\"; give each log once");
+            std::string message = "calibrate: log file \"" + file;
+            message += "\" holds the same samples as \"";
+            message += options.logs[static_cast<std::size_t>(same - logs.begin())];
+            message += "\"; give each log once";
+            return Fail(streams, message);
         }
         const Expected<LogRuns> found = CoastRunsOf(*log, options.circuit ? state.get() : nullptr);
         if (!found) {
@@ -166,7 +166,7 @@ int RunCalibrateCommand(const std::vector<std::string>& args, Streams streams) {
         }
         runs.insert(runs.end(), found.value().runs.begin(), found.value().runs.end());
         moves = moves || found.value().moves;
-        logs.push_back(std::move(*log));
+        logs.push_back(*log);
     }
     // The logs read well but give no answer: status 1, as a search that finds none.
     const auto noAnswer = [&streams](const std::string& message) {
