@@ -1,6 +1,7 @@
 #include "exportcommand.h"
 
 #include "carfile.h"
+#include "filenametext.h"
 #include "frmmain.h"
 #include "lapexports.h"
 #include "loggedlaps.h"
@@ -15,14 +16,14 @@
 #include "windowexports.h"
 
 #include <QCommandLineParser>
-#include <QFile>
 #include <QFileInfo>
-#include <QTextStream>
 
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <span>
+#include <system_error>
 
 namespace korlan {
 
@@ -38,11 +39,13 @@ const QString LogOption = QStringLiteral("log");
 const QString LapOption = QStringLiteral("lap");
 
 int Say(int status, const QString& message) {
-    // One line, whatever the message quotes.
+    // One line, whatever the message quotes; a file's name as its bytes were given.
     QString line = message;
     line.replace(QLatin1Char('\n'), QStringLiteral("\\n"))
         .replace(QLatin1Char('\r'), QStringLiteral("\\r"));
-    QTextStream(stderr) << QStringLiteral("korlan: ") << line << Qt::endl;
+    const QByteArray bytes = "korlan: " + toolkit::FileNameBytes(line) + '\n';
+    std::fwrite(bytes.constData(), 1, static_cast<std::size_t>(bytes.size()), stderr);
+    std::fflush(stderr);
     return status;
 }
 
@@ -66,7 +69,7 @@ std::optional<ExportKind> KindOf(const QString& path) {
 }
 
 std::filesystem::path LocalPath(const QString& path) {
-    return {QFile::encodeName(path).toStdString()};
+    return {toolkit::FileNameBytes(path).toStdString()};
 }
 
 // The chart needs the window's drawing: a window that is never shown, set to the lap.
@@ -158,7 +161,8 @@ int RunExport(const ExportRequest& request, const std::filesystem::path& default
                    QStringLiteral("--pulses: the chart shows the three-point strategy only; "
                                   "export the driver sheet (.pdf) or the lap data (.csv)"));
     }
-    if (!request.force && QFileInfo::exists(request.out)) {
+    std::error_code unseen;
+    if (!request.force && std::filesystem::exists(LocalPath(request.out), unseen)) {
         return Say(ExportNotWritten,
                    QStringLiteral("%1 exists already; add --force to replace it").arg(request.out));
     }

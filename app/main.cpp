@@ -3,6 +3,7 @@
 #include "commandline.h"
 #include "displaycheck.h"
 #include "exportcommand.h"
+#include "filenametext.h"
 #include "frmmain.h"
 #include "korlanversion.h"
 #include "modglobal.h"
@@ -23,6 +24,7 @@
 #include <iostream>
 #include <optional>
 #include <string>
+#include <span>
 
 namespace {
 
@@ -31,6 +33,15 @@ void SetApplicationNames() {
     QCoreApplication::setOrganizationName(QStringLiteral("Korlan"));
     QCoreApplication::setApplicationName(QStringLiteral("korlan"));
     QCoreApplication::setApplicationVersion(QString::fromLatin1(korlan::KorlanVersion));
+}
+
+// The arguments as text that keeps every byte of a file's name (see FileNameText).
+QStringList ArgumentsOf(int argc, char** argv) {
+    QStringList arguments;
+    for (const char* arg : std::span<char*>(argv, static_cast<std::size_t>(argc))) {
+        arguments << korlan::toolkit::FileNameText(arg);
+    }
+    return arguments;
 }
 
 // Prints what the command line asked for and gives the exit status, or nothing when the
@@ -62,7 +73,7 @@ int main(int argc, char** argv) {
         // --help and --version answer before any window system is touched, without a display.
         // Qt's own options (-platform ...) are not known yet, so other errors wait.
         const QCoreApplication probe(argc, argv);
-        const korlan::CommandLine line = korlan::ParseCommandLine(QCoreApplication::arguments());
+        const korlan::CommandLine line = korlan::ParseCommandLine(ArgumentsOf(argc, argv));
         if (line.exitStatus == 0) {
             return *Answered(line);
         }
@@ -75,7 +86,8 @@ int main(int argc, char** argv) {
     }
 
     QApplication application(argc, argv);
-    const korlan::CommandLine line = korlan::ParseCommandLine(QCoreApplication::arguments());
+    // Qt has taken its own options out of argc and argv.
+    const korlan::CommandLine line = korlan::ParseCommandLine(ArgumentsOf(argc, argv));
     if (const std::optional<int> status = Answered(line)) {
         return *status;
     }
@@ -89,7 +101,8 @@ int main(int argc, char** argv) {
     }
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/pictures/icon.png")));
 
-    const std::filesystem::path startCircuit(QFile::encodeName(line.circuitFile).toStdString());
+    const std::filesystem::path startCircuit(
+        korlan::toolkit::FileNameBytes(line.circuitFile).toStdString());
     korlan::FrmMain frmMain(korlan::modGlobal, korlan::DefaultCircuitPath(programFolder),
                             startCircuit);
     frmMain.setZoomPercent(korlan::StoredZoom());

@@ -13,6 +13,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <memory>
@@ -45,6 +46,7 @@ Expected<CalibrateArgs> ParseCalibrateArgs(const std::vector<std::string>& args)
             return std::nullopt;
         };
     };
+    // Every argument may be a log: the count is checked below, with the limit said.
     const Expected<std::vector<std::string>> files =
         ScanCommandFiles("calibrate", args,
                          {CarOption(parsed.car),
@@ -52,12 +54,16 @@ Expected<CalibrateArgs> ParseCalibrateArgs(const std::vector<std::string>& args)
                           {"--circuit", "a circuit FILE", file(parsed.circuit)},
                           {"-o", "the car file to write", file(parsed.output)},
                           {"--output", "the car file to write", file(parsed.output)}},
-                         std::vector<std::string>(MostLogs, "LOG"));
+                         std::vector<std::string>(std::max<std::size_t>(args.size(), 1), "LOG"));
     if (!files) {
         return files.error();
     }
     if (files.value().empty()) {
         return Error{"calibrate: no LOG file given (try --help)"};
+    }
+    if (files.value().size() > MostLogs) {
+        return Error{"calibrate: " + std::to_string(files.value().size()) +
+                     " LOG files given; at most " + std::to_string(MostLogs) + " are read"};
     }
     if (parsed.output && parsed.output->empty()) {
         return Error{"calibrate: -o needs the car file to write"};
@@ -105,6 +111,11 @@ std::string Optional(const std::optional<double>& value, double scale) {
     return value ? JsonNumber(*value * scale) : "null";
 }
 
+// A line on the error stream that does not stop the command.
+void Warn(Streams streams, const std::string& message) {
+    streams.err << "korlan-lap: calibrate: warning: " << message << '\n';
+}
+
 } // namespace
 
 int RunCalibrateCommand(const std::vector<std::string>& args, Streams streams) {
@@ -130,25 +141,46 @@ int RunCalibrateCommand(const std::vector<std::string>& args, Streams streams) {
         }
     }
     std::vector<CoastRun> runs;
-    for (const std::string& file : options.logs) {
-        const Expected<RunLog> log = ReadRunLogFile(file);
+    bool moves = false;
+    std::vector<RunLog> logs;
+    for (std::size_t i = 0; i < options.logs.size(); ++i) {
+        const std::string& file = options.logs[i];
+        const Expected<RunLog> log =
+            ReadRunLogFile(file, options.circuit ? LogPlaces::Needed : LogPlaces::SpeedsEnough);
         if (!log) {
             return Fail(streams, log.error().message);
         }
-        const Expected<std::vector<CoastRun>> found =
-            CoastRunsOf(*log, options.circuit ? state.get() : nullptr);
+        // One run counted twice would narrow the intervals as if it were two.
+        const auto same = std::find_if(logs.begin(), logs.end(), [&log](const RunLog& earlier) {
+            return earlier.samples == log.value().samples;
+        });
+        if (same != logs.end()) {
+            std::string message = "calibrate: log file \"" + file;
+            message += "\" holds the same samples as \"";
+            message += options.logs[static_cast<std::size_t>(same - logs.begin())];
+            message += "\"; give each log once";
+            return Fail(streams, message);
+        }
+        const Expected<LogRuns> found = CoastRunsOf(*log, options.circuit ? state.get() : nullptr);
         if (!found) {
             return Fail(streams, "log file \"" + file + "\": " + found.error().message);
         }
-        runs.insert(runs.end(), found.value().begin(), found.value().end());
+        runs.insert(runs.end(), found.value().runs.begin(), found.value().runs.end());
+        moves = moves || found.value().moves;
+        logs.push_back(*log);
     }
     // The logs read well but give no answer: status 1, as a search that finds none.
     const auto noAnswer = [&streams](const std::string& message) {
         Fail(streams, "calibrate: " + message);
         return ExitNothingFeasible;
     };
-    if (const std::optional<std::string> none = NoCoastDown(runs, options.logs.size())) {
+    if (const std::optional<std::string> none = NoCoastDown(runs, options.logs.size(), moves)) {
         return noAnswer(*none);
+    }
+    if (const std::size_t copies = DropCopiedRuns(runs); copies > 0) {
+        Warn(streams, std::to_string(copies) +
+                          (copies == 1 ? " run repeats another run exactly and counts once"
+                                       : " runs repeat another run exactly and count once"));
     }
     const Expected<CoastFit> fit = FitCoastDown(runs, *base);
     if (!fit) {

@@ -221,10 +221,12 @@ rolling_resistance_n, air_drag_n_per_m2_s2 and engine_power_w (each {"value", "c
 [lo, hi]}, a 95 % interval; the engine power null without stretches with the engine on),
 rms_speed_kmh and rms_position_m (what the fit leaves, null without such runs) and output.
 
-LOG is a GPX or CSV log as telemetry reads it. Without an engine column a log is one
-coast-down from its first sample; with one, every stretch with the engine off counts, and
-the stretches with it on fit the engine's power at the wheel (P / v added to the model). A
-coast-down ends where the car has stopped.
+LOG is a GPX or CSV log as telemetry reads it; without --circuit a CSV of a time and a
+speed (speed_kmh or speed_ms) alone is enough. It reads at most 1000 LOG files, each given
+once. Without an engine column a log is one coast-down from its first sample; with one, every
+stretch with the engine off counts, and the stretches with it on fit the engine's power at the
+wheel (P / v added to the model). A coast-down ends where the car has stopped. A run that
+repeats another exactly counts once (a warning says so).
 
 options:
   --circuit CIRCUIT   lay the logs on the circuit (as telemetry does, either way round) and
@@ -238,8 +240,9 @@ options:
   --                  ends the options
   -h, --help          show this text
 
-Refused with one line: no run with the engine off, no run that coasts from above 25 km/h for
-20 s or more, or a fit that does not converge (exit 1); a bad argument or file (exit 2).
+Refused with one line: a car that never moves, no run with the engine off, a speed that never
+falls, no run that coasts from above 25 km/h for 20 s or more, or a fit that does not converge
+(exit 1); a bad argument or file, or a log given twice (exit 2).
 
 exit status: 0 done, 1 no fit or OUT not written, 2 a bad argument, log, circuit or car
 )help";

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <random>
@@ -143,6 +144,19 @@ std::filesystem::path FinalTarget(std::filesystem::path path) {
     return path;
 }
 
+// The temporary file's name: the target's name marked, or a short name when that would pass the
+// longest name the folder allows.
+std::string TemporaryName(const std::string& target, unsigned number,
+                          const std::filesystem::path& folder) {
+    const std::string marked = "." + target + "." + std::to_string(number) + ".tmp";
+    const long told = ::pathconf(folder.c_str(), _PC_NAME_MAX);
+    const auto longest = static_cast<std::size_t>(told > 0 ? told : NAME_MAX);
+    if (marked.size() > longest) {
+        return ".korlan." + std::to_string(number) + ".tmp";
+    }
+    return marked;
+}
+
 } // namespace
 
 std::optional<Error> WriteFileAtomically(const std::filesystem::path& path, std::string_view bytes,
@@ -182,7 +196,7 @@ std::optional<AtomicWriteProblem> WriteFileAtomicallyOr(const std::filesystem::p
     int fd = -1;
     for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
         const std::filesystem::path candidate =
-            folder / ("." + target.filename().string() + "." + std::to_string(seed()) + ".tmp");
+            folder / TemporaryName(target.filename().string(), seed(), folder);
         // NOLINTNEXTLINE(cppcoreguidelines-pro-type-vararg): O_EXCL needs open(2)
         fd = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd >= 0) {

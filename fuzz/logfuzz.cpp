@@ -41,7 +41,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Require(samples.size() >= 2, "a log has two samples or more");
     for (std::size_t i = 0; i < samples.size(); ++i) {
         const korlan::LogSample* previous = i > 0 ? &samples[i - 1] : nullptr;
-        Require(!korlan::SampleProblem(samples[i], log.value().positions, previous),
+        Require(!korlan::SampleProblem(samples[i], log.value(), previous),
                 "samples are usable and in time order");
         Require(samples[i].engine.has_value() == log.value().loggedEngine,
                 "every sample has an engine state exactly when the log has the column");

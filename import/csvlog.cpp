@@ -22,7 +22,7 @@ struct LogColumns {
     int engine = -1;
 };
 
-Expected<LogColumns> LogColumnsOf(const std::vector<std::string>& fields) {
+Expected<LogColumns> LogColumnsOf(const std::vector<std::string>& fields, LogPlaces places) {
     const std::vector<std::string> names = ColumnNames(fields);
     if (const std::string doubled = DoubledColumn(names); !doubled.empty()) {
         return Error{"the CSV header names the column " + Shortened(doubled, 20) + " twice"};
@@ -37,19 +37,23 @@ Expected<LogColumns> LogColumnsOf(const std::vector<std::string>& fields) {
     columns.latitude = ColumnOf(names, {"lat", "latitude"});
     columns.longitude = ColumnOf(names, {"lon", "longitude"});
     columns.distance = ColumnOf(names, {"distance_m"});
-    if ((columns.latitude < 0 || columns.longitude < 0) && columns.distance < 0) {
-        return Error{"the CSV header names neither lat and lon nor distance_m (it names: " +
-                     NamesText(names) + ")"};
-    }
-    if (columns.latitude >= 0 && columns.longitude >= 0) {
-        columns.distance = -1;
-    }
-    columns.height = ColumnOf(names, {"ele_m", "ele", "altitude"});
     columns.speed = ColumnOf(names, {"speed_ms"});
     if (const int kmh = ColumnOf(names, {"speed_kmh"}); kmh >= 0) {
         columns.speed = kmh;
         columns.speedScale = 1.0 / 3.6;
     }
+    if ((columns.latitude < 0 || columns.longitude < 0) && columns.distance < 0 &&
+        (places == LogPlaces::Needed || columns.speed < 0)) {
+        return Error{"the CSV header names neither lat and lon nor distance_m" +
+                     std::string(places == LogPlaces::Needed
+                                     ? ""
+                                     : ", nor a speed (speed_kmh or speed_ms)") +
+                     " (it names: " + NamesText(names) + ")"};
+    }
+    if (columns.latitude >= 0 && columns.longitude >= 0) {
+        columns.distance = -1;
+    }
+    columns.height = ColumnOf(names, {"ele_m", "ele", "altitude"});
     columns.engine = ColumnOf(names, {"engine"});
     return columns;
 }
@@ -76,7 +80,7 @@ const std::string* FieldAt(const std::vector<std::string>& fields, int column) {
 
 } // namespace
 
-Expected<RunLog> ReadCsvLog(std::string_view text) {
+Expected<RunLog> ReadCsvLog(std::string_view text, LogPlaces places) {
     const Expected<CsvStart> start = StartCsv(text);
     if (!start) {
         return start.error();
@@ -84,13 +88,15 @@ Expected<RunLog> ReadCsvLog(std::string_view text) {
     Lines lines = (*start).lines;
     const char delimiter = (*start).delimiter;
     std::string_view line;
-    const Expected<LogColumns> found = LogColumnsOf((*start).header);
+    const Expected<LogColumns> found = LogColumnsOf((*start).header, places);
     if (!found) {
         return found.error();
     }
     const LogColumns& columns = *found;
-    const bool positions = columns.distance < 0;
-    RunLog log{TrackFormat::Csv, positions, columns.engine >= 0, {}};
+    const bool located = (columns.latitude >= 0 && columns.longitude >= 0) || columns.distance >= 0;
+    const bool positions = located && columns.distance < 0;
+    RunLog log{TrackFormat::Csv, positions, columns.engine >= 0, {}, located};
+    std::string previousTime;
     while (lines.next(line)) {
         if (IsSkipped(line)) {
             continue;
@@ -130,11 +136,11 @@ Expected<RunLog> ReadCsvLog(std::string_view text) {
         if (positions) {
             sample.y = number(columns.latitude, "lat", true).value_or(0.0);
             sample.x = number(columns.longitude, "lon", true).value_or(0.0);
-        } else {
+        } else if (located) {
             sample.distance = number(columns.distance, "distance_m", true);
         }
         sample.height = number(columns.height, "ele_m", false);
-        if (const std::optional<double> speed = number(columns.speed, "speed", false)) {
+        if (const std::optional<double> speed = number(columns.speed, "speed", !located)) {
             sample.speed = *speed * columns.speedScale;
         }
         if (!problem.empty()) {
@@ -150,10 +156,11 @@ Expected<RunLog> ReadCsvLog(std::string_view text) {
             }
         }
         const LogSample* previous = log.samples.empty() ? nullptr : &log.samples.back();
-        if (auto bad = SampleProblem(sample, positions, previous)) {
+        if (auto bad = SampleProblem(sample, log, previous, {*time, previousTime})) {
             return Error{where() + ": " + *bad};
         }
         log.samples.push_back(sample);
+        previousTime = *time;
     }
     return log;
 }

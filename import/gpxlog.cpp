@@ -62,6 +62,7 @@ Expected<RunLog> ReadGpxLog(std::string_view text) {
         return Error{root.problem};
     }
     RunLog log{TrackFormat::Gpx, true, false, {}};
+    std::string_view previousStamp;
     for (const pugi::xml_node& track : Children(root.gpx, "trk")) {
         for (const pugi::xml_node& segment : Children(track, "trkseg")) {
             for (const pugi::xml_node& node : Children(segment, "trkpt")) {
@@ -101,10 +102,11 @@ Expected<RunLog> ReadGpxLog(std::string_view text) {
                 sample.height = *height;
                 sample.speed = *speed;
                 const LogSample* previous = log.samples.empty() ? nullptr : &log.samples.back();
-                if (auto problem = SampleProblem(sample, true, previous)) {
+                if (auto problem = SampleProblem(sample, log, previous, {stamp, previousStamp})) {
                     return Error{where() + ": " + *problem};
                 }
                 log.samples.push_back(sample);
+                previousStamp = stamp;
             }
         }
     }

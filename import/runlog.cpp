@@ -49,6 +49,15 @@ std::string_view Trimmed(std::string_view text) {
     return text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
 }
 
+// A logged time for a message: seconds as a number, a date and time as written.
+std::string TimeText(double seconds, std::string_view written) {
+    written = Trimmed(written);
+    if (!IsoTimeSeconds(written)) {
+        return ShortNumber(seconds) + " s";
+    }
+    return "\"" + Shortened(written, 40) + "\"";
+}
+
 } // namespace
 
 std::optional<double> IsoTimeSeconds(std::string_view text) {
@@ -115,16 +124,18 @@ std::optional<double> LoggedTime(std::string_view text) {
     return IsoTimeSeconds(text);
 }
 
-std::optional<std::string> SampleProblem(const LogSample& sample, bool positions,
-                                         const LogSample* previous) {
+std::optional<std::string> SampleProblem(const LogSample& sample, const RunLog& log,
+                                         const LogSample* previous, WrittenTimes written) {
     if (!(std::abs(sample.time) <= LatestLoggedTime)) {
-        return "time " + ShortNumber(sample.time) + " s is out of range";
+        return "time " + TimeText(sample.time, written.now) + " is out of range";
     }
     if (previous != nullptr && sample.time < previous->time) {
-        return "time " + ShortNumber(sample.time) + " s comes before the time before it (" +
-               ShortNumber(previous->time) + " s)";
+        return "time " + TimeText(sample.time, written.now) + " comes before the time before it (" +
+               TimeText(previous->time, written.before) + ")";
     }
-    if (positions) {
+    if (!log.located) {
+        // A speed on every line, checked below.
+    } else if (log.positions) {
         if (auto problem = PositionProblem({sample.x, sample.y, sample.height}, true)) {
             return problem;
         }
@@ -145,7 +156,7 @@ std::optional<std::string> SampleProblem(const LogSample& sample, bool positions
     return std::nullopt;
 }
 
-Expected<RunLog> ReadRunLog(std::string_view text) {
+Expected<RunLog> ReadRunLog(std::string_view text, LogPlaces places) {
     const std::optional<TrackFormat> format = DetectTrackFormat(text);
     if (text.find_first_not_of(" \t\r\n") == std::string_view::npos) {
         return Error{"is empty"};
@@ -153,15 +164,19 @@ Expected<RunLog> ReadRunLog(std::string_view text) {
     if (format != TrackFormat::Gpx && format != TrackFormat::Csv) {
         return Error{"unknown format: not GPX, nor CSV with a header line naming its columns"};
     }
-    Expected<RunLog> log = format == TrackFormat::Gpx ? ReadGpxLog(text) : ReadCsvLog(text);
+    Expected<RunLog> log = format == TrackFormat::Gpx ? ReadGpxLog(text) : ReadCsvLog(text, places);
     if (log && log.value().samples.size() < 2) {
         return Error{"holds " + std::to_string(log.value().samples.size()) +
                      " samples; a logged run needs at least 2"};
     }
+    if (log && !(log.value().samples.back().time > log.value().samples.front().time)) {
+        return Error{"its times never advance: every sample has the same time; a logged run's "
+                     "times must advance"};
+    }
     return log;
 }
 
-Expected<RunLog> ReadRunLogFile(const std::filesystem::path& path) {
+Expected<RunLog> ReadRunLogFile(const std::filesystem::path& path, LogPlaces places) {
     const auto fail = [&path](const std::string& problem) {
         return Error{"log file \"" + path.string() + "\": " + problem};
     };
@@ -169,7 +184,7 @@ Expected<RunLog> ReadRunLogFile(const std::filesystem::path& path) {
     if (!text) {
         return fail(text.error().message);
     }
-    Expected<RunLog> log = ReadRunLog(*text);
+    Expected<RunLog> log = ReadRunLog(*text, places);
     if (!log) {
         return fail(log.error().message);
     }

@@ -20,6 +20,8 @@ struct LogSample {
     std::optional<double> height;   // metres
     std::optional<double> speed;    // m/s
     std::optional<bool> engine;     // the engine ran
+
+    bool operator==(const LogSample&) const = default;
 };
 
 // A logged run: GPX or CSV, positions or distances along the lap, samples in time order.
@@ -28,6 +30,17 @@ struct RunLog {
     bool positions = true;     // latitude and longitude; else distances along the lap
     bool loggedEngine = false; // every sample says whether the engine ran
     std::vector<LogSample> samples;
+    bool located = true; // positions or distances; else a speed on every sample, nothing more
+};
+
+// What a log must hold besides its times: a place on the road for every sample (to be laid on a
+// circuit), or a speed for every sample as enough (a coast-down on a level road).
+enum class LogPlaces { Needed, SpeedsEnough };
+
+// A sample's time and the one before it as the logger wrote them, for messages.
+struct WrittenTimes {
+    std::string_view now;
+    std::string_view before;
 };
 
 // The highest speed a logged sample may have, m/s (360 km/h): anything faster is a broken log.
@@ -42,14 +55,17 @@ std::optional<double> IsoTimeSeconds(std::string_view text);
 // A time field: seconds as a number, or an ISO 8601 date and time.
 std::optional<double> LoggedTime(std::string_view text);
 
-// Why a sample cannot be used, or nothing. `previous` is the sample before it, if any.
-std::optional<std::string> SampleProblem(const LogSample& sample, bool positions,
-                                         const LogSample* previous);
+// Why a sample of `log` cannot be used, or nothing. `previous` is the sample before it, if any;
+// a time written as a date is quoted as written.
+std::optional<std::string> SampleProblem(const LogSample& sample, const RunLog& log,
+                                         const LogSample* previous, WrittenTimes written = {});
 
-// The logged run in `text`: XML is GPX, anything else a CSV with a header.
-Expected<RunLog> ReadRunLog(std::string_view text);
+// The logged run in `text`: XML is GPX, anything else a CSV with a header. Its times must
+// advance.
+Expected<RunLog> ReadRunLog(std::string_view text, LogPlaces places = LogPlaces::Needed);
 
 // Reads the log file at `path`; an Error names the file: `log file "<path>": <problem>`.
-Expected<RunLog> ReadRunLogFile(const std::filesystem::path& path);
+Expected<RunLog> ReadRunLogFile(const std::filesystem::path& path,
+                                LogPlaces places = LogPlaces::Needed);
 
 } // namespace korlan

@@ -640,11 +640,13 @@ Expected<CoastFit> FitCoastDown(const std::vector<CoastRun>& runs, const Car& ca
         }
         coasts = true;
         longest = std::max(longest, duration);
-        fastest = std::max(fastest, start);
+        // A run starts at its first logged speed; a run of positions at the guess.
+        const double first = Positions(run) ? start : run.speed.front();
+        fastest = std::max(fastest, first);
         if (duration < ShortestCoast) {
             continue;
         }
-        fastEnough = fastEnough || start * 3.6 > CalibrationSpeedKmh;
+        fastEnough = fastEnough || first * 3.6 > CalibrationSpeedKmh;
         counted.push_back(run);
         countedAt.push_back(r);
         startSpeeds.push_back(start);

@@ -2,6 +2,7 @@
 
 #include "localmetres.h"
 #include "logmatch.h"
+#include "numbertext.h"
 
 #include <algorithm>
 #include <cmath>
@@ -112,6 +113,21 @@ struct Road {
     double round = 0.0;
 };
 Expected<Road> RoadDistances(const RunLog& log, const ModGlobal* circuit) {
+    if (!log.located) {
+        if (circuit != nullptr) {
+            return Error{"holds speeds alone: laying it on the circuit needs lat and lon or "
+                         "distance_m"};
+        }
+        // Only the way the road is driven matters here: forwards, by the logged speeds.
+        Road road{{0.0}, 0.0};
+        for (std::size_t i = 1; i < log.samples.size(); ++i) {
+            const LogSample& now = log.samples[i];
+            const LogSample& before = log.samples[i - 1];
+            road.along.push_back(road.along.back() +
+                                 (now.time - before.time) * (*now.speed + *before.speed) / 2.0);
+        }
+        return road;
+    }
     if (circuit != nullptr) {
         Expected<LogMatch> match = MatchLog(log, *circuit);
         if (match) {
@@ -257,6 +273,40 @@ std::pair<double, double> StepsStart(const RunLog& log, const std::vector<double
     const double at = driven(from - 1) + share * (driven(from) - driven(from - 1));
     const double laps = std::floor(at / road.lap);
     return {start, laps * road.round + (at - laps * road.lap)};
+// A run's speed over its first and its last seconds (m/s): the mean of the logged speeds, or the
+// distance driven over the time.
+constexpr double EndWindow = 5.0; // seconds
+std::pair<double, double> EndSpeeds(const CoastRun& run) {
+    const std::size_t count = run.time.size();
+    std::size_t head = 0;
+    while (head + 1 < count && run.time[head + 1] - run.time.front() <= EndWindow) {
+        ++head;
+    }
+    std::size_t tail = count - 1;
+    while (tail > 0 && run.time.back() - run.time[tail - 1] <= EndWindow) {
+        --tail;
+    }
+    const auto mean = [&run](std::size_t from, std::size_t to) {
+        if (!run.speed.empty()) {
+            double sum = 0.0;
+            for (std::size_t i = from; i <= to; ++i) {
+                sum += run.speed[i];
+            }
+            return sum / static_cast<double>(to - from + 1);
+        }
+        const double span = run.time[to] - run.time[from];
+        return span > 0.0 ? std::abs(run.position[to] - run.position[from]) / span : 0.0;
+    };
+    return {mean(0, head), mean(tail, count - 1)};
+}
+
+// A coast-down slows down: by more than the speed at which it counts as stopped.
+bool Falls(const CoastRun& run) {
+    if (run.time.size() < 2) {
+        return false;
+    }
+    const auto [start, end] = EndSpeeds(run);
+    return end < start - StoppedSpeed;
 }
 
 // Samples `from` to `to` (one past the last) as a run.
@@ -306,7 +356,7 @@ std::vector<std::pair<double, double>> Reversed(std::vector<std::pair<double, do
     return slopes;
 }
 
-Expected<std::vector<CoastRun>> CoastRunsOf(const RunLog& log, const ModGlobal* circuit) {
+Expected<LogRuns> CoastRunsOf(const RunLog& log, const ModGlobal* circuit) {
     const Expected<Road> road = RoadDistances(log, circuit);
     if (!road) {
         return road.error();
@@ -320,7 +370,10 @@ Expected<std::vector<CoastRun>> CoastRunsOf(const RunLog& log, const ModGlobal* 
     const auto engineOn = [&log](std::size_t i) {
         return log.loggedEngine && log.samples[i].engine.value_or(false);
     };
-    std::vector<CoastRun> runs;
+    LogRuns found;
+    found.moves = std::any_of(speeds.begin(), speeds.end(),
+                              [](double speed) { return speed >= StoppedSpeed; });
+    std::vector<CoastRun>& runs = found.runs;
     for (std::size_t first = 0; first < count;) {
         // A stretch of one engine state, cut where the logger paused.
         const bool engine = engineOn(first);
@@ -348,15 +401,64 @@ Expected<std::vector<CoastRun>> CoastRunsOf(const RunLog& log, const ModGlobal* 
         }
         first = end;
     }
-    return runs;
+    return found;
 }
 
-std::optional<std::string> NoCoastDown(const std::vector<CoastRun>& runs, std::size_t logs) {
-    if (std::any_of(runs.begin(), runs.end(), [](const CoastRun& run) { return !run.engine; })) {
+std::optional<std::string> NoCoastDown(const std::vector<CoastRun>& runs, std::size_t logs,
+                                       bool moves) {
+    const std::string where = logs == 1 ? "the log" : "every log";
+    if (!moves) {
+        return "no coast-down: the car never moves in " +
+               std::string(logs == 1 ? "the log" : "any log");
+    }
+    std::vector<const CoastRun*> coasts;
+    for (const CoastRun& run : runs) {
+        if (!run.engine) {
+            coasts.push_back(&run);
+        }
+    }
+    if (coasts.empty()) {
+        return "no coast-down: the engine runs throughout " + where;
+    }
+    if (std::any_of(coasts.begin(), coasts.end(),
+                    [](const CoastRun* run) { return Falls(*run); })) {
         return std::nullopt;
     }
-    return "no coast-down: the engine runs throughout " +
-           std::string(logs == 1 ? "the log" : "every log");
+    const CoastRun& longest =
+        **std::max_element(coasts.begin(), coasts.end(), [](const CoastRun* a, const CoastRun* b) {
+            return a->time.back() - a->time.front() < b->time.back() - b->time.front();
+        });
+    const double kmh = std::round(EndSpeeds(longest).first * 36.0) / 10.0;
+    const double seconds = std::round((longest.time.back() - longest.time.front()) * 10.0) / 10.0;
+    return "no coast-down: the speed never falls in " + where + " (it holds " + ShortestText(kmh) +
+           " km/h for " + ShortestText(seconds) +
+           " s); switch the engine off and log until the car has almost stopped";
+}
+
+std::size_t DropCopiedRuns(std::vector<CoastRun>& runs) {
+    const auto same = [](const CoastRun& a, const CoastRun& b) {
+        if (a.engine != b.engine || a.time.size() != b.time.size() || a.speed != b.speed ||
+            a.position != b.position || a.slopes != b.slopes ||
+            a.startPosition != b.startPosition) {
+            return false;
+        }
+        for (std::size_t i = 0; i < a.time.size(); ++i) {
+            if (a.time[i] - a.time.front() != b.time[i] - b.time.front()) {
+                return false;
+            }
+        }
+        return true;
+    };
+    std::vector<CoastRun> kept;
+    for (CoastRun& run : runs) {
+        if (std::none_of(kept.begin(), kept.end(),
+                         [&](const CoastRun& earlier) { return same(earlier, run); })) {
+            kept.push_back(std::move(run));
+        }
+    }
+    const std::size_t dropped = runs.size() - kept.size();
+    runs = std::move(kept);
+    return dropped;
 }
 
 } // namespace korlan

@@ -28,11 +28,22 @@ inline constexpr double DrivenFromSpeed = 1.0; // m/s
 // against the circuit's way): a run of logged speeds is driven on it as the lap model drives it
 // (CoastRun::road), a run of positions alone on its slopes evened out (CircuitSlopes). An Error
 // (without the file's name) when the log does not follow the circuit; no runs at all when the
-// engine runs throughout.
-Expected<std::vector<CoastRun>> CoastRunsOf(const RunLog& log, const ModGlobal* circuit);
+// engine runs throughout. A log of speeds alone is measured on a level road (an Error on a
+// circuit).
+struct LogRuns {
+    std::vector<CoastRun> runs;
+    bool moves = false; // the car rolls at some sample of the log
+};
+Expected<LogRuns> CoastRunsOf(const RunLog& log, const ModGlobal* circuit);
 
-// Why the runs of `logs` logs hold no coast-down to fit (the engine runs throughout), or nothing.
-std::optional<std::string> NoCoastDown(const std::vector<CoastRun>& runs, std::size_t logs);
+// Why the runs of `logs` logs hold no coast-down to fit, or nothing: the car never moves (in no
+// log, by `moves`), the engine runs throughout, or the speed never falls while it coasts.
+std::optional<std::string> NoCoastDown(const std::vector<CoastRun>& runs, std::size_t logs,
+                                       bool moves);
+
+// The runs that repeat an earlier run exactly (the same values at the same times from its
+// start, the same place and road) are taken out; how many were.
+std::size_t DropCopiedRuns(std::vector<CoastRun>& runs);
 
 // The slopes of the circuit in `track` as the lap model drives them (each point's gradient from
 // that point to the next), each at the middle of its piece, by distance driven from `from` to

@@ -53,6 +53,19 @@ bool NameFits(const std::string& name) {
     });
 }
 
+// The circuit's name is its file's name: it must make a file of that name (255 bytes).
+constexpr std::size_t LongestCircuitName = 255;
+std::optional<std::string> CircuitNameProblem(const std::string& name) {
+    if (!NameFits(name)) {
+        return "circuit: name must be a text on one line, not empty";
+    }
+    if (name.size() > LongestCircuitName) {
+        return "circuit: name must be a file name of at most " +
+               std::to_string(LongestCircuitName) + " bytes, not " + std::to_string(name.size());
+    }
+    return std::nullopt;
+}
+
 // The lap limit of the plan's circuit, read exactly as its circuit file would be.
 Expected<std::int16_t> CircuitLapLimit(const std::string& text, const std::string& source,
                                        ModGlobal& state) {
@@ -160,8 +173,11 @@ private:
             return Fail("circuit must be an object with a name and a text");
         }
         const auto name = circuit->find("name");
-        if (name == circuit->end() || !name->is_string() || !NameFits(name->get<std::string>())) {
+        if (name == circuit->end() || !name->is_string()) {
             return Fail("circuit: name must be a text on one line, not empty");
+        }
+        if (auto problem = CircuitNameProblem(name->get<std::string>())) {
+            return Fail(*problem);
         }
         const auto text = circuit->find("text");
         if (text == circuit->end() || !text->is_string()) {
@@ -313,8 +329,8 @@ std::optional<Error> CheckPlan(const Plan& plan) {
     if (!NameFits(plan.name)) {
         return Error{"name must be a text on one line, not empty"};
     }
-    if (!NameFits(plan.circuitName)) {
-        return Error{"circuit: name must be a text on one line, not empty"};
+    if (auto problem = CircuitNameProblem(plan.circuitName)) {
+        return Error{*problem};
     }
     if (!ValidUtf8(plan.circuitText)) {
         return Error{"circuit: the text is not UTF-8 text; save the circuit file as ASCII or "

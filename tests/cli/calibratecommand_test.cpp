@@ -37,6 +37,7 @@ struct LogSpec {
     double bearingDegrees = 30.0; // a straight level road this way from north, without a circuit
     const ModGlobal* circuit = nullptr; // positions on the circuit, from `spec.startAt`
     bool backwards = false; // driven against the circuit's way: spec.startAt and the slopes too
+    bool places = true;     // lat and lon columns (CSV)
 };
 
 class CalibrateProgramTest : public ::testing::Test {
@@ -91,10 +92,10 @@ protected:
         const CoastSpec& spec = pieces.front();
         std::mt19937 random(spec.seed + 1000U);
         std::normal_distribution<double> scatter(0.0, 1.0);
-        std::string text = log.gpx
-                               ? "<?xml version=\"1.0\"?>\n<gpx version=\"1.1\"><trk><trkseg>\n"
-                               : std::string("time_s,lat,lon") + (log.speeds ? ",speed_kmh" : "") +
-                                     (log.engine ? ",engine" : "") + "\n";
+        std::string text = log.gpx ? "<?xml version=\"1.0\"?>\n<gpx version=\"1.1\"><trk><trkseg>\n"
+                                   : std::string(log.places ? "time_s,lat,lon" : "time_s") +
+                                         (log.speeds ? ",speed_kmh" : "") +
+                                         (log.engine ? ",engine" : "") + "\n";
         for (std::size_t i = 0; i < made.position.size(); ++i) {
             double east = 0.0;
             double north = 0.0;
@@ -122,7 +123,11 @@ protected:
                 text += "</trkpt>\n";
                 continue;
             }
-            std::snprintf(row, sizeof row, "%.3f,%.9f,%.9f", t, latitude, longitude);
+            if (log.places) {
+                std::snprintf(row, sizeof row, "%.3f,%.9f,%.9f", t, latitude, longitude);
+            } else {
+                std::snprintf(row, sizeof row, "%.3f", t);
+            }
             text += row;
             if (log.speeds) {
                 std::snprintf(row, sizeof row, ",%.4f", made.logged.speed[i] * 3.6);
@@ -237,20 +242,20 @@ TEST(CoastRunsTest, PausesAndDirections) {
         sample.speed = 5.0;
         log.samples.push_back(sample);
     }
-    const Expected<std::vector<CoastRun>> runs = CoastRunsOf(log, nullptr);
+    const Expected<LogRuns> runs = CoastRunsOf(log, nullptr);
     ASSERT_TRUE(runs);
-    ASSERT_EQ(runs.value().size(), 2U);
-    for (const CoastRun& run : runs.value()) {
+    ASSERT_EQ(runs.value().runs.size(), 2U);
+    for (const CoastRun& run : runs.value().runs) {
         EXPECT_EQ(run.time.size(), 30U);
         EXPECT_EQ(run.speed.size(), 30U);
     }
     for (LogSample& sample : log.samples) {
         sample.speed.reset();
     }
-    const Expected<std::vector<CoastRun>> positions = CoastRunsOf(log, nullptr);
+    const Expected<LogRuns> positions = CoastRunsOf(log, nullptr);
     ASSERT_TRUE(positions);
-    ASSERT_EQ(positions.value().size(), 2U);
-    const std::vector<double>& along = positions.value().front().position;
+    ASSERT_EQ(positions.value().runs.size(), 2U);
+    const std::vector<double>& along = positions.value().runs.front().position;
     EXPECT_EQ(along.front(), -1000.0);
     EXPECT_EQ(along.back(), -1000.0 + 5.0 * 29);
 }
@@ -335,6 +340,93 @@ TEST_F(CalibrateProgramTest, RefusesWithOneLine) {
     EXPECT_NE(RunTool({"calibrate", "--help"}).out.find("usage: korlan-lap calibrate LOG..."),
               std::string::npos);
     EXPECT_NE(RunTool({"--help"}).out.find("calibrate LOG..."), std::string::npos);
+}
+
+// A log given twice, by name or as a copy, is refused; a run that repeats another exactly
+// counts once, with a warning: either would narrow the intervals as if the run were two.
+TEST_F(CalibrateProgramTest, EachRunCountsOnce) {
+    const std::vector<std::string> logs = ThreeLogs(CoastSpec{}, LogSpec{});
+    const std::string copy = (folder_ / "copy.csv").string();
+    std::filesystem::copy_file(logs[0], copy);
+    for (const std::string& again : {logs[0], copy}) {
+        ExpectRefusal(RunTool(Args(logs, {again})), 2,
+                      "calibrate: log file \"" + again + "\" holds the same samples as \"" +
+                          logs[0] + "\"; give each log once");
+    }
+
+    LogSpec log;
+    log.engine = true;
+    CoastSpec drive;
+    drive.enginePowerW = 180.0;
+    drive.fromKmh = 12.0;
+    drive.toKmh = 35.0;
+    const CoastSpec coast;
+    const std::string once = WriteLog("once.csv", {drive, coast}, log);
+    const std::string twice = WriteLog("twice.csv", {drive, coast, drive, coast}, log);
+    const Outcome single = RunTool(Args({once}, {"--car", base_}));
+    const Outcome repeated = RunTool(Args({twice}, {"--car", base_}));
+    ASSERT_EQ(single.status, 0) << single.err;
+    ASSERT_EQ(repeated.status, 0) << repeated.err;
+    EXPECT_EQ(repeated.out, single.out);
+    EXPECT_EQ(nlohmann::json::parse(repeated.out)["runs"], 2);
+    EXPECT_EQ(repeated.err, "korlan-lap: calibrate: warning: 2 runs repeat another run exactly "
+                            "and count once\n");
+    EXPECT_TRUE(single.err.empty()) << single.err;
+}
+
+// A log that is no coast-down says why: the car never moves, the speed never falls; a run too
+// short is told by the speed it starts at.
+TEST_F(CalibrateProgramTest, SaysWhyALogIsNoCoastDown) {
+    const auto held = [this](const std::string& name, double kmh, int seconds) {
+        std::string text = "time_s,distance_m,speed_kmh\n";
+        for (int t = 0; t <= seconds; ++t) {
+            text += std::to_string(t) + "," + std::to_string(kmh / 3.6 * t) + "," +
+                    std::to_string(kmh) + "\n";
+        }
+        const std::string path = (folder_ / name).string();
+        std::ofstream(path) << text;
+        return path;
+    };
+    ExpectRefusal(RunTool({"calibrate", held("const.csv", 30.0, 120)}), 1,
+                  "calibrate: no coast-down: the speed never falls in the log (it holds 30 km/h "
+                  "for 120 s)");
+    ExpectRefusal(RunTool({"calibrate", held("still.csv", 0.0, 60)}), 1,
+                  "calibrate: no coast-down: the car never moves in the log");
+    CoastSpec brief;
+    brief.fromKmh = 40.0;
+    brief.toKmh = 36.0;
+    brief.speedNoise = 0.0;
+    ExpectRefusal(RunTool({"calibrate", WriteLog("brief.csv", brief, LogSpec{})}), 1,
+                  "(the fastest starts at 40 km/h, the longest coasts ");
+}
+
+// A logger of time and speed alone gives coast-downs on a level road; laying them on a circuit
+// needs places.
+TEST_F(CalibrateProgramTest, TimeAndSpeedAreEnoughOnALevelRoad) {
+    LogSpec log;
+    log.places = false;
+    const std::vector<std::string> logs = ThreeLogs(CoastSpec{}, log);
+    const Outcome outcome = RunTool(Args(logs, {"--car", base_}));
+    ASSERT_EQ(outcome.status, 0) << outcome.err;
+    const nlohmann::json json = nlohmann::json::parse(outcome.out);
+    EXPECT_EQ(json["runs"], 3);
+    ExpectWithin(json["rolling_resistance_n"], TrueRolling, 0.03, "rolling resistance");
+    ExpectWithin(json["air_drag_n_per_m2_s2"], TrueDrag, 0.10, "air drag");
+    const std::string circuitFile = (folder_ / "LOOP.CIR").string();
+    WriteCircuit(circuitFile, *LoopCircuit());
+    ExpectRefusal(RunTool(Args(logs, {"--circuit", circuitFile})), 2,
+                  "the CSV header names neither lat and lon nor distance_m");
+    // The same fit as the same logs with their places.
+    EXPECT_EQ(outcome.out, RunTool(Args(ThreeLogs(CoastSpec{}, LogSpec{}), {"--car", base_})).out);
+}
+
+// As many logs as the command reads, and a clear word past the limit.
+TEST_F(CalibrateProgramTest, SaysHowManyLogsItReads) {
+    const std::string log = WriteLog("one.csv", CoastSpec{}, LogSpec{});
+    ExpectRefusal(RunTool(Args(std::vector<std::string>(1001, log), {})), 2,
+                  "calibrate: 1001 LOG files given; at most 1000 are read");
+    EXPECT_NE(RunTool({"calibrate", "--help"}).out.find("at most 1000 LOG files"),
+              std::string::npos);
 }
 
 // -o writes BASE with the fitted values as a car file that reads back to the printed doubles,

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -107,6 +108,24 @@ TEST(AtomicFileTest, RefusesAnythingButARegularFileEvenWhenReplacing) {
     EXPECT_NE(problem->message.find("named pipe"), std::string::npos);
     EXPECT_TRUE(fs::is_symlink(fs::symlink_status(link)));
     EXPECT_EQ(FilesIn(dir.path()), 2U);
+}
+
+// A name as long as the folder allows is written, new or replaced: the temporary file's own
+// name stays within the limit.
+TEST(AtomicFileTest, WritesNamesUpToTheFoldersLimit) {
+    const TempDir dir;
+    const auto longest = static_cast<std::size_t>(::pathconf(dir.path().c_str(), _PC_NAME_MAX));
+    for (const std::size_t length : {std::size_t{240}, std::size_t{250}, longest}) {
+        SCOPED_TRACE(length);
+        const fs::path path = dir.path() / (std::string(length - 4, 'n') + ".CIR");
+        for (const bool replace : {false, true}) {
+            const auto problem = WriteFileAtomically(path, replace ? "new" : "old", replace);
+            ASSERT_FALSE(problem) << problem->message;
+            EXPECT_EQ(Content(path), replace ? "new" : "old");
+        }
+        fs::remove(path);
+        EXPECT_EQ(FilesIn(dir.path()), 0U);
+    }
 }
 
 TEST(AtomicFileTest, WritesThroughSymbolicLinksAndKeepsThem) {

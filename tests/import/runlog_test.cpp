@@ -116,6 +116,20 @@ TEST(RunLog, RefusesWithOneLineNamingTheLineOrPoint) {
                                   "names: time, speed_kmh)"},
         {"t,lat,lon\n0,43,5\n,43,5\n", "line 3 has no time; a logged run needs one on every line"},
         {"t,lat,lon\n5,43,5\n4,43,5\n", "line 3: time 4 s comes before the time before it (5 s)"},
+        // A date and time is quoted as written, not as seconds since 1970.
+        {"t,lat,lon\n2026-05-01T10:00:05Z,43,5\n2026-05-01T10:00:04Z,43,5\n",
+         "line 3: time \"2026-05-01T10:00:04Z\" comes before the time before it "
+         "(\"2026-05-01T10:00:05Z\")"},
+        {"<gpx><trk><trkseg><trkpt lat=\"43\" lon=\"5\"><time>2026-05-01T10:00:05Z</time>"
+         "</trkpt><trkpt lat=\"43\" lon=\"5\"><time>2026-05-01 12:00:04+02:00</time></trkpt>"
+         "</trkseg></trk></gpx>",
+         "point 2 (line 1): time \"2026-05-01 12:00:04+02:00\" comes before the time before it "
+         "(\"2026-05-01T10:00:05Z\")"},
+        {"t,lat,lon\n2500-01-01T00:00:00Z,43,5\n", "line 2: time \"2500-01-01T00:00:00Z\" is out "
+                                                   "of range"},
+        {"t,lat,lon\n0,43,5\n0,43.001,5\n0,43.002,5\n",
+         "its times never advance: every sample has the same time; a logged run's times must "
+         "advance"},
         {"t,lat,lon\n0,95,5\n1,43,5\n", "line 2: latitude 95 is out of range (-90 to 90)"},
         {"t,lat,lon,engine\n0,43,5,1\n1,43,5,maybe\n",
          "line 3: engine \"maybe\" is none of 0/1, on/off, true/false"},
@@ -131,6 +145,34 @@ TEST(RunLog, RefusesWithOneLineNamingTheLineOrPoint) {
         const Expected<RunLog> log = ReadRunLog(text);
         ASSERT_FALSE(log);
         EXPECT_EQ(log.error().message, message);
+    }
+}
+
+// A coast-down on a level road needs only times and speeds: accepted when speeds are enough,
+// a speed on every line; a log to lay on a circuit still needs its places.
+TEST(RunLog, SpeedsAloneWhereTheyAreEnough) {
+    const std::string text = "time,speed_kmh,engine\n0,36,0\n1,35.5,0\n2,35,0\n";
+    const Expected<RunLog> log = ReadRunLog(text, LogPlaces::SpeedsEnough);
+    ASSERT_TRUE(log) << log.error().message;
+    EXPECT_FALSE(log.value().located);
+    EXPECT_TRUE(log.value().loggedEngine);
+    ASSERT_EQ(log.value().samples.size(), 3U);
+    EXPECT_DOUBLE_EQ(*log.value().samples[2].speed, 35.0 / 3.6);
+    EXPECT_FALSE(log.value().samples[2].distance);
+    EXPECT_TRUE(ReadRunLog("t,lat,lon\n0,43,5\n1,43,5\n", LogPlaces::SpeedsEnough).value().located);
+
+    const std::vector<std::pair<std::string, std::string>> refused{
+        {text, "the CSV header names neither lat and lon nor distance_m (it names: time, "
+               "speed_kmh, engine)"},
+        {"time,speed_kmh\n0,36\n1,\n", "line 3 has no value for speed"},
+        {"time,lat\n0,43\n1,43\n", "the CSV header names neither lat and lon nor distance_m, "
+                                   "nor a speed (speed_kmh or speed_ms) (it names: time, lat)"},
+    };
+    for (std::size_t i = 0; i < refused.size(); ++i) {
+        const Expected<RunLog> read =
+            ReadRunLog(refused[i].first, i == 0 ? LogPlaces::Needed : LogPlaces::SpeedsEnough);
+        ASSERT_FALSE(read) << refused[i].first;
+        EXPECT_EQ(read.error().message, refused[i].second);
     }
 }
 

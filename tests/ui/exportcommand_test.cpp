@@ -95,6 +95,19 @@ private:
 
     [[nodiscard]] Run korlan(const QStringList& args, bool withRuntimeFolder = true,
                              const QString& temporaryFolder = {}) const {
+        return start(QStringLiteral(KORLAN_PROGRAM), args, withRuntimeFolder, temporaryFolder);
+    }
+
+    // korlan started by a shell that runs `script` with korlan as $0 and `args` after it, for
+    // arguments whose bytes are no UTF-8.
+    [[nodiscard]] Run korlanFromShell(const QString& script, const QStringList& args) const {
+        return start(
+            QStringLiteral("/bin/sh"),
+            QStringList{QStringLiteral("-c"), script, QStringLiteral(KORLAN_PROGRAM)} + args, true);
+    }
+
+    [[nodiscard]] Run start(const QString& program, const QStringList& args,
+                            bool withRuntimeFolder, const QString& temporaryFolder = {}) const {
         QProcess process;
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.remove(QStringLiteral("DISPLAY"));
@@ -108,7 +121,7 @@ private:
             environment.insert(QStringLiteral("TMPDIR"), temporaryFolder);
         }
         process.setProcessEnvironment(environment);
-        process.start(QStringLiteral(KORLAN_PROGRAM), args);
+        process.start(program, args);
         process.waitForFinished(60000);
         return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
                 QString::fromLocal8Bit(process.readAllStandardError())};
@@ -335,6 +348,74 @@ private slots:
         QCOMPARE(korlan(args).status, 0);
         QVERIFY(QFile(fromPlan).size() > 1000);
         QCOMPARE(ReadBytes(fromPlan), ReadBytes(spelledOut));
+    }
+
+    // The name OUT is written with the bytes it was given, UTF-8 or not, and as long as the
+    // folder allows.
+    void outKeepsItsBytes() {
+        const QByteArray folder = QFile::encodeName(folder_.path());
+        const QStringList names{QStringLiteral("out"), QString(250, QLatin1Char('n'))};
+        for (const QString& name : names) {
+            const QByteArray bytes = folder + '/' + name.toUtf8() + "\xff.csv";
+            const Run run = korlanFromShell(
+                QStringLiteral("exec \"$0\" --export \"$1$(printf '\\377').csv\" --force "
+                               "--strategy 83,629,1440"),
+                {QString::fromUtf8(folder + '/' + name.toUtf8())});
+            QCOMPARE(run.err, QString());
+            QCOMPARE(run.status, 0);
+            struct stat written {};
+            QCOMPARE(::stat(bytes.constData(), &written), 0);
+            QVERIFY(written.st_size > 1000);
+            QVERIFY(!QFile::exists(folder_.filePath(name + QStringLiteral("\uFFFD.csv"))));
+            QCOMPARE(::unlink(bytes.constData()), 0);
+        }
+        QCOMPARE(
+            QDir(folder_.path()).entryList({QStringLiteral("*.tmp")}, QDir::Files | QDir::Hidden),
+            QStringList());
+        // Refused as given too: the name in the message is the name's bytes.
+        const QByteArray existing = folder + "/kept\xff.csv";
+        QVERIFY(QFile(QString::fromUtf8(folder + "/plain.csv")).open(QIODevice::WriteOnly));
+        QCOMPARE(::rename((folder + "/plain.csv").constData(), existing.constData()), 0);
+        QProcess shell;
+        shell.start(QStringLiteral("/bin/sh"),
+                    {QStringLiteral("-c"),
+                     QStringLiteral("\"$0\" --export \"$1/kept$(printf '\\377').csv\" 2>&1"),
+                     QStringLiteral(KORLAN_PROGRAM), QString::fromUtf8(folder)});
+        QVERIFY(shell.waitForFinished(60000));
+        QCOMPARE(shell.exitCode(), 1);
+        QCOMPARE(shell.readAllStandardOutput(),
+                 "korlan: " + existing + " exists already; add --force to replace it\n");
+        QCOMPARE(::unlink(existing.constData()), 0);
+    }
+
+    // A plan's circuit name is a file's name: up to 255 bytes it exports, beyond it the plan is
+    // refused as it is read.
+    void planCircuitNamesUpToAFileName() {
+        korlan::Plan plan;
+        plan.name = "team";
+        plan.circuitName = std::string(251, 'C') + ".CIR";
+        plan.circuitText = ReadBytes(DefaultCircuit).toStdString();
+        plan.strategy = Strategy::Metres(83, 629, 1440);
+        const QString planFile = file(QStringLiteral("long.korlan"));
+        QVERIFY(!korlan::WritePlanFile(planFile.toStdString(), plan, true));
+        const QString out = file(QStringLiteral("long.pdf"));
+        const Run run = korlan({"--export", out, "--force", planFile});
+        QCOMPARE(run.err, QString());
+        QCOMPARE(run.status, 0);
+        QVERIFY(QFile(out).size() > 1000);
+
+        QByteArray text = ReadBytes(planFile);
+        text.replace(QByteArray::fromStdString(plan.circuitName),
+                     QByteArray::fromStdString(plan.circuitName + "C"));
+        QFile rewritten(planFile);
+        QVERIFY(rewritten.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        rewritten.write(text);
+        rewritten.close();
+        const Run refused = korlan({"--export", out, "--force", planFile});
+        QCOMPARE(refused.status, 2);
+        QVERIFY2(refused.err.contains(QStringLiteral(
+                     "circuit: name must be a file name of at most 255 bytes, not 256")),
+                 qPrintable(refused.err));
     }
 
     void everyKindOfFile() {

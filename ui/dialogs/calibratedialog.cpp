@@ -185,8 +185,8 @@ void CalibrateDialog::buildParts() {
     residualChart->setTitle(QStringLiteral("Logged minus model"));
     p.residualTimeAxis =
         AddAxis(residualChart, QStringLiteral("Time from the run's start (s)"), Qt::AlignBottom);
-    p.residualAxis = AddAxis(residualChart, QStringLiteral("km/h"), Qt::AlignLeft);
-    p.residualChart = ChartView(residualChart, this, 200);
+    p.residualAxis = AddAxis(residualChart, QStringLiteral("Speed (km/h)"), Qt::AlignLeft);
+    p.residualChart = ChartView(residualChart, this, 240);
 
     p.values = new QLabel(this);
     p.values->setTextInteractionFlags(Qt::TextSelectableByMouse);
@@ -282,28 +282,42 @@ void CalibrateDialog::refit() {
     task_.run(
         [files = std::move(files), circuit, base = base_](const toolkit::TaskControl& task) {
             Outcome outcome;
+            bool moves = false;
+            std::vector<std::vector<LogSample>> read;
             for (std::size_t i = 0; i < files.size(); ++i) {
                 if (task.cancelled()) {
                     outcome.cancelled = true;
                     return outcome;
                 }
-                const Expected<RunLog> log = ReadRunLogFile(files[i]);
+                const Expected<RunLog> log =
+                    ReadRunLogFile(files[i], circuit ? LogPlaces::Needed : LogPlaces::SpeedsEnough);
                 if (!log) {
                     outcome.problem = log.error().message;
                     return outcome;
                 }
-                const Expected<std::vector<CoastRun>> found = CoastRunsOf(*log, circuit.get());
+                if (const auto same = std::find(read.begin(), read.end(), log.value().samples);
+                    same != read.end()) {
+                    outcome.problem = "log file \"" + files[i] + "\" holds the same samples as \"" +
+                                      files[static_cast<std::size_t>(same - read.begin())] +
+                                      "\"; open each log once";
+                    return outcome;
+                }
+                read.push_back(log.value().samples);
+                const Expected<LogRuns> found = CoastRunsOf(*log, circuit.get());
                 if (!found) {
                     outcome.problem = "log file \"" + files[i] + "\": " + found.error().message;
                     return outcome;
                 }
-                outcome.runs.insert(outcome.runs.end(), found.value().begin(), found.value().end());
+                outcome.runs.insert(outcome.runs.end(), found.value().runs.begin(),
+                                    found.value().runs.end());
+                moves = moves || found.value().moves;
                 task.progress(static_cast<double>(i + 1) / static_cast<double>(files.size() + 1));
             }
-            if (std::optional<std::string> none = NoCoastDown(outcome.runs, files.size())) {
+            if (std::optional<std::string> none = NoCoastDown(outcome.runs, files.size(), moves)) {
                 outcome.problem = std::move(*none);
                 return outcome;
             }
+            DropCopiedRuns(outcome.runs);
             if (task.cancelled()) {
                 outcome.cancelled = true;
                 return outcome;
@@ -346,7 +360,7 @@ void CalibrateDialog::clearCharts() {
     FitRange(parts_.speedAxis, 0.0, 40.0);
     FitRange(parts_.residualTimeAxis, 0.0, 60.0);
     FitRange(parts_.residualAxis, -1.0, 1.0);
-    parts_.residualAxis->setTitleText(QStringLiteral("km/h"));
+    parts_.residualAxis->setTitleText(QStringLiteral("Speed (km/h)"));
 }
 
 void CalibrateDialog::showFit() {
@@ -411,9 +425,10 @@ void CalibrateDialog::showFit() {
     FitRange(parts_.speedAxis, 0.0, fastest * 1.05);
     FitRange(parts_.residualTimeAxis, 0.0, longest);
     FitRange(parts_.residualAxis, -farthest * 1.05, farthest * 1.05);
-    parts_.residualAxis->setTitleText(speeds && positions ? QStringLiteral("km/h (speeds), m")
-                                      : positions         ? QStringLiteral("m")
-                                                          : QStringLiteral("km/h"));
+    parts_.residualAxis->setTitleText(speeds && positions
+                                          ? QStringLiteral("Speed or position (km/h, m)")
+                                      : positions ? QStringLiteral("Position (m)")
+                                                  : QStringLiteral("Speed (km/h)"));
 
     const CoastFit& fit = *fit_;
     QStringList lines{

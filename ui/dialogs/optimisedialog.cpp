@@ -104,8 +104,7 @@ void OptimiseDialog::buildParts() {
         grid->addWidget(p.metres[i], row, 1, Qt::AlignRight);
         grid->addWidget(p.kilometres[i], row, 2, Qt::AlignRight);
     }
-    const std::array<const char*, 4> headings{"Average Speed",
-                                              "motor time:", "Fuel:", "total Kms:"};
+    const std::array<const char*, 4> headings{"Average speed", "Motor time", "Fuel", "Total km"};
     for (std::size_t i = 0; i < headings.size(); ++i, ++row) {
         grid->addWidget(new QLabel(QLatin1String(headings[i]), p.answer), row, 0);
         p.figures[i] = new QLabel(p.answer);

@@ -2,6 +2,7 @@
 
 #include <QAreaSeries>
 #include <QChart>
+#include <QFontMetricsF>
 #include <QLineSeries>
 #include <QPen>
 #include <QValueAxis>
@@ -25,15 +26,30 @@ QValueAxis* Axis(const QString& title, double low, double high, QChart* chart) {
     return axis;
 }
 
-// A round step that labels a range of `span` four to ten times.
-double TickInterval(double span) {
+// A round step that labels a range of `span` at most `most` times (and never more than ten).
+double TickInterval(double span, double most) {
+    most = std::clamp(most, 1.0, 10.0);
     for (const double step : {5.0, 10.0, 20.0, 25.0, 50.0, 100.0, 200.0, 250.0, 500.0, 1000.0,
                               2000.0, 2500.0, 5000.0}) {
-        if (span / step <= 10.0) {
+        if (span / step <= most) {
             return step;
         }
     }
     return 10000.0;
+}
+
+// Labels at least this many times their own extent apart, so that none is cut short.
+constexpr double LabelSpacing = 1.8;
+
+// The tick step of `axis` for the room its labels have along the plot.
+void SpaceTicks(QValueAxis* axis, double room, bool across) {
+    const QFontMetricsF metrics(axis->labelsFont());
+    const double extent =
+        across ? metrics.horizontalAdvance(QString::number(axis->max(), 'f', 0)) : metrics.height();
+    const double step = TickInterval(axis->max() - axis->min(), room / (LabelSpacing * extent));
+    if (axis->tickInterval() != step) {
+        axis->setTickInterval(step);
+    }
 }
 
 } // namespace
@@ -42,7 +58,17 @@ PulsePlanChart::PulsePlanChart(QWidget* parent) : QChartView(new QChart, parent)
     chart()->legend()->setVisible(false);
     chart()->setMargins(QMargins(4, 4, 4, 4));
     setRenderHint(QPainter::Antialiasing);
+    // The labels are spaced by the room the plot has, at every size and scale.
+    connect(chart(), &QChart::plotAreaChanged, this, &PulsePlanChart::spaceTicks);
     clearLap();
+}
+
+void PulsePlanChart::spaceTicks() {
+    const QRectF plot = chart()->plotArea();
+    if (distance_ != nullptr && speed_ != nullptr && plot.isValid()) {
+        SpaceTicks(distance_, plot.width(), true);
+        SpaceTicks(speed_, plot.height(), false);
+    }
 }
 
 void PulsePlanChart::clearLap() {
@@ -53,6 +79,8 @@ void PulsePlanChart::clearLap() {
         delete axis;
     }
     shaded_ = 0;
+    distance_ = nullptr;
+    speed_ = nullptr;
 }
 
 void PulsePlanChart::showLap(const ModGlobal& track, const LapTrace& trace, const PulsePlan& plan,
@@ -73,15 +101,15 @@ void PulsePlanChart::showLap(const ModGlobal& track, const LapTrace& trace, cons
     // The profile fills the lower third of the chart, under the speed curve.
     const double span = std::max(high - low, 1.0);
 
-    auto* distance = Axis(QStringLiteral("m"), 0.0, lapLimit, c);
+    auto* distance = Axis(QStringLiteral("Distance (m)"), 0.0, lapLimit, c);
     distance->setTickType(QValueAxis::TicksDynamic);
     distance->setTickAnchor(0.0);
-    distance->setTickInterval(TickInterval(lapLimit));
-    auto* speed = Axis(QStringLiteral("km/h"), 0.0, topSpeed, c);
+    distance->setTickInterval(TickInterval(lapLimit, 10.0));
+    auto* speed = Axis(QStringLiteral("Speed (km/h)"), 0.0, topSpeed, c);
     speed->setTickType(QValueAxis::TicksDynamic);
     speed->setTickAnchor(0.0);
-    speed->setTickInterval(TickInterval(topSpeed));
-    auto* height = Axis(QStringLiteral("height m"), low, low + 3.0 * span, c);
+    speed->setTickInterval(TickInterval(topSpeed, 10.0));
+    auto* height = Axis(QStringLiteral("Height (m)"), low, low + 3.0 * span, c);
     height->applyNiceNumbers();
     c->addAxis(distance, Qt::AlignBottom);
     c->addAxis(speed, Qt::AlignLeft);
@@ -119,6 +147,9 @@ void PulsePlanChart::showLap(const ModGlobal& track, const LapTrace& trace, cons
     }
     curve->setPen(QPen(SpeedColour, 2.0));
     attach(curve, speed);
+    distance_ = distance;
+    speed_ = speed;
+    spaceTicks();
 }
 
 } // namespace korlan

@@ -5,6 +5,7 @@
 #include "pulseplan.h"
 
 #include <QChartView>
+#include <QValueAxis>
 
 namespace korlan {
 
@@ -24,7 +25,11 @@ public:
     [[nodiscard]] int shadedStretches() const { return shaded_; }
 
 private:
+    void spaceTicks();
+
     int shaded_ = 0;
+    QValueAxis* distance_ = nullptr; // the axes of the lap shown; none without one
+    QValueAxis* speed_ = nullptr;
 };
 
 } // namespace korlan

@@ -131,7 +131,7 @@ void PulsePlanDialog::buildParts() {
     grid->addWidget(new QLabel(QStringLiteral("Pulse plan"), p.figures), 0, 1, Qt::AlignRight);
     grid->addWidget(new QLabel(QStringLiteral("Three-point plan"), p.figures), 0, 2,
                     Qt::AlignRight);
-    const std::array<const char*, Rows> headings{"Motor distance", "Average Speed", "motor time",
+    const std::array<const char*, Rows> headings{"Motor distance", "Average speed", "Motor time",
                                                  "Fuel", "Lap time"};
     for (int row = 0; row < Rows; ++row) {
         grid->addWidget(new QLabel(QLatin1String(headings.at(row)), p.figures), row + 1, 0);

@@ -1,6 +1,7 @@
 #include "savefile.h"
 
 #include "atomicfile.h"
+#include "filenametext.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -41,7 +42,7 @@ std::optional<QString> SaveFileAtomically(const QString& path, const ContentWrit
         return Failure(path, problem.isEmpty() ? buffer.errorString() : problem);
     }
     if (const std::optional<AtomicWriteProblem> refused = WriteFileAtomicallyOr(
-            QFile::encodeName(path).toStdString(),
+            FileNameBytes(path).toStdString(),
             std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())),
             /*replace=*/true)) {
         return Failure(path, Cause(*refused));
