@@ -26,6 +26,11 @@ constexpr std::size_t DrivesTried = 8;
 // The fronts from crossing speeds that PlanDriveAtCrossings computes at most.
 constexpr int CrossingFronts = 2;
 
+// The fuel, in the unit of the fuel figure, that the engine burns to give the car `speed`.
+double FuelToReach(const Car& car, double speed) {
+    return 0.5 * car.massKg * speed * speed / car.engineEfficiency / car.fuelEnergy;
+}
+
 RaceLap LapOf(const FrontPoint& point) {
     return {point.strategy, point.lapTime, point.motorDistance, point.fuel, point.plan};
 }
@@ -137,12 +142,6 @@ private:
         }
     }
 
-    // The fuel, in the unit of the fuel figure, that the engine burns to give the car `speed`.
-    [[nodiscard]] double Carried(double speed) const {
-        const Car& car = request_.car;
-        return 0.5 * car.massKg * speed * speed / car.engineEfficiency / car.fuelEnergy;
-    }
-
     // The cell of crossing speeds a state falls in, with the engine state at its line: the
     // speed's own bits without a grid.
     [[nodiscard]] std::pair<std::int64_t, bool> CellOf(const LapStart& end) const {
@@ -180,7 +179,7 @@ private:
                 }
                 next.fuel = FuelBurned(request_.car, static_cast<double>(next.onSeconds),
                                        static_cast<int>(next.starts));
-                next.carried = Carried(next.end.speed);
+                next.carried = FuelToReach(request_.car, next.end.speed);
                 kept[CellOf(next.end)].Keep(next, free);
             }
         }
@@ -226,10 +225,6 @@ TradeOffFront LapsFront(const RacePlan& plan) {
 
 } // namespace
 
-double CellFloor(double speed) {
-    return std::floor(speed * DriveCellsPerMs) / DriveCellsPerMs;
-}
-
 double SlowestCrossing(const RacePlan& plan, const RaceRequest& request) {
     // Each flying lap starts at the speed the lap before ended at.
     if (!(plan.firstLap.endSpeed > 0.0)) {
@@ -274,6 +269,79 @@ RacePlan PlanDrive(const ModGlobal& track, int lapLimit, const TradeOffFront& fi
     return best;
 }
 
+namespace {
+
+// The front of flying laps of three-point strategies from `speed` (as pulse plans when `pulses`).
+TradeOffFront CrossingFront(const ModGlobal& track, int lapLimit, double speed, bool pulses,
+                            const RaceRequest& request, const SearchControl& control) {
+    TradeOffFront front = ComputeFront(
+        track, lapLimit, {0, request.minSpeedKmh, FlyingAt(request.car, speed)}, control);
+    if (pulses) {
+        for (FrontPoint& point : front.points) {
+            point.plan = PlanOf(point.strategy);
+            point.strategy = {};
+        }
+    }
+    return front;
+}
+
+// Lap by lap, the lap of least net fuel (less the fuel its end speed saves the next lap) of the
+// front from the lap's own start that keeps an even pace to the time limit, or the quickest when
+// none does: each lap comes from a front of its very crossing speed (added to `fronts`), for when
+// the fronts of a few crossings give no drive. None when a front has no lap that counts, or when
+// stopped (`cancelled`).
+std::optional<std::vector<RaceLap>> LapByLap(const ModGlobal& track, int lapLimit,
+                                             const TradeOffFront& first, bool pulses,
+                                             const RaceRequest& request, double timeLimit,
+                                             const SearchControl& control,
+                                             std::vector<TradeOffFront>& fronts, bool& cancelled) {
+    std::vector<RaceLap> laps;
+    LapStart start{request.car.firstLapStartSpeed, false};
+    std::int64_t used = 0;
+    for (int k = 0; k < request.laps; ++k) {
+        if (k > 0) {
+            fronts.push_back(CrossingFront(track, lapLimit, start.speed, pulses, request, control));
+        }
+        const TradeOffFront& front = k == 0 ? first : fronts.back();
+        if (front.cancelled) {
+            cancelled = true;
+            return std::nullopt;
+        }
+        const double pace = (timeLimit - static_cast<double>(used)) / (request.laps - k);
+        std::optional<std::pair<RaceLap, RaceLap>> best; // the plan and its lap as driven
+        std::optional<std::pair<RaceLap, RaceLap>> quickest;
+        for (const FrontPoint& point : front.points) {
+            const RaceLap planned = LapOf(point);
+            const std::optional<RaceLap> lap =
+                DriveRaceLap(track, lapLimit, planned, pulses, k == 0, start, request);
+            if (!lap) {
+                continue;
+            }
+            // The speed a lap leaves to the next counts at the fuel it would take to give it.
+            const auto rank = [&request](const RaceLap& l) {
+                return std::tuple(l.fuelBurned - FuelToReach(request.car, l.endSpeed),
+                                  l.engineStarts, l.motorDistance, l.lapTime);
+            };
+            if (lap->lapTime <= pace && (!best || rank(*lap) < rank(best->second))) {
+                best.emplace(planned, *lap);
+            }
+            if (!quickest || lap->lapTime < quickest->second.lapTime) {
+                quickest.emplace(planned, *lap);
+            }
+        }
+        const std::optional<std::pair<RaceLap, RaceLap>>& chosen = best ? best : quickest;
+        if (!chosen) {
+            return std::nullopt;
+        }
+        laps.push_back(chosen->first);
+        used += chosen->second.lapTime;
+        start = NextStart(chosen->second);
+    }
+    return laps;
+}
+
+} // namespace
+
 RacePlan PlanDriveAtCrossings(const ModGlobal& track, int lapLimit, const TradeOffFront& first,
                               const std::vector<TradeOffFront>& flying, bool pulses,
                               const RaceRequest& request, const RacePlan& today,
@@ -288,26 +356,23 @@ RacePlan PlanDriveAtCrossings(const ModGlobal& track, int lapLimit, const TradeO
     for (int round = 0; round < CrossingFronts; ++round) {
         // Today's plan driven as one race crosses where the first front is wanted, even when a
         // lap of it fails.
-        const double speed = CellFloor(SlowestCrossing(plan, request));
+        const double speed = SlowestCrossing(plan, request);
         if (request.laps < 2 && round > 0) {
             break;
         }
+        // The given fronts of pulse plans hold laps that no front of strategies has; a front of
+        // strategies from the line's own speed leaves little to the one from the car's.
         std::vector<TradeOffFront> fronts = flying;
         if (request.laps > 1 && std::find(tried.begin(), tried.end(), speed) == tried.end()) {
+            if (!pulses) {
+                fronts.clear();
+            }
             tried.push_back(speed);
-            TradeOffFront front = ComputeFront(
-                track, lapLimit, {0, request.minSpeedKmh, FlyingAt(request.car, speed)}, quiet);
-            if (front.cancelled) {
+            fronts.push_back(CrossingFront(track, lapLimit, speed, pulses, request, quiet));
+            if (fronts.back().cancelled) {
                 plan.cancelled = true;
-                break;
+                return plan;
             }
-            if (pulses) {
-                for (FrontPoint& point : front.points) {
-                    point.plan = PlanOf(point.strategy);
-                    point.strategy = {};
-                }
-            }
-            fronts.push_back(std::move(front));
         } else if (round > 0) {
             break;
         }
@@ -317,6 +382,17 @@ RacePlan PlanDriveAtCrossings(const ModGlobal& track, int lapLimit, const TradeO
             break;
         }
         plan = std::move(next);
+    }
+    if (!plan.feasible && request.laps > 0) {
+        std::vector<TradeOffFront> fronts = pulses ? flying : std::vector<TradeOffFront>{};
+        const std::optional<std::vector<RaceLap>> laps = LapByLap(
+            track, lapLimit, first, pulses, request, plan.timeLimit, quiet, fronts, plan.cancelled);
+        if (laps) {
+            RacePlan lapByLap = DriveRace(track, lapLimit, *laps, pulses, request);
+            fronts.push_back(LapsFront(lapByLap));
+            RacePlan next = PlanDrive(track, lapLimit, first, fronts, pulses, request, lapByLap);
+            plan = BurnsLess(next, lapByLap) ? std::move(next) : std::move(lapByLap);
+        }
     }
     return plan;
 }

@@ -28,10 +28,15 @@ inline constexpr double DriveCellsPerMs = 8.0;
                                  const RaceRequest& request, const RacePlan& today,
                                  double cellsPerMs = DriveCellsPerMs);
 
-// PlanDrive over `flying` and a front of flying laps of three-point strategies (as pulse plans
-// when `pulses`) from the slowest crossing of `today` driven as one race (the lowest speed of
-// its cell); then again from the slowest crossing of that answer, as long as this makes the
-// answer better (two such fronts at most). Stopped by the control, the answer so far.
+// PlanDrive over a front of flying laps of three-point strategies (as pulse plans when `pulses`)
+// from the slowest crossing of `today` driven as one race (that very speed: a lap tuned to the
+// minimum speed may break it from a start a little slower), with
+// the laps of that drive and, for pulse plans, the `flying` fronts; then again from the slowest
+// crossing of that answer, with its laps, as long as this makes the answer better (two such
+// fronts at most). When these give no drive that keeps every rule and the time limit, a drive
+// whose every lap comes from a front of its very crossing (the least fuel that keeps an even
+// pace), and the programme again with its laps. The answer is never worse than `today` driven as
+// one race. Stopped by the control, the answer so far.
 [[nodiscard]] RacePlan PlanDriveAtCrossings(const ModGlobal& track, int lapLimit,
                                             const TradeOffFront& first,
                                             const std::vector<TradeOffFront>& flying, bool pulses,
@@ -41,8 +46,5 @@ inline constexpr double DriveCellsPerMs = 8.0;
 // The lowest speed (m/s) at which a flying lap of `plan` crosses its start line, as far as the
 // plan was driven; the car's flying speed when not even its first lap was.
 [[nodiscard]] double SlowestCrossing(const RacePlan& plan, const RaceRequest& request);
-
-// The slowest speed of the grid's cell that holds `speed`, m/s.
-[[nodiscard]] double CellFloor(double speed);
 
 } // namespace korlan

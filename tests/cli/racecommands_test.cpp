@@ -174,7 +174,10 @@ std::string LapFields(const RaceLap& lap, bool pulses = false) {
                    : "\"strategy\": " + StrategyText(lap.strategy)) +
            ", \"lap_time\": " + std::to_string(lap.lapTime) +
            ", \"motor_distance\": " + std::to_string(lap.motorDistance) +
-           ", \"fuel\": " + JsonNumber(lap.fuel);
+           ", \"fuel\": " + JsonNumber(lap.fuel) +
+           (lap.startSpeed > 0.0 ? ", \"start_speed_kmh\": " + JsonNumber(lap.startSpeed * 3.6) +
+                                       ", \"end_speed_kmh\": " + JsonNumber(lap.endSpeed * 3.6)
+                                 : "");
 }
 
 std::string GroupsText(const std::vector<RaceLapGroup>& groups, bool pulses = false) {
