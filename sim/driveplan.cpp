@@ -1,9 +1,12 @@
 #include "driveplan.h"
 
 #include "lapenergy.h"
+#include "lapfigures.h"
+#include "lapsimulation.h"
 #include "lapstart.h"
 #include "pulseplan.h"
 #include "racedrive.h"
+#include "strategy.h"
 
 #include <algorithm>
 #include <bit>
@@ -12,6 +15,7 @@
 #include <cstdint>
 #include <iterator>
 #include <map>
+#include <memory>
 #include <numeric>
 #include <optional>
 #include <tuple>
@@ -223,6 +227,24 @@ TradeOffFront LapsFront(const RacePlan& plan) {
     return front;
 }
 
+// The lap with the engine on all the way, the lap that ends fastest: from a slow crossing, on a
+// steep circuit, the one that may keep the minimum speed where no front's lap does.
+TradeOffFront AllOnFront(const ModGlobal& track, int lapLimit, bool pulses, const Car& car) {
+    const Strategy allOn = Strategy::Metres(lapLimit, lapLimit, lapLimit);
+    auto state = std::make_unique<ModGlobal>(track);
+    StoreStrategy(*state, allOn);
+    const LapRun run = SimulateLap(*state, 0, lapLimit, car);
+    TradeOffFront front;
+    FrontPoint point{run.steps - 1, allOn.MotorDistance(), allOn, state->AverageSpeed * 3.6,
+                     LapFigures(*state, car).fuel};
+    if (pulses) {
+        point.plan = PlanOf(allOn);
+        point.strategy = {};
+    }
+    front.points.push_back(point);
+    return front;
+}
+
 } // namespace
 
 double SlowestCrossing(const RacePlan& plan, const RaceRequest& request) {
@@ -252,6 +274,8 @@ RacePlan PlanDrive(const ModGlobal& track, int lapLimit, const TradeOffFront& fi
     for (const TradeOffFront& front : flying) {
         search.AddFlying(front);
     }
+    search.AddFirst(AllOnFront(track, lapLimit, pulses, request.car));
+    search.AddFlying(AllOnFront(track, lapLimit, pulses, request.car));
     const std::int64_t budget =
         std::isfinite(best.timeLimit)
             ? static_cast<std::int64_t>(std::min(std::floor(best.timeLimit), 1e15))
@@ -285,15 +309,15 @@ TradeOffFront CrossingFront(const ModGlobal& track, int lapLimit, double speed, 
     return front;
 }
 
-// Lap by lap, the lap of least net fuel (less the fuel its end speed saves the next lap) of the
-// front from the lap's own start that keeps an even pace to the time limit, or the quickest when
-// none does: each lap comes from a front of its very crossing speed (added to `fronts`), for when
-// the fronts of a few crossings give no drive. None when a front has no lap that counts, or when
-// stopped (`cancelled`).
+// Lap by lap (`keepSpeed`: the lap that ends fastest, then), the lap of least net fuel (less the
+// fuel its end speed saves the next lap) of the front from the lap's own start that keeps an even
+// pace to the time limit, or the quickest when none does: each lap comes from a front of its very
+// crossing speed (added to `fronts`), for when the fronts of a few crossings give no drive. None
+// when a front has no lap that counts, or when stopped (`cancelled`).
 std::optional<std::vector<RaceLap>> LapByLap(const ModGlobal& track, int lapLimit,
                                              const TradeOffFront& first, bool pulses,
                                              const RaceRequest& request, double timeLimit,
-                                             const SearchControl& control,
+                                             const SearchControl& control, bool keepSpeed,
                                              std::vector<TradeOffFront>& fronts, bool& cancelled) {
     std::vector<RaceLap> laps;
     LapStart start{request.car.firstLapStartSpeed, false};
@@ -308,9 +332,11 @@ std::optional<std::vector<RaceLap>> LapByLap(const ModGlobal& track, int lapLimi
             return std::nullopt;
         }
         const double pace = (timeLimit - static_cast<double>(used)) / (request.laps - k);
+        TradeOffFront tried = front;
+        tried.points.push_back(AllOnFront(track, lapLimit, pulses, request.car).points[0]);
         std::optional<std::pair<RaceLap, RaceLap>> best; // the plan and its lap as driven
         std::optional<std::pair<RaceLap, RaceLap>> quickest;
-        for (const FrontPoint& point : front.points) {
+        for (const FrontPoint& point : tried.points) {
             const RaceLap planned = LapOf(point);
             const std::optional<RaceLap> lap =
                 DriveRaceLap(track, lapLimit, planned, pulses, k == 0, start, request);
@@ -318,8 +344,10 @@ std::optional<std::vector<RaceLap>> LapByLap(const ModGlobal& track, int lapLimi
                 continue;
             }
             // The speed a lap leaves to the next counts at the fuel it would take to give it.
-            const auto rank = [&request](const RaceLap& l) {
-                return std::tuple(l.fuelBurned - FuelToReach(request.car, l.endSpeed),
+            // `keepSpeed`: the fastest end first, for the laps after it to keep their rules.
+            const auto rank = [&request, keepSpeed](const RaceLap& l) {
+                return std::tuple(keepSpeed ? -l.endSpeed : 0.0,
+                                  l.fuelBurned - FuelToReach(request.car, l.endSpeed),
                                   l.engineStarts, l.motorDistance, l.lapTime);
             };
             if (lap->lapTime <= pace && (!best || rank(*lap) < rank(best->second))) {
@@ -385,8 +413,13 @@ RacePlan PlanDriveAtCrossings(const ModGlobal& track, int lapLimit, const TradeO
     }
     if (!plan.feasible && request.laps > 0) {
         std::vector<TradeOffFront> fronts = pulses ? flying : std::vector<TradeOffFront>{};
-        const std::optional<std::vector<RaceLap>> laps = LapByLap(
-            track, lapLimit, first, pulses, request, plan.timeLimit, quiet, fronts, plan.cancelled);
+        std::optional<std::vector<RaceLap>> laps =
+            LapByLap(track, lapLimit, first, pulses, request, plan.timeLimit, quiet, false, fronts,
+                     plan.cancelled);
+        if (!laps && !plan.cancelled) {
+            laps = LapByLap(track, lapLimit, first, pulses, request, plan.timeLimit, quiet, true,
+                            fronts, plan.cancelled);
+        }
         if (laps) {
             RacePlan lapByLap = DriveRace(track, lapLimit, *laps, pulses, request);
             fronts.push_back(LapsFront(lapByLap));

@@ -137,6 +137,7 @@ RacePlan PlanPulseRace(const ModGlobal& track, int lapLimit, const RaceRequest& 
     if (request.objective == Objective::Burned && !plan.cancelled) {
         plan = PlanDriveAtCrossings(track, lapLimit, fronts.first, {fronts.flying}, true, request,
                                     plan, control);
+        best = plan.feasible ? std::optional(plan.motorDistance) : std::nullopt;
     }
     if (!plan.cancelled) {
         control.Report(1.0, best);

@@ -123,8 +123,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 // ---- Exact: against every sequence of the fronts' laps ----------------------------------------
 
-// The best of every sequence of laps, the first from `first`, each other from `flying`, each
-// driven end to end.
+// The best of every sequence of laps, the first from `first`, each other from `flying`, any of
+// them the lap with the engine on all the way, each driven end to end.
 RacePlan EverySequence(const ModGlobal& track, int limit, const TradeOffFront& first,
                        const TradeOffFront& flying, const RaceRequest& request) {
     RacePlan best;
@@ -137,8 +137,13 @@ RacePlan EverySequence(const ModGlobal& track, int limit, const TradeOffFront& f
             }
             return;
         }
+        // The lap with the engine on all the way joins the search's laps as it joins these.
+        std::vector<Strategy> strategies{Strategy::Metres(limit, limit, limit)};
         for (const FrontPoint& point : (lap == 0 ? first : flying).points) {
-            laps[lap] = {point.strategy, point.lapTime, point.motorDistance, point.fuel};
+            strategies.push_back(point.strategy);
+        }
+        for (const Strategy& strategy : strategies) {
+            laps[lap] = {strategy, 0, strategy.MotorDistance(), 0.0};
             choose(lap + 1);
         }
     };
