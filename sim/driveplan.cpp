@@ -127,6 +127,7 @@ public:
         });
         order.resize(std::min(order.size(), DrivesTried));
         std::vector<std::vector<RaceLap>> races;
+        races.reserve(order.size());
         for (const std::size_t end : order) {
             races.push_back(LapsTo(layers, end));
         }
@@ -134,7 +135,7 @@ public:
     }
 
 private:
-    void Add(const TradeOffFront& front, std::vector<RaceLap>& to) const {
+    static void Add(const TradeOffFront& front, std::vector<RaceLap>& to) {
         for (const FrontPoint& point : front.points) {
             const RaceLap lap = LapOf(point);
             const bool known = std::any_of(to.begin(), to.end(), [&lap](const RaceLap& other) {
