@@ -82,6 +82,11 @@ void WriteLapFields(JsonObject& json, const RaceLap& lap, bool pulses) {
     json.key("lap_time") << lap.lapTime;
     json.key("motor_distance") << lap.motorDistance;
     json.key("fuel") << JsonNumber(lap.fuel);
+    // A race driven as one drive: where the lap crosses its start line and its end.
+    if (lap.startSpeed > 0.0) {
+        json.key("start_speed_kmh") << JsonNumber(lap.startSpeed * 3.6);
+        json.key("end_speed_kmh") << JsonNumber(lap.endSpeed * 3.6);
+    }
 }
 
 void WriteLap(std::ostream& out, const RaceLap& lap, bool pulses) {

@@ -1,5 +1,6 @@
 #include "pulserace.h"
 
+#include "driveplan.h"
 #include "parallelloop.h"
 #include "pulsefront.h"
 #include "tradeoff.h"
@@ -132,6 +133,11 @@ RacePlan PlanPulseRace(const ModGlobal& track, int lapLimit, const RaceRequest& 
         plan = RaceOf(fronts, lapLimit, request);
         keep(plan);
         bounded = true;
+    }
+    if (request.objective == Objective::Burned && !plan.cancelled) {
+        plan = PlanDriveAtCrossings(track, lapLimit, fronts.first, {fronts.flying}, true, request,
+                                    plan, control);
+        best = plan.feasible ? std::optional(plan.motorDistance) : std::nullopt;
     }
     if (!plan.cancelled) {
         control.Report(1.0, best);

@@ -1,5 +1,6 @@
 #include "raceplan.h"
 
+#include "driveplan.h"
 #include "lapmix.h"
 
 #include <algorithm>
@@ -151,7 +152,12 @@ RacePlan PlanRace(const ModGlobal& track, int lapLimit, const RaceRequest& reque
     } else if (flyingLaps) {
         flying.cancelled = true;
     }
-    return PlanRace(first, flying, lapLimit, request);
+    RacePlan today = PlanRace(first, flying, lapLimit, request);
+    if (request.objective == Objective::Figure || today.cancelled) {
+        return today;
+    }
+    return PlanDriveAtCrossings(track, lapLimit, first, {std::move(flying)}, false, request, today,
+                                control);
 }
 
 } // namespace korlan

@@ -174,7 +174,10 @@ std::string LapFields(const RaceLap& lap, bool pulses = false) {
                    : "\"strategy\": " + StrategyText(lap.strategy)) +
            ", \"lap_time\": " + std::to_string(lap.lapTime) +
            ", \"motor_distance\": " + std::to_string(lap.motorDistance) +
-           ", \"fuel\": " + JsonNumber(lap.fuel);
+           ", \"fuel\": " + JsonNumber(lap.fuel) +
+           (lap.startSpeed > 0.0 ? ", \"start_speed_kmh\": " + JsonNumber(lap.startSpeed * 3.6) +
+                                       ", \"end_speed_kmh\": " + JsonNumber(lap.endSpeed * 3.6)
+                                 : "");
 }
 
 std::string GroupsText(const std::vector<RaceLapGroup>& groups, bool pulses = false) {
@@ -241,9 +244,10 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         // six laps at 25 km/h, 15 km/h once reached, unless told
         RaceCase{{}, {6, 25.0, 15.0, Car{}}}, RaceCase{{"--laps", "1"}, {1, 25.0, 15.0, Car{}}},
-        RaceCase{{"--laps", "2", "--min-average", "29"}, {2, 29.0, 15.0, Car{}}},
-        // a limit that binds the flying laps, where a mix of strategies pays
-        RaceCase{{"--min-average", "31"}, {6, 31.0, 15.0, Car{}}},
+        // driven as one drive, no lap after the first keeps 15 km/h over these hills at such
+        // an average from where the lap before leaves it
+        RaceCase{{"--laps", "2", "--min-average", "29"}, {2, 29.0, 15.0, Car{}}, 1},
+        RaceCase{{"--min-average", "31"}, {6, 31.0, 15.0, Car{}}, 1},
         RaceCase{{"--min-average", "0", "--min-speed", "0"}, {6, 0.0, 0.0, Car{}}},
         RaceCase{{"--car", "CAR", "--laps", "3"}, {3, 25.0, 15.0, HeavyCar()}},
         // no plan keeps so high an average: the limits, and status 1
@@ -286,7 +290,7 @@ INSTANTIATE_TEST_SUITE_P(
         PulseRaceCase{{"--pulses", "2"}, {6, 25.0, 15.0, Car{}}, 2},
         PulseRaceCase{{"--laps", "1", "--pulses", "auto"}, {1, 25.0, 15.0, Car{}}, 8},
         PulseRaceCase{
-            {"--pulses", "1", "--laps", "3", "--min-average", "29"}, {3, 29.0, 15.0, Car{}}, 1},
+            {"--pulses", "1", "--laps", "3", "--min-average", "29"}, {3, 29.0, 15.0, Car{}}, 1, 1},
         PulseRaceCase{{"--pulses", "auto", "--min-average", "0", "--min-speed", "0"},
                       {6, 0.0, 0.0, Car{}},
                       8},

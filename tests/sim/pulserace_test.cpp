@@ -116,8 +116,9 @@ TEST_P(PulseRace, DrivesAsPlannedAndNeverLosesToTheStrategies) {
     }
 }
 
+// The race of the least engine-on distance, each lap on its own: what the pulse searches rank.
 RaceRequest Race(int laps, double minAverageKmh, double minSpeedKmh = 15.0) {
-    return {laps, minAverageKmh, minSpeedKmh, Car{}};
+    return {laps, minAverageKmh, minSpeedKmh, Car{}, Objective::Figure};
 }
 
 INSTANTIATE_TEST_SUITE_P(

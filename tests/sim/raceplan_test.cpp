@@ -256,7 +256,9 @@ TEST(RacePlanFromFronts, CancelledFrontCancelsThePlan) {
 TEST(RacePlanOfTheDefaultCircuit, IsTheCompetitionsRace) {
     auto state = std::make_unique<ModGlobal>();
     ASSERT_FALSE(LoadCircuit(KORLAN_SOURCE_DIR "/data/CASTEL99.CIR", *state));
-    const RacePlan plan = PlanRace(*state, SliderMaximum(*state), RaceRequest{});
+    RaceRequest request;
+    request.objective = Objective::Figure;
+    const RacePlan plan = PlanRace(*state, SliderMaximum(*state), request);
     ASSERT_TRUE(plan.feasible);
     EXPECT_EQ(plan.firstLap.strategy, Strategy::Metres(83, 629, 1440));
     ASSERT_EQ(plan.flyingLaps.size(), 1U);
@@ -354,7 +356,7 @@ TEST_P(RacePlanFromTrack, AgreesWithEveryMixOfStrategies) {
         }
         for (const double minAverageKmh : minAverages) {
             SCOPED_TRACE(std::to_string(laps) + " laps at " + std::to_string(minAverageKmh));
-            const RaceRequest request{laps, minAverageKmh, c.minSpeedKmh, Car{}};
+            const RaceRequest request{laps, minAverageKmh, c.minSpeedKmh, Car{}, Objective::Figure};
             ExpectPlan(
                 PlanRace(*track, lapLimit, request),
                 BestPlan(firstLaps, flyingLaps, laps, TimeLimit(laps, lapLimit, minAverageKmh)),

@@ -82,16 +82,35 @@ RacePlan MixedPlan(const RaceRequest& request) {
     return plan;
 }
 
+// PlanFor's race driven as one drive: lap 1 crosses its end line at 35 km/h, each lap after it
+// 0.1 km/h faster.
+RacePlan DrivePlan(const RaceRequest& request) {
+    RacePlan plan = PlanFor(request);
+    plan.firstLap.startSpeed = 1.65 / 3.6;
+    plan.firstLap.endSpeed = 35.0 / 3.6;
+    plan.flyingLaps.clear();
+    for (int lap = 2; lap <= request.laps; ++lap) {
+        RaceLap flying = Lap(FlyingLapStrategy, 470, 3.5);
+        flying.startSpeed = (35.0 + 0.1 * (lap - 2)) / 3.6;
+        flying.endSpeed = (35.0 + 0.1 * (lap - 1)) / 3.6;
+        plan.flyingLaps.push_back({1, flying});
+    }
+    return plan;
+}
+
 struct RecordingPlanner {
     std::shared_ptr<std::optional<RaceRequest>> asked =
         std::make_shared<std::optional<RaceRequest>>();
     bool feasible = true;
     bool mixed = false;
+    bool drive = false;
 
     [[nodiscard]] RacePlanDialog::Search search() const {
         return [*this](const ModGlobal&, int, const RaceRequest& request, const SearchControl&) {
             *asked = request;
-            RacePlan plan = mixed ? MixedPlan(request) : PlanFor(request);
+            RacePlan plan = mixed   ? MixedPlan(request)
+                            : drive ? DrivePlan(request)
+                                    : PlanFor(request);
             plan.feasible = feasible;
             return plan;
         };
@@ -124,6 +143,23 @@ private slots:
     void initTestCase() {
         QVERIFY(folder_.isValid());
         level_ = fixture::WriteCircuit(folder_, fixture::EvenlySpaced(3289));
+    }
+
+    // A race driven as one drive shows where each lap crosses its end line.
+    void showsTheCrossingSpeeds() {
+        const StartedWindow w(level_);
+        RecordingPlanner planner;
+        planner.drive = true;
+        RacePlanDialog dialog(*w.state, w.c(), LightCar(), w.frmMain->window(), planner.search());
+        QVERIFY(PlanAndWait(dialog));
+        const QTableWidget* table = dialog.parts().table;
+        QCOMPARE(table->horizontalHeaderItem(6)->text(), QStringLiteral("Crosses line at"));
+        QCOMPARE(Row(table, 0), QStringList({"1", "standing", "1100 / 1700 / 2700 m", "460 s",
+                                             "2100 m", "5.250", "35.0 km/h"}));
+        QCOMPARE(Row(table, 5), QStringList({"6", "flying", "600 / 1500 / 2200 m", "470 s",
+                                             "1300 m", "3.500", "35.5 km/h"}));
+        QCOMPARE(Row(table, 6),
+                 QStringList({"Race total", "", "", "2810 s", "8600 m", "22.750", ""}));
     }
 
     // The plan shows lap by lap, with the totals and the time to spare on the limit.

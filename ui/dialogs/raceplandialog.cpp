@@ -45,6 +45,10 @@ QString Fuel(double fuel) {
     return QString::number(fuel, 'f', 3);
 }
 
+QString Kmh(double kmh) {
+    return QString::number(kmh, 'f', 1) + QStringLiteral(" km/h");
+}
+
 QString Metres(std::int64_t metres) {
     return QStringLiteral("%1 m").arg(metres);
 }
@@ -258,6 +262,13 @@ void RacePlanDialog::showPlan(const RacePlan& plan) {
     plan_ = plan;
     QTableWidget* table = parts_.table;
     table->setRowCount(plan.laps + 1);
+    // A race driven as one drive shows the speed at which each lap crosses its end line, where
+    // the next lap starts.
+    const bool crossings = plan.firstLap.startSpeed > 0.0;
+    table->setColumnCount(crossings ? 7 : 6);
+    if (crossings) {
+        table->setHorizontalHeaderItem(6, new QTableWidgetItem(QStringLiteral("Crosses line at")));
+    }
     for (int lap = 1; lap <= plan.laps; ++lap) {
         const FlyingLap flying = FlyingLapOf(plan, lap);
         const RaceLap& run = flying.group != nullptr ? flying.group->lap : plan.firstLap;
@@ -270,6 +281,9 @@ void RacePlanDialog::showPlan(const RacePlan& plan) {
         table->setItem(row, 3, Cell(Seconds(run.lapTime)));
         table->setItem(row, 4, Cell(Metres(run.motorDistance)));
         table->setItem(row, 5, Cell(Fuel(run.fuel)));
+        if (crossings) {
+            table->setItem(row, 6, Cell(Kmh(run.endSpeed * 3.6)));
+        }
     }
     QFont bold = table->font();
     bold.setBold(true);
@@ -280,6 +294,9 @@ void RacePlanDialog::showPlan(const RacePlan& plan) {
     table->setItem(total, 3, Cell(Seconds(plan.raceTime)));
     table->setItem(total, 4, Cell(Metres(plan.motorDistance)));
     table->setItem(total, 5, Cell(Fuel(plan.fuel)));
+    if (crossings) {
+        table->setItem(total, 6, Cell({}));
+    }
     for (int column = 0; column < table->columnCount(); ++column) {
         table->item(total, column)->setFont(bold);
     }
