@@ -6,6 +6,7 @@
 #include "options.h"
 #include "progressline.h"
 
+#include "lapenergy.h"
 #include "lapfigures.h"
 #include "lapsimulation.h"
 #include "modglobal.h"
@@ -108,6 +109,7 @@ int WritePulseAnswer(Streams streams, ModGlobal& state, int lapLimit, const Car&
         json.key("average_speed_kmh") << JsonNumber(figures.averageSpeedKmh);
         json.key("motor_time") << JsonNumber(figures.motorTime);
         json.key("fuel") << JsonNumber(figures.fuel);
+        WriteLapEnergy(json, LapEnergyOf(state, best.plan, request.firstLapBox, lapLimit, car));
         json.key("lap_time") << run.steps - 1;
     }
     json.key("proven") << (best.proven ? "true" : "false");
@@ -175,7 +177,8 @@ int RunOptimiseCommand(const std::vector<std::string>& args, Streams streams) {
         StoreStrategy(*state, best.strategy);
         SimulateLap(*state, firstLapBox, lapLimit, car);
         WriteStrategy(json, best.strategy);
-        WriteLapFigures(json, FigureTexts(*state, best.strategy, car));
+        WriteLapFigures(json, FigureTexts(*state, best.strategy, car),
+                        LapEnergyOf(*state, best.strategy, firstLapBox, lapLimit, car));
     }
     json.key("strategies_covered") << best.strategiesCovered;
     json.key("seconds") << JsonNumber(seconds.count());

@@ -21,7 +21,7 @@ LapEnergy LapEnergyOf(const LapTrace& trace, const Car& car, bool engineOnBefore
     for (std::size_t i = 1; i < trace.steps.size(); ++i) {
         const LapTraceStep& step = trace.steps[i];
         if (step.engineOn) {
-            ++energy.engineOnSeconds;
+            energy.engineOnSeconds += 1.0;
             energy.engineOnMetres += step.distance - trace.steps[i - 1].distance;
             energy.engineStarts += engineOn ? 0 : 1;
         }

@@ -21,12 +21,12 @@ inline double FuelBurned(const Car& car, double engineOnSeconds, int engineStart
 // the classic figures (engine-on distance, motor time, fuel figure), which price the distance
 // as if the engine always ran at one speed.
 struct LapEnergy {
-    int engineOnSeconds = 0;     // engine-on steps of one second each
-    double engineOnMetres = 0.0; // the distance those steps drive
-    int engineStarts = 0;        // engine off to on, the start line included
-    double wheelEnergyJ = 0.0;   // engine power × engineOnSeconds
-    double fuelBurned = 0.0;     // in the unit of the fuel figure
-    bool engineOnAtEnd = false;  // the engine in the last step: how the next lap crosses the line
+    double engineOnSeconds = 0.0; // engine-on steps of one second each: a whole number
+    double engineOnMetres = 0.0;  // the distance those steps drive
+    int engineStarts = 0;         // engine off to on, the start line included
+    double wheelEnergyJ = 0.0;    // engine power × engineOnSeconds
+    double fuelBurned = 0.0;      // in the unit of the fuel figure
+    bool engineOnAtEnd = false;   // the engine in the last step: how the next lap crosses the line
 
     // The laps one after the other: counts and energies added, the end the later lap's.
     LapEnergy& operator+=(const LapEnergy& later);
