@@ -92,14 +92,16 @@ void WriteLap(std::ostream& out, const RaceLap& lap, const LapEnergy& energy, bo
 }
 
 // The flying laps as a list of groups, each with its count of laps and what its first lap
-// burns after the lap before it.
+// burns after the lap before it (`laps`: every lap's, lap 1 first).
 void WriteGroups(std::ostream& out, const std::vector<RaceLapGroup>& groups,
-                 const std::vector<LapEnergy>& energies, bool pulses) {
+                 const std::vector<LapEnergy>& laps, bool pulses) {
     JsonArray list(out);
-    for (std::size_t i = 0; i < groups.size(); ++i) {
+    std::size_t first = 1;
+    for (const RaceLapGroup& group : groups) {
         JsonObject json(list.item(), JsonObject::Ends::Value);
-        json.key("count") << groups[i].count;
-        WriteLapFields(json, groups[i].lap, energies[i], pulses);
+        json.key("count") << group.count;
+        WriteLapFields(json, group.lap, laps[first], pulses);
+        first += static_cast<std::size_t>(group.count);
     }
 }
 
@@ -159,8 +161,8 @@ int RunRaceCommand(const std::vector<std::string>& args, Streams streams) {
     if (plan.feasible) {
         const RaceEnergy energy =
             RaceEnergyOf(*state, plan, loaded.value().lapLimit, request.car, pulses);
-        WriteLap(json.key("first_lap"), plan.firstLap, energy.firstLap, pulses);
-        WriteGroups(json.key("flying_laps"), plan.flyingLaps, energy.flyingLaps, pulses);
+        WriteLap(json.key("first_lap"), plan.firstLap, energy.laps.front(), pulses);
+        WriteGroups(json.key("flying_laps"), plan.flyingLaps, energy.laps, pulses);
         json.key("race_time") << plan.raceTime;
         json.key("race_average_kmh") << JsonNumber(plan.raceAverageKmh);
         json.key("motor_distance") << plan.motorDistance;

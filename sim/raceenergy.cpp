@@ -1,5 +1,8 @@
 #include "raceenergy.h"
 
+#include <algorithm>
+#include <cstddef>
+
 namespace korlan {
 
 namespace {
@@ -16,22 +19,22 @@ LapEnergy EnergyOf(const ModGlobal& track, const RaceLap& lap, int firstLapBox, 
 RaceEnergy RaceEnergyOf(const ModGlobal& track, const RacePlan& plan, int lapLimit, const Car& car,
                         bool pulses) {
     RaceEnergy race;
-    race.firstLap = EnergyOf(track, plan.firstLap, 1, lapLimit, car, pulses, false);
-    race.total = race.firstLap;
+    race.laps.reserve(static_cast<std::size_t>(std::max(plan.laps, 1)));
+    race.laps.push_back(EnergyOf(track, plan.firstLap, 1, lapLimit, car, pulses, false));
     for (const RaceLapGroup& group : plan.flyingLaps) {
         // A lap after one of its own group differs from the group's first only where the lap
-        // before that ended with the engine otherwise.
+        // before that ended with the engine otherwise: two traces a group.
         const LapEnergy first =
-            EnergyOf(track, group.lap, 0, lapLimit, car, pulses, race.total.engineOnAtEnd);
-        race.flyingLaps.push_back(first);
-        race.total += first;
+            EnergyOf(track, group.lap, 0, lapLimit, car, pulses, race.laps.back().engineOnAtEnd);
+        race.laps.push_back(first);
         if (group.count > 1) {
-            const LapEnergy again =
-                EnergyOf(track, group.lap, 0, lapLimit, car, pulses, first.engineOnAtEnd);
-            for (int k = 1; k < group.count; ++k) {
-                race.total += again;
-            }
+            race.laps.insert(
+                race.laps.end(), static_cast<std::size_t>(group.count - 1),
+                EnergyOf(track, group.lap, 0, lapLimit, car, pulses, first.engineOnAtEnd));
         }
+    }
+    for (const LapEnergy& lap : race.laps) {
+        race.total += lap;
     }
     return race;
 }

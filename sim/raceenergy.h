@@ -13,10 +13,8 @@ namespace korlan {
 // the plan lists them (the first lap, then each group's laps), each crossing its start line with
 // the engine as the lap before it ended: the first lap with the engine off.
 struct RaceEnergy {
-    LapEnergy firstLap;
-    // One for each group of flying laps: the group's first lap, after the lap before it.
-    std::vector<LapEnergy> flyingLaps;
-    LapEnergy total; // every lap of the race, one after the other
+    std::vector<LapEnergy> laps; // lap 1 first, in driving order
+    LapEnergy total;             // every lap of the race, one after the other
 };
 
 // `pulses`: the laps run their pulse plans (a race planned with them), else their strategies.
