@@ -1,8 +1,10 @@
 #include "raceplandialog.h"
 
 #include "classiclook.h"
+#include "lapenergy.h"
 #include "lapfigures.h"
 #include "numberfield.h"
+#include "raceenergy.h"
 #include "racerules.h"
 #include "searchtask.h"
 
@@ -59,6 +61,13 @@ QTableWidgetItem* Cell(const QString& text, Qt::Alignment alignment = Qt::AlignR
     item->setTextAlignment(alignment | Qt::AlignVCenter);
     item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
     return item;
+}
+
+// What a lap burns, in the row's last three cells.
+void ShowEnergy(QTableWidget* table, int row, const LapEnergy& energy) {
+    table->setItem(row, 6, Cell(QStringLiteral("%1 s").arg(energy.engineOnSeconds, 0, 'f', 0)));
+    table->setItem(row, 7, Cell(QString::number(energy.engineStarts)));
+    table->setItem(row, 8, Cell(Fuel(energy.fuelBurned)));
 }
 
 toolkit::NumberField* SpeedField(double value, QWidget* parent) {
@@ -154,10 +163,12 @@ void RacePlanDialog::buildParts() {
     progressRow->addWidget(p.progress, 1);
     progressRow->addWidget(p.cancel);
 
-    p.table = new QTableWidget(0, 6, this);
+    p.table = new QTableWidget(0, 9, this);
     p.table->setHorizontalHeaderLabels(
         {QStringLiteral("Lap"), QStringLiteral("Start"), QStringLiteral("Strategy (D1 / A2 / D2)"),
-         QStringLiteral("Lap time"), QStringLiteral("Engine on"), QStringLiteral("Fuel figure")});
+         QStringLiteral("Lap time"), QStringLiteral("Engine-on distance"),
+         QStringLiteral("Fuel figure"), QStringLiteral("Engine-on time"), QStringLiteral("Starts"),
+         QStringLiteral("Fuel burned")});
     p.table->verticalHeader()->hide();
     p.table->setSelectionBehavior(QAbstractItemView::SelectRows);
     p.table->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -256,6 +267,8 @@ void RacePlanDialog::planned(const RacePlan& plan) {
 
 void RacePlanDialog::showPlan(const RacePlan& plan) {
     plan_ = plan;
+    const PresentLap lap = presentLap();
+    const RaceEnergy energy = RaceEnergyOf(*lap.track, plan, lap.lapLimit, car(), false);
     QTableWidget* table = parts_.table;
     table->setRowCount(plan.laps + 1);
     for (int lap = 1; lap <= plan.laps; ++lap) {
@@ -270,6 +283,7 @@ void RacePlanDialog::showPlan(const RacePlan& plan) {
         table->setItem(row, 3, Cell(Seconds(run.lapTime)));
         table->setItem(row, 4, Cell(Metres(run.motorDistance)));
         table->setItem(row, 5, Cell(Fuel(run.fuel)));
+        ShowEnergy(table, row, energy.laps.at(static_cast<std::size_t>(row)));
     }
     QFont bold = table->font();
     bold.setBold(true);
@@ -280,6 +294,7 @@ void RacePlanDialog::showPlan(const RacePlan& plan) {
     table->setItem(total, 3, Cell(Seconds(plan.raceTime)));
     table->setItem(total, 4, Cell(Metres(plan.motorDistance)));
     table->setItem(total, 5, Cell(Fuel(plan.fuel)));
+    ShowEnergy(table, total, energy.total);
     for (int column = 0; column < table->columnCount(); ++column) {
         table->item(total, column)->setFont(bold);
     }
@@ -288,15 +303,18 @@ void RacePlanDialog::showPlan(const RacePlan& plan) {
     parts_.totals->setText(
         QStringLiteral("Race: %1 laps, %2 km in %3; average %4 km/h.\nTime limit %5 s at the "
                        "minimum average: %6 s to spare.\nFuel figure for the race: %7 in all, "
-                       "%8 per km.")
+                       "%8 per km.\nFuel burned: %9 in all, %10 per km; the engine runs %11 s "
+                       "and starts %12 times.")
             .arg(plan.laps)
             .arg(plan.raceDistance / 1000.0, 0, 'f', 3)
             .arg(RaceTime(plan.raceTime))
             .arg(plan.raceAverageKmh, 0, 'f', 2)
             .arg(plan.timeLimit, 0, 'f', 1)
             .arg(margin, 0, 'f', 1)
-            .arg(Fuel(plan.fuel), Fuel(plan.fuelPerKm)));
-    const PresentLap lap = presentLap();
+            .arg(Fuel(plan.fuel), Fuel(plan.fuelPerKm), Fuel(energy.total.fuelBurned),
+                 Fuel(energy.total.fuelBurned / (plan.raceDistance / 1000.0)))
+            .arg(energy.total.engineOnSeconds, 0, 'f', 0)
+            .arg(energy.total.engineStarts));
     bool fits = FitsTheSliders(lap, plan.firstLap.strategy);
     for (const RaceLapGroup& group : plan.flyingLaps) {
         fits = fits && FitsTheSliders(lap, group.lap.strategy);
@@ -351,7 +369,7 @@ void RacePlanDialog::apply(int firstLapBox) {
     const LapFigureValues shown = chooseStrategy(target, firstLapBox).figures;
     parts_.message->setText(
         QStringLiteral("The window now runs the %1 (\"First Lap\" %2): average speed%3, "
-                       "fuel%4.")
+                       "fuel figure%4.")
             .arg(lapName,
                  firstLapBox == 1 ? QStringLiteral("ticked") : QStringLiteral("not ticked"),
                  QString::fromStdString(AverageSpeedCaption(shown.averageSpeedKmh)),
