@@ -3,6 +3,7 @@
 #include "lapcommand.h"
 #include "lapoutput.h"
 
+#include "lapenergy.h"
 #include "lapfigures.h"
 #include "lapsimulation.h"
 #include "modglobal.h"
@@ -64,7 +65,9 @@ const std::vector<Lap>& Laps() {
             const LapRun run = SimulateLap(*state, 1, lapLimit);
             auto after = std::make_unique<ModGlobal>(*state);
             const LapFigureValues figures = LapFigures(*after);
-            made.push_back({std::move(after), {strategy, true, lapLimit, run, Car{}}, figures});
+            const LapEnergy energy = LapEnergyOf(lap->track, strategy, 1, lapLimit, Car{});
+            made.push_back(
+                {std::move(after), {strategy, true, lapLimit, run, Car{}, energy}, figures});
         }
         return made;
     }();
@@ -152,6 +155,12 @@ void BM_PlainToChars(benchmark::State& bench) {
             put(lap.figures.motorTime);
             put(lap.figures.fuel);
             put(lap.figures.totalKms);
+            const LapEnergy& energy = lap.header.energy;
+            put(energy.engineOnSeconds);
+            put(energy.engineOnMetres);
+            put(energy.engineStarts);
+            put(energy.wheelEnergyJ);
+            put(energy.fuelBurned);
             if (withSpeeds) {
                 for (int k = 1; k <= PointCount; ++k) {
                     put(state.PointSpeed(k));

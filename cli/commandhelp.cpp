@@ -28,8 +28,16 @@ constexpr const char* SimulateHelp =
     R"(usage: korlan-lap simulate FILE [--flying] [--format FORMAT] [--car FILE] [D1,A2,D2 ...]
 
 Simulates one lap per strategy and prints one JSON object per lap: the strategy, the
-engine-on distance, the four figures and the captions the strategy window would show, and the
-point and step speeds. Each lap is written before the next strategy is read.
+engine-on distance, the four figures and the captions the strategy window would show, what the
+lap burns, and the point and step speeds. Each lap is written before the next strategy is read.
+
+What a lap burns, beside the classic figures (motor_distance, motor_time and the fuel figure
+fuel, which price the engine-on distance as if the engine always ran at one speed), counted
+over the lap's own one-second steps: engine_on_s (seconds of engine-on steps), engine_on_m (the
+distance those steps drive), engine_starts (off to on; a lap on its own crosses its line with
+the engine off), wheel_energy_j (engine power x engine_on_s) and fuel_burned ((wheel energy /
+efficiency + starts x the car's engine_start_energy_j) / fuel energy, the fuel figure's unit).
+optimise, front and race give them for every lap, race for its total too.
 
 A strategy is three whole metres along the lap, in driving order: the first cut-off D1, the
 second start A2 and the second cut-off D2 (0 <= D1 <= A2 <= D2 <= the lap). Without
@@ -62,7 +70,8 @@ The answer is exact. Prints one JSON object.
 With --pulses, finds a pulse plan instead: up to K engine-on stretches [start, end) in whole
 metres anywhere on the lap, under the same limits and rules, printed as {"feasible",
 "pulses": [[s, e], ...], "motor_distance", "average_speed_kmh", "motor_time", "fuel",
-"lap_time", "proven", "lower_bound", "gap_percent", "seconds"}. With 1 or 2 pulses the answer
+"engine_on_s", "engine_on_m", "engine_starts", "wheel_energy_j", "fuel_burned", "lap_time",
+"proven", "lower_bound", "gap_percent", "seconds"}. With 1 or 2 pulses the answer
 is exact ("proven": true, lower_bound its own motor distance); with more, it is the best the
 search finds, never worse than the best of two, and "lower_bound" and "gap_percent" are null
 unless --bound gives time for a lower bound: then passes of a bound search that misses no
@@ -124,9 +133,11 @@ Plans a race of N laps that must average at least the minimum average: lap 1 fro
 standing start, the others flying, each flying lap with its own strategy if that saves
 engine-on distance. Prints, as one JSON object, the plan with the least total engine-on
 distance within the time limit: first_lap, flying_laps (groups of laps that share a
-strategy: count, strategy, lap_time, motor_distance, fuel), race_time, race_average_kmh,
-motor_distance (all laps), fuel (the race's total: the laps' fuel figures added up) and
-fuel_per_km (that total per km of the race).
+strategy: count, strategy, lap_time, motor_distance, fuel and what the group's first lap
+burns, as simulate --help tells), race_time, race_average_kmh, motor_distance (all laps), fuel
+(the race's total: the laps' fuel figures added up), fuel_per_km (that total per km of the
+race) and what the whole race burns, each lap crossing its line with the engine as the lap
+before it ended.
 
 With --pulses, plans the race with pulse plans instead: each lap up to K engine-on
 stretches [start, end) in whole metres, under the same limits and rules as optimise
@@ -184,7 +195,10 @@ constexpr const char* TelemetryHelp =
 Reads a logged run of several laps and lays it on the circuit: positions are projected to
 metres, turned and shifted onto the circuit's line (rms_m says how well they fit), and cut
 into laps at the start line. A log that begins standing at the line begins lap 1 there;
-partial laps at the ends are listed as not complete.
+partial laps at the ends are listed as not complete. Each lap tells what its engine burned
+(engine_on_s: the time over its engine-on stretches; engine_on_m, engine_starts,
+wheel_energy_j, fuel_burned, as simulate --help tells), and versus_plan how much more than
+the plan's lap.
 
 LOG is a GPX 1.0 or 1.1 file with a <time> on every track point (optional <ele>, optional
 speed in m/s in <extensions>), or a CSV with a header: time_s, time or t (seconds or ISO

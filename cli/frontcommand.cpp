@@ -4,6 +4,8 @@
 #include "lapcommand.h"
 #include "options.h"
 
+#include "car.h"
+#include "lapenergy.h"
 #include "modglobal.h"
 #include "racerules.h"
 #include "tradeoff.h"
@@ -43,7 +45,9 @@ Expected<FrontArgs> ParseFrontArgs(const std::vector<std::string>& args) {
     return parsed;
 }
 
-void WritePoints(std::ostream& out, const std::vector<FrontPoint>& points) {
+// Each point with what its lap burns, a lap on its own.
+void WritePoints(std::ostream& out, const std::vector<FrontPoint>& points, const ModGlobal& track,
+                 int firstLapBox, int lapLimit, const Car& car) {
     JsonArray list(out);
     for (const FrontPoint& point : points) {
         JsonObject json(list.item(), JsonObject::Ends::Value);
@@ -52,6 +56,7 @@ void WritePoints(std::ostream& out, const std::vector<FrontPoint>& points) {
         json.key("strategy") << StrategyArray(point.strategy);
         json.key("average_speed_kmh") << JsonNumber(point.averageSpeedKmh);
         json.key("fuel") << JsonNumber(point.fuel);
+        WriteLapEnergy(json, LapEnergyOf(track, point.strategy, firstLapBox, lapLimit, car));
     }
 }
 
@@ -77,7 +82,8 @@ int RunFrontCommand(const std::vector<std::string>& args, Streams streams) {
     JsonObject json(streams.out);
     json.key("first_lap") << (flying ? "false" : "true");
     json.key("lap_limit") << lapLimit;
-    WritePoints(json.key("points"), front.points);
+    WritePoints(json.key("points"), front.points, *state, flying ? 0 : 1, lapLimit,
+                loaded.value().car);
     return front.points.empty() ? ExitNothingFeasible : ExitOk;
 }
 

@@ -103,12 +103,13 @@ void WriteStrategy(JsonObject& json, const Strategy& strategy) {
     json.key("strategy") << StrategyArray(strategy);
 }
 
-void WriteLapFigures(JsonObject& json, const LapFigureTexts& texts) {
+void WriteLapFigures(JsonObject& json, const LapFigureTexts& texts, const LapEnergy& energy) {
     json.key("motor_distance") << texts.motorDistance;
     json.key("average_speed_kmh") << JsonNumber(texts.figures.averageSpeedKmh);
     json.key("motor_time") << JsonNumber(texts.figures.motorTime);
     json.key("fuel") << JsonNumber(texts.figures.fuel);
     json.key("total_kms") << JsonNumber(texts.figures.totalKms);
+    WriteLapEnergy(json, energy);
 
     JsonObject captions(json.key("captions"), JsonObject::Ends::Value);
     for (const auto& [label, text] : texts.captions) {
@@ -116,7 +117,7 @@ void WriteLapFigures(JsonObject& json, const LapFigureTexts& texts) {
     }
 }
 
-void WriteLapFigures(TextBuffer& out, const LapFigureTexts& texts) {
+void WriteLapFigures(TextBuffer& out, const LapFigureTexts& texts, const LapEnergy& energy) {
     out.put(", \"motor_distance\": ");
     out.integer(texts.motorDistance);
     out.put(", \"average_speed_kmh\": ");
@@ -127,6 +128,7 @@ void WriteLapFigures(TextBuffer& out, const LapFigureTexts& texts) {
     WriteJsonNumber(out, texts.figures.fuel);
     out.put(", \"total_kms\": ");
     WriteJsonNumber(out, texts.figures.totalKms);
+    WriteLapEnergy(out, energy);
     out.put(", \"captions\": {");
     bool first = true;
     for (const auto& [label, text] : texts.captions) {
@@ -139,6 +141,27 @@ void WriteLapFigures(TextBuffer& out, const LapFigureTexts& texts) {
         first = false;
     }
     out.put('}');
+}
+
+void WriteLapEnergy(JsonObject& json, const LapEnergy& energy) {
+    json.key("engine_on_s") << JsonNumber(energy.engineOnSeconds);
+    json.key("engine_on_m") << JsonNumber(energy.engineOnMetres);
+    json.key("engine_starts") << energy.engineStarts;
+    json.key("wheel_energy_j") << JsonNumber(energy.wheelEnergyJ);
+    json.key("fuel_burned") << JsonNumber(energy.fuelBurned);
+}
+
+void WriteLapEnergy(TextBuffer& out, const LapEnergy& energy) {
+    out.put(", \"engine_on_s\": ");
+    WriteJsonNumber(out, energy.engineOnSeconds);
+    out.put(", \"engine_on_m\": ");
+    WriteJsonNumber(out, energy.engineOnMetres);
+    out.put(", \"engine_starts\": ");
+    out.integer(energy.engineStarts);
+    out.put(", \"wheel_energy_j\": ");
+    WriteJsonNumber(out, energy.wheelEnergyJ);
+    out.put(", \"fuel_burned\": ");
+    WriteJsonNumber(out, energy.fuelBurned);
 }
 
 void WriteJsonString(TextBuffer& out, std::string_view text) {

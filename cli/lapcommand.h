@@ -4,6 +4,7 @@
 
 #include "car.h"
 #include "expected.h"
+#include "lapenergy.h"
 #include "lapfigures.h"
 #include "modglobal.h"
 #include "planfile.h"
@@ -58,10 +59,16 @@ LapFigureTexts FigureTexts(ModGlobal& state, const Strategy& strategy, const Car
 // The "strategy" array of a lap's line: [D1, A2, D2].
 void WriteStrategy(JsonObject& json, const Strategy& strategy);
 
-// motor_distance, the four figures and the "captions" object of the window's labels.
-void WriteLapFigures(JsonObject& json, const LapFigureTexts& texts);
+// motor_distance, the four figures, what the lap burns (WriteLapEnergy) and the "captions"
+// object of the window's labels.
+void WriteLapFigures(JsonObject& json, const LapFigureTexts& texts, const LapEnergy& energy);
 // The same keys, each after ", ", written straight into a buffer.
-void WriteLapFigures(TextBuffer& out, const LapFigureTexts& texts);
+void WriteLapFigures(TextBuffer& out, const LapFigureTexts& texts, const LapEnergy& energy);
+
+// engine_on_s, engine_on_m, engine_starts, wheel_energy_j and fuel_burned: what the engine
+// does over the lap's own steps and the fuel it burns, beside the classic figures.
+void WriteLapEnergy(JsonObject& json, const LapEnergy& energy);
+void WriteLapEnergy(TextBuffer& out, const LapEnergy& energy);
 
 // A JSON string literal, quotes and escapes included.
 void WriteJsonString(TextBuffer& out, std::string_view text);

@@ -59,7 +59,7 @@ void WriteLapLine(TextBuffer& out, ModGlobal& state, const LapHeader& lap, bool 
     WriteBool(out, lap.run.stepLimitReached);
     out.put(", \"average_speed\": ");
     WriteJsonNumber(out, state.AverageSpeed);
-    WriteLapFigures(out, FigureTexts(state, lap.strategy, lap.car));
+    WriteLapFigures(out, FigureTexts(state, lap.strategy, lap.car), lap.energy);
     if (withSpeeds) {
         out.put(", \"point_speed\": ");
         WriteNumbers(out, state.PointSpeed.values(), PointCount);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "car.h"
+#include "lapenergy.h"
 #include "lapsimulation.h"
 #include "modglobal.h"
 #include "strategy.h"
@@ -28,6 +29,9 @@ struct LapHeader {
     int lapLimit = 0;
     LapRun run;
     Car car; // the car that drove it, for the figures
+    // What its engine did and burned, counted over its steps. Initialised so that a brace list
+    // of the fields above is still complete.
+    LapEnergy energy = {};
 };
 
 // The lap just run on `state` as one JSON line; `withSpeeds` adds the point_speed and

@@ -6,6 +6,7 @@
 #include "options.h"
 #include "progressline.h"
 
+#include "lapenergy.h"
 #include "lapfigures.h"
 #include "lapsimulation.h"
 #include "modglobal.h"
@@ -108,12 +109,8 @@ int WritePulseAnswer(Streams streams, ModGlobal& state, int lapLimit, const Car&
         json.key("average_speed_kmh") << JsonNumber(figures.averageSpeedKmh);
         json.key("motor_time") << JsonNumber(figures.motorTime);
         json.key("fuel") << JsonNumber(figures.fuel);
+        WriteLapEnergy(json, LapEnergyOf(state, best.plan, request.firstLapBox, lapLimit, car));
         json.key("lap_time") << run.steps - 1;
-        json.key("engine_on_s") << best.engineOnSeconds;
-        json.key("engine_on_m") << JsonNumber(best.engineOnMetres);
-        json.key("engine_starts") << best.engineStarts;
-        json.key("wheel_energy_j") << JsonNumber(car.enginePowerW * best.engineOnSeconds);
-        json.key("fuel_burned") << JsonNumber(best.fuelBurned);
     }
     json.key("proven") << (best.proven ? "true" : "false");
     if (const std::optional<double> gap = PulseGapPercent(best)) {
@@ -184,7 +181,8 @@ int RunOptimiseCommand(const std::vector<std::string>& args, Streams streams) {
         StoreStrategy(*state, best.strategy);
         SimulateLap(*state, firstLapBox, lapLimit, car);
         WriteStrategy(json, best.strategy);
-        WriteLapFigures(json, FigureTexts(*state, best.strategy, car));
+        WriteLapFigures(json, FigureTexts(*state, best.strategy, car),
+                        LapEnergyOf(*state, best.strategy, firstLapBox, lapLimit, car));
     }
     json.key("strategies_covered") << best.strategiesCovered;
     json.key("seconds") << JsonNumber(seconds.count());

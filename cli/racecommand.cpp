@@ -8,6 +8,7 @@
 
 #include "modglobal.h"
 #include "pulserace.h"
+#include "raceenergy.h"
 #include "raceplan.h"
 #include "racerules.h"
 #include "usertext.h"
@@ -73,7 +74,7 @@ Expected<RaceArgs> ParseRaceArgs(const std::vector<std::string>& args) {
 }
 
 // A lap of a race planned with pulse plans shows its plan instead of a strategy.
-void WriteLapFields(JsonObject& json, const RaceLap& lap, bool pulses) {
+void WriteLapFields(JsonObject& json, const RaceLap& lap, const LapEnergy& energy, bool pulses) {
     if (pulses) {
         json.key("pulses") << PulsesArray(lap.pulses);
     } else {
@@ -87,20 +88,25 @@ void WriteLapFields(JsonObject& json, const RaceLap& lap, bool pulses) {
         json.key("start_speed_kmh") << JsonNumber(lap.startSpeed * 3.6);
         json.key("end_speed_kmh") << JsonNumber(lap.endSpeed * 3.6);
     }
+    WriteLapEnergy(json, energy);
 }
 
-void WriteLap(std::ostream& out, const RaceLap& lap, bool pulses) {
+void WriteLap(std::ostream& out, const RaceLap& lap, const LapEnergy& energy, bool pulses) {
     JsonObject json(out, JsonObject::Ends::Value);
-    WriteLapFields(json, lap, pulses);
+    WriteLapFields(json, lap, energy, pulses);
 }
 
-// The flying laps as a list of groups, each with its count of laps.
-void WriteGroups(std::ostream& out, const std::vector<RaceLapGroup>& groups, bool pulses) {
+// The flying laps as a list of groups, each with its count of laps and what its first lap
+// burns after the lap before it (`laps`: every lap's, lap 1 first).
+void WriteGroups(std::ostream& out, const std::vector<RaceLapGroup>& groups,
+                 const std::vector<LapEnergy>& laps, bool pulses) {
     JsonArray list(out);
+    std::size_t first = 1;
     for (const RaceLapGroup& group : groups) {
         JsonObject json(list.item(), JsonObject::Ends::Value);
         json.key("count") << group.count;
-        WriteLapFields(json, group.lap, pulses);
+        WriteLapFields(json, group.lap, laps[first], pulses);
+        first += static_cast<std::size_t>(group.count);
     }
 }
 
@@ -158,13 +164,16 @@ int RunRaceCommand(const std::vector<std::string>& args, Streams streams) {
     json.key("race_distance") << JsonNumber(plan.raceDistance);
     json.key("time_limit") << JsonNumber(plan.timeLimit); // null: no minimum average
     if (plan.feasible) {
-        WriteLap(json.key("first_lap"), plan.firstLap, pulses);
-        WriteGroups(json.key("flying_laps"), plan.flyingLaps, pulses);
+        const RaceEnergy energy =
+            RaceEnergyOf(*state, plan, loaded.value().lapLimit, request.car, pulses);
+        WriteLap(json.key("first_lap"), plan.firstLap, energy.laps.front(), pulses);
+        WriteGroups(json.key("flying_laps"), plan.flyingLaps, energy.laps, pulses);
         json.key("race_time") << plan.raceTime;
         json.key("race_average_kmh") << JsonNumber(plan.raceAverageKmh);
         json.key("motor_distance") << plan.motorDistance;
         json.key("fuel") << JsonNumber(plan.fuel);
         json.key("fuel_per_km") << JsonNumber(plan.fuelPerKm);
+        WriteLapEnergy(json, energy.total);
     }
     if (plan.cancelled) {
         streams.err << "korlan-lap: race interrupted: "

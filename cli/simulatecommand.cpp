@@ -5,6 +5,7 @@
 #include "options.h"
 
 #include "lapdatacsv.h"
+#include "lapenergy.h"
 #include "lapsimulation.h"
 #include "laptrace.h"
 #include "modglobal.h"
@@ -129,7 +130,9 @@ public:
         if (state_.AverageSpeed < 0.0) {
             return Backwards(strategy);
         }
-        WriteLapLine(buffer_, state_, {strategy, firstLap_, lapLimit_, run, car_},
+        // A lap on its own: it crosses its start line with the engine off.
+        const LapEnergy energy = LapEnergyOf(state_, strategy, FirstLapBox(), lapLimit_, car_);
+        WriteLapLine(buffer_, state_, {strategy, firstLap_, lapLimit_, run, car_, energy},
                      format_ == LapFormat::Json);
         return std::nullopt;
     }

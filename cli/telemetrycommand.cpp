@@ -4,6 +4,8 @@
 #include "lapcommand.h"
 #include "loganalysis.h"
 
+#include "lapenergy.h"
+#include "loggedenergy.h"
 #include "loggedlaps.h"
 #include "logmatch.h"
 #include "modglobal.h"
@@ -75,8 +77,34 @@ std::string Optional(const std::optional<double>& value, int decimals) {
     return value ? Rounded(*value, decimals) : "null";
 }
 
-void WriteLap(std::ostream& out, const LoggedLap& lap, bool loggedEngine,
-              const std::optional<PlannedLap>& plan) {
+// What a lap's engine did and burned, or how much more than the plan's, to the output's
+// precision: times to the millisecond, distances to the centimetre, energies to the joule.
+void WriteEnergy(std::ostream& out, const LapEnergy& energy) {
+    out << ", \"engine_on_s\": " << Rounded(energy.engineOnSeconds, 3)
+        << ", \"engine_on_m\": " << Rounded(energy.engineOnMetres, 2)
+        << ", \"engine_starts\": " << energy.engineStarts
+        << ", \"wheel_energy_j\": " << Rounded(energy.wheelEnergyJ, 0)
+        << ", \"fuel_burned\": " << Rounded(energy.fuelBurned, 6);
+}
+
+LapEnergy Difference(const LapEnergy& logged, const LapEnergy& plan) {
+    LapEnergy more;
+    more.engineOnSeconds = logged.engineOnSeconds - plan.engineOnSeconds;
+    more.engineOnMetres = logged.engineOnMetres - plan.engineOnMetres;
+    more.engineStarts = logged.engineStarts - plan.engineStarts;
+    more.wheelEnergyJ = logged.wheelEnergyJ - plan.wheelEnergyJ;
+    more.fuelBurned = logged.fuelBurned - plan.fuelBurned;
+    return more;
+}
+
+// The plan's lap and what it burns, a lap on its own.
+struct Plan {
+    PlannedLap lap;
+    LapEnergy energy;
+};
+
+void WriteLap(std::ostream& out, const LoggedLap& lap, const LapEnergy& energy, bool loggedEngine,
+              const std::optional<Plan>& planned) {
     out << "{\"lap\": " << lap.lap << ", \"complete\": " << (lap.complete ? "true" : "false")
         << ", \"start_time_s\": " << Rounded(lap.startTime, 3)
         << ", \"lap_time_s\": " << Rounded(lap.lapTime, 3)
@@ -89,23 +117,29 @@ void WriteLap(std::ostream& out, const LoggedLap& lap, bool loggedEngine,
         first = false;
     }
     out << "], \"engine_source\": " << (loggedEngine ? "\"logged\"" : "\"inferred\"")
-        << ", \"motor_distance\": " << Rounded(lap.motorDistance, 2) << ", \"versus_plan\": ";
-    if (!plan) {
+        << ", \"motor_distance\": " << Rounded(lap.motorDistance, 2);
+    WriteEnergy(out, energy);
+    out << ", \"versus_plan\": ";
+    if (!planned) {
         out << "null}";
         return;
     }
-    const VersusPlan versus = CompareWithPlan(lap, *plan);
-    out << "{\"strategy\": " << StrategyArray(plan->strategy)
-        << ", \"plan_lap_time_s\": " << Optional(plan->lapTime, 3)
+    const PlannedLap& plan = planned->lap;
+    const VersusPlan versus = CompareWithPlan(lap, plan);
+    out << "{\"strategy\": " << StrategyArray(plan.strategy)
+        << ", \"plan_lap_time_s\": " << Optional(plan.lapTime, 3)
         << ", \"lap_time_s\": " << Optional(versus.lapTime, 3)
-        << ", \"motor_distance\": " << Rounded(versus.motorDistance, 2)
-        << ", \"deactivation1_m\": " << Optional(versus.deactivation1, 2)
+        << ", \"motor_distance\": " << Rounded(versus.motorDistance, 2);
+    WriteEnergy(out, Difference(energy, planned->energy));
+    out << ", \"deactivation1_m\": " << Optional(versus.deactivation1, 2)
         << ", \"activation2_m\": " << Optional(versus.activation2, 2)
         << ", \"deactivation2_m\": " << Optional(versus.deactivation2, 2) << "}}";
 }
 
 void WriteJson(std::ostream& out, const TelemetryArgs& options, const RunLog& log,
-               const LogMatch& match, const LoggedRun& run, const std::optional<PlannedLap>& plan) {
+               const AnalysedLog& analysed, const Car& car, const std::optional<Plan>& plan) {
+    const LogMatch& match = analysed.match;
+    const LoggedRun& run = analysed.run;
     JsonObject json(out);
     json.key("log") << JsonString(options.log);
     json.key("format") << JsonString(FormatName(log.format));
@@ -116,20 +150,21 @@ void WriteJson(std::ostream& out, const TelemetryArgs& options, const RunLog& lo
     laps << '[';
     for (std::size_t i = 0; i < run.laps.size(); ++i) {
         laps << (i > 0 ? ", " : "");
-        WriteLap(laps, run.laps[i], run.loggedEngine, plan);
+        WriteLap(laps, run.laps[i], LoggedLapEnergy(analysed.points, run, i, car), run.loggedEngine,
+                 plan);
     }
     laps << ']';
 }
 
 void WriteCsv(std::ostream& out, const std::vector<LoggedPoint>& points, const LoggedRun& run,
-              const std::optional<PlannedLap>& plan) {
+              const std::optional<Plan>& plan) {
     out << "lap,time_s,distance_m,speed_kmh,engine_on,plan_speed_kmh\n";
     for (std::size_t i = 0; i < points.size(); ++i) {
         out << run.lapOf[i] << ',' << Rounded(points[i].time, 3) << ','
             << Rounded(run.lapDistance[i], 2) << ',' << Kmh(run.speed[i]) << ','
             << (run.engineOn[i] ? 1 : 0) << ',';
         if (plan) {
-            out << Kmh(plan->SpeedAt(run.lapDistance[i]));
+            out << Kmh(plan->lap.SpeedAt(run.lapDistance[i]));
         }
         out << '\n';
     }
@@ -148,15 +183,18 @@ int RunTelemetryCommand(const std::vector<std::string>& args, Streams streams) {
     if (!loaded) {
         return Fail(streams, loaded.error().message);
     }
-    std::optional<PlannedLap> plan;
+    std::optional<Plan> plan;
     if (options.strategy) {
         const Expected<Strategy> strategy =
             ParseStrategy(*options.strategy, loaded.value().lapLimit);
         if (!strategy) {
             return Fail(streams, "telemetry: --strategy: " + strategy.error().message);
         }
-        plan = PlanLap(*state, *strategy, options.flying ? 0 : 1, loaded.value().lapLimit,
-                       loaded.value().car);
+        const int firstLapBox = options.flying ? 0 : 1;
+        const int lapLimit = loaded.value().lapLimit;
+        const Car& car = loaded.value().car;
+        plan = Plan{PlanLap(*state, *strategy, firstLapBox, lapLimit, car),
+                    LapEnergyOf(*state, *strategy, firstLapBox, lapLimit, car)};
     }
     const Expected<RunLog> log = ReadRunLogFile(options.log);
     if (!log) {
@@ -170,7 +208,7 @@ int RunTelemetryCommand(const std::vector<std::string>& args, Streams streams) {
     if (options.csv) {
         WriteCsv(streams.out, result.points, result.run, plan);
     } else {
-        WriteJson(streams.out, options, *log, result.match, result.run, plan);
+        WriteJson(streams.out, options, *log, result, loaded.value().car, plan);
     }
     return ExitOk;
 }

@@ -27,10 +27,12 @@ enum class Rule {
     Positive,    // 0.000001 to 1000000000
     NotNegative, // 0 to 1000000000
     Share,       // 0.000001 to 1
+    StartEnergy, // 0 to 1000000: a start costs at most the fuel of many minutes of engine
 };
 
 constexpr double Least = 1e-6;
 constexpr double Most = 1e9;
+constexpr double MostStartEnergy = 1e6;
 
 struct NumberField {
     const char* key;
@@ -39,7 +41,7 @@ struct NumberField {
 };
 
 // The car file's numbers, in the order a written file lists them. Each name carries its unit.
-constexpr std::array<NumberField, 11> NumberFields{{
+constexpr std::array<NumberField, 12> NumberFields{{
     {"mass_kg", &Car::massKg, Rule::Positive},
     {"gravity_m_per_s2", &Car::gravity, Rule::Positive},
     {"engine_power_w", &Car::enginePowerW, Rule::Positive},
@@ -51,6 +53,7 @@ constexpr std::array<NumberField, 11> NumberFields{{
     {"first_lap_start_speed_m_per_s", &Car::firstLapStartSpeed, Rule::Positive},
     {"flying_lap_start_speed_m_per_s", &Car::flyingLapStartSpeed, Rule::Positive},
     {"engine_start_speed_kmh", &Car::engineStartSpeedKmh, Rule::NotNegative},
+    {"engine_start_energy_j", &Car::engineStartEnergyJ, Rule::StartEnergy},
 }};
 
 constexpr const char* NameKey = "name";
@@ -67,6 +70,8 @@ bool Holds(Rule rule, double value) {
         return value >= 0.0 && value <= Most;
     case Rule::Share:
         return value >= Least && value <= 1.0;
+    case Rule::StartEnergy:
+        return value >= 0.0 && value <= MostStartEnergy;
     }
     return false;
 }
@@ -79,6 +84,8 @@ std::string RuleText(Rule rule) {
         return "a number from 0 to 1000000000";
     case Rule::Share:
         return "a number from 0.000001 to 1";
+    case Rule::StartEnergy:
+        return "a number from 0 to 1000000";
     }
     return {};
 }

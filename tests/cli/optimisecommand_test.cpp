@@ -1,3 +1,4 @@
+#include "lapenergy.h"
 #include "lapfigures.h"
 #include "lapsimulation.h"
 #include "modglobal.h"
@@ -36,6 +37,16 @@ using test::Outcome;
 
 using test::Field;
 using test::Number;
+
+// What the answer's lap burns, a lap on its own, beside the classic figures.
+void ExpectEnergy(const std::string& line, const LapEnergy& energy) {
+    EXPECT_EQ(Number(line, "engine_on_s"), energy.engineOnSeconds);
+    EXPECT_EQ(Number(line, "engine_on_m"), energy.engineOnMetres);
+    EXPECT_EQ(Field(line, "engine_starts"), std::to_string(energy.engineStarts));
+    EXPECT_EQ(Number(line, "wheel_energy_j"), energy.wheelEnergyJ);
+    EXPECT_EQ(Number(line, "fuel_burned"), energy.fuelBurned);
+    EXPECT_GT(energy.engineStarts, 0);
+}
 
 class OptimiseCommand : public ::testing::Test {
 protected:
@@ -84,7 +95,8 @@ TEST_P(OptimiseAnswers, TheLibrarysAnswerWithItsLapsFigures) {
     std::size_t previous = 0;
     for (const char* key :
          {"feasible", "strategy", "motor_distance", "average_speed_kmh", "motor_time", "fuel",
-          "total_kms", "captions", "strategies_covered", "seconds", "proven"}) {
+          "total_kms", "engine_on_s", "engine_on_m", "engine_starts", "wheel_energy_j",
+          "fuel_burned", "captions", "strategies_covered", "seconds", "proven"}) {
         const std::size_t at = line.find(std::string("\"") + key + "\": ");
         ASSERT_NE(at, std::string::npos) << key;
         EXPECT_GE(at, previous) << key;
@@ -114,6 +126,8 @@ TEST_P(OptimiseAnswers, TheLibrarysAnswerWithItsLapsFigures) {
     EXPECT_EQ(Number(line, "motor_time"), figures.motorTime);
     EXPECT_EQ(Number(line, "fuel"), figures.fuel);
     EXPECT_EQ(Number(line, "total_kms"), figures.totalKms);
+    ExpectEnergy(line, LapEnergyOf(*state, best.strategy, GetParam().request.firstLapBox, lapLimit,
+                                   GetParam().request.car));
     EXPECT_EQ(Field(line, "captions"),
               "{\"lblASpeed\": \"" + AverageSpeedCaption(figures.averageSpeedKmh) +
                   "\", \"Label18fuel\": \"" + FuelCaption(figures.fuel) +
@@ -177,6 +191,7 @@ TEST_P(OptimisePulses, TheLibrarysPlanWithItsLapsFigures) {
     std::size_t previous = 0;
     for (const char* key :
          {"feasible", "pulses", "motor_distance", "average_speed_kmh", "motor_time", "fuel",
+          "engine_on_s", "engine_on_m", "engine_starts", "wheel_energy_j", "fuel_burned",
           "lap_time", "proven", "lower_bound", "gap_percent", "seconds"}) {
         const std::size_t at = line.find(std::string("\"") + key + "\": ");
         ASSERT_NE(at, std::string::npos) << key;
@@ -200,6 +215,8 @@ TEST_P(OptimisePulses, TheLibrarysPlanWithItsLapsFigures) {
     EXPECT_GE(figures.averageSpeedKmh, GetParam().request.minAverageKmh);
     EXPECT_EQ(Number(line, "motor_time"), figures.motorTime);
     EXPECT_EQ(Number(line, "fuel"), figures.fuel);
+    ExpectEnergy(line, LapEnergyOf(*state, best.plan, GetParam().request.firstLapBox, lapLimit,
+                                   GetParam().request.car));
     EXPECT_EQ(Field(line, "lap_time"), std::to_string(run.steps - 1));
     EXPECT_EQ(Field(line, "engine_on_s"), std::to_string(best.engineOnSeconds));
     EXPECT_EQ(Number(line, "engine_on_m"), best.engineOnMetres);

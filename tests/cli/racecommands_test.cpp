@@ -1,8 +1,11 @@
 #include "json.h"
 
 #include "carfile.h"
+#include "lapenergy.h"
 #include "lapfigures.h"
 #include "lapsimulation.h"
+#include "lapstart.h"
+#include "laptrace.h"
 #include "modglobal.h"
 #include "optimiser.h"
 #include "pulseplan.h"
@@ -49,6 +52,7 @@ Car HeavyCar() {
     car.rollingResistanceN = 5.0;
     car.fuelEnergy = 34200.0;
     car.flyingLapStartSpeed = 8.0;
+    car.engineStartEnergyJ = 1500.0;
     return car;
 }
 
@@ -96,7 +100,18 @@ std::string StrategyText(const Strategy& strategy) {
 
 // ---- front -----------------------------------------------------------------------------------
 
-std::string FrontLine(const TradeOffFront& front, bool firstLap, int lapLimit) {
+// What a lap's engine does and burns, as every lap of front and race adds it.
+std::string EnergyFields(const LapEnergy& energy) {
+    return ", \"engine_on_s\": " + JsonNumber(energy.engineOnSeconds) +
+           ", \"engine_on_m\": " + JsonNumber(energy.engineOnMetres) +
+           ", \"engine_starts\": " + std::to_string(energy.engineStarts) +
+           ", \"wheel_energy_j\": " + JsonNumber(energy.wheelEnergyJ) +
+           ", \"fuel_burned\": " + JsonNumber(energy.fuelBurned);
+}
+
+// Each point's lap on its own, crossing its line with the engine off.
+std::string FrontLine(const TradeOffFront& front, bool firstLap, const ModGlobal& track,
+                      int lapLimit, const Car& car) {
     std::ostringstream line;
     line << "{\"first_lap\": " << (firstLap ? "true" : "false") << ", \"lap_limit\": " << lapLimit
          << ", \"points\": [";
@@ -106,7 +121,9 @@ std::string FrontLine(const TradeOffFront& front, bool firstLap, int lapLimit) {
              << ", \"motor_distance\": " << point.motorDistance
              << ", \"strategy\": " << StrategyText(point.strategy)
              << ", \"average_speed_kmh\": " << JsonNumber(point.averageSpeedKmh)
-             << ", \"fuel\": " << JsonNumber(point.fuel) << "}";
+             << ", \"fuel\": " << JsonNumber(point.fuel)
+             << EnergyFields(LapEnergyOf(track, point.strategy, firstLap ? 1 : 0, lapLimit, car))
+             << "}";
     }
     line << "]}\n";
     return line.str();
@@ -137,7 +154,8 @@ TEST_P(FrontAnswers, TheLibrarysFrontOnOneLine) {
     ASSERT_FALSE(front.points.empty());
     EXPECT_EQ(outcome.status, 0) << outcome.err;
     EXPECT_EQ(outcome.err, "");
-    EXPECT_EQ(outcome.out, FrontLine(front, c.firstLapBox == 1, lapLimit()));
+    EXPECT_EQ(outcome.out, FrontLine(front, c.firstLapBox == 1, track(), lapLimit(),
+                                     c.heavyCar ? HeavyCar() : Car{}));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -169,7 +187,7 @@ std::string PulsesText(const PulsePlan& plan) {
 }
 
 // A lap of a race of pulse plans shows its plan in place of a strategy.
-std::string LapFields(const RaceLap& lap, bool pulses = false) {
+std::string LapFields(const RaceLap& lap, const LapEnergy& energy, bool pulses) {
     return (pulses ? "\"pulses\": " + PulsesText(lap.pulses)
                    : "\"strategy\": " + StrategyText(lap.strategy)) +
            ", \"lap_time\": " + std::to_string(lap.lapTime) +
@@ -177,33 +195,63 @@ std::string LapFields(const RaceLap& lap, bool pulses = false) {
            ", \"fuel\": " + JsonNumber(lap.fuel) +
            (lap.startSpeed > 0.0 ? ", \"start_speed_kmh\": " + JsonNumber(lap.startSpeed * 3.6) +
                                        ", \"end_speed_kmh\": " + JsonNumber(lap.endSpeed * 3.6)
-                                 : "");
+                                 : "") +
+           EnergyFields(energy);
 }
 
-std::string GroupsText(const std::vector<RaceLapGroup>& groups, bool pulses = false) {
-    std::string text = "[";
-    for (const RaceLapGroup& group : groups) {
-        text += (text.size() > 1 ? ", {\"count\": " : "{\"count\": ") +
-                std::to_string(group.count) + ", " + LapFields(group.lap, pulses) + "}";
+// The race's laps driven one after the other, each crossing its line with the engine as the lap
+// before it ended: what each lap burns, in driving order.
+std::vector<LapEnergy> DrivenLaps(const RacePlan& plan, const ModGlobal& track, int lapLimit,
+                                  const Car& car, bool pulses) {
+    std::vector<std::pair<const RaceLap*, int>> laps{{&plan.firstLap, 1}};
+    for (const RaceLapGroup& group : plan.flyingLaps) {
+        laps.insert(laps.end(), static_cast<std::size_t>(group.count), {&group.lap, 0});
     }
-    return text + "]";
+    std::vector<LapEnergy> driven;
+    bool engineOn = false;
+    for (const auto& [lap, box] : laps) {
+        const Car lapCar =
+            box != 1 && lap->startSpeed > 0.0 ? FlyingAt(car, lap->startSpeed) : car;
+        const LapTrace trace = pulses ? TraceLap(track, lap->pulses, box, lapLimit, lapCar)
+                                      : TraceLap(track, lap->strategy, box, lapLimit, lapCar);
+        driven.push_back(LapEnergyOf(trace, lapCar, engineOn));
+        engineOn = trace.steps.back().engineOn;
+    }
+    return driven;
 }
 
-// `pulses`: the most pulses of a race of pulse plans.
-std::string RaceLine(const RacePlan& plan, std::optional<int> pulses = std::nullopt) {
+// `pulses`: the most pulses of a race of pulse plans. Each group shows its first lap's energy.
+std::string RaceLine(const RacePlan& plan, const ModGlobal& track, int lapLimit, const Car& car,
+                     std::optional<int> pulses = std::nullopt) {
+    std::vector<LapEnergy> driven;
+    LapEnergy total;
+    std::string groups = "[";
+    if (plan.feasible) {
+        driven = DrivenLaps(plan, track, lapLimit, car, pulses.has_value());
+        std::size_t lap = 1;
+        for (const RaceLapGroup& group : plan.flyingLaps) {
+            groups += (groups.size() > 1 ? ", {\"count\": " : "{\"count\": ") +
+                      std::to_string(group.count) + ", " +
+                      LapFields(group.lap, driven[lap], pulses.has_value()) + "}";
+            lap += static_cast<std::size_t>(group.count);
+        }
+        for (const LapEnergy& energy : driven) {
+            total += energy;
+        }
+    }
     std::string line = std::string("{\"feasible\": ") + (plan.feasible ? "true" : "false") +
                        ", \"laps\": " + std::to_string(plan.laps) +
                        (pulses ? ", \"pulses_most\": " + std::to_string(*pulses) : "") +
                        ", \"race_distance\": " + JsonNumber(plan.raceDistance) +
                        ", \"time_limit\": " + JsonNumber(plan.timeLimit);
     if (plan.feasible) {
-        line += ", \"first_lap\": {" + LapFields(plan.firstLap, pulses.has_value()) +
-                "}, \"flying_laps\": " + GroupsText(plan.flyingLaps, pulses.has_value()) +
+        line += ", \"first_lap\": {" + LapFields(plan.firstLap, driven[0], pulses.has_value()) +
+                "}, \"flying_laps\": " + groups + "]" +
                 ", \"race_time\": " + std::to_string(plan.raceTime) +
                 ", \"race_average_kmh\": " + JsonNumber(plan.raceAverageKmh) +
                 ", \"motor_distance\": " + std::to_string(plan.motorDistance) +
                 ", \"fuel\": " + JsonNumber(plan.fuel) +
-                ", \"fuel_per_km\": " + JsonNumber(plan.fuelPerKm);
+                ", \"fuel_per_km\": " + JsonNumber(plan.fuelPerKm) + EnergyFields(total);
     }
     return line + "}\n";
 }
@@ -231,7 +279,7 @@ TEST_P(RaceAnswers, TheLibrarysPlanOnOneLine) {
     EXPECT_EQ(plan.feasible, c.status == 0);
     EXPECT_EQ(outcome.status, c.status) << outcome.err;
     EXPECT_EQ(outcome.err, "");
-    EXPECT_EQ(outcome.out, RaceLine(plan));
+    EXPECT_EQ(outcome.out, RaceLine(plan, track(), lapLimit(), c.request.car));
     int flyingLaps = 0;
     for (const RaceLapGroup& group : plan.flyingLaps) {
         flyingLaps += group.count;
@@ -280,7 +328,7 @@ TEST_P(PulseRaceAnswers, TheLibrarysPlanWithEachLapsPulses) {
     EXPECT_EQ(plan.feasible, c.status == 0);
     EXPECT_EQ(outcome.status, c.status) << outcome.err;
     EXPECT_EQ(outcome.err, "");
-    EXPECT_EQ(outcome.out, RaceLine(plan, c.pulses));
+    EXPECT_EQ(outcome.out, RaceLine(plan, track(), lapLimit(), c.request.car, c.pulses));
     EXPECT_EQ(outcome.out.find("strategy"), std::string::npos);
 }
 

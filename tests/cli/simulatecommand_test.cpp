@@ -1,5 +1,7 @@
+#include "lapenergy.h"
 #include "lapfigures.h"
 #include "lapsimulation.h"
+#include "laptrace.h"
 #include "modglobal.h"
 #include "tracktables.h"
 
@@ -12,6 +14,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdlib>
 #include <filesystem>
@@ -92,9 +95,12 @@ TEST_F(SimulateCommand, OneLineWithTheKeysInOrderAndTheLibrarysValues) {
         << line;
     std::size_t previous = 0;
     for (const char* key :
-         {"strategy", "first_lap", "lap_limit", "steps", "distance", "last_point", "stalled",
-          "step_limit_reached", "average_speed", "motor_distance", "average_speed_kmh",
-          "motor_time", "fuel", "total_kms", "captions", "point_speed", "step_speed"}) {
+         {"strategy",      "first_lap",      "lap_limit",         "steps",
+          "distance",      "last_point",     "stalled",           "step_limit_reached",
+          "average_speed", "motor_distance", "average_speed_kmh", "motor_time",
+          "fuel",          "total_kms",      "engine_on_s",       "engine_on_m",
+          "engine_starts", "wheel_energy_j", "fuel_burned",       "captions",
+          "point_speed",   "step_speed"}) {
         const std::size_t at = line.find(std::string("\"") + key + "\": ");
         ASSERT_NE(at, std::string::npos) << key;
         EXPECT_GE(at, previous) << key;
@@ -124,6 +130,18 @@ TEST_F(SimulateCommand, OneLineWithTheKeysInOrderAndTheLibrarysValues) {
               static_cast<double>(state->AverageSpeed));
     EXPECT_EQ(std::strtod(Field(line, "fuel").c_str(), nullptr), figures.fuel);
     EXPECT_EQ(std::strtod(Field(line, "total_kms").c_str(), nullptr), figures.totalKms);
+    // What the lap burns: its engine-on steps after the start line, and two starts (the standing
+    // start, then at 1500 m).
+    const LapTrace trace = TraceLap(*state, Strategy::Metres(1000, 1500, 2500), 1, 3289);
+    const auto seconds = std::count_if(trace.steps.begin() + 1, trace.steps.end(),
+                                       [](const LapTraceStep& step) { return step.engineOn; });
+    EXPECT_EQ(Field(line, "engine_on_s"), std::to_string(seconds));
+    EXPECT_EQ(std::strtod(Field(line, "engine_on_m").c_str(), nullptr),
+              LapEnergyOf(trace, Car{}).engineOnMetres);
+    EXPECT_EQ(Field(line, "engine_starts"), "2");
+    EXPECT_EQ(Field(line, "wheel_energy_j"), std::to_string(200 * seconds));
+    EXPECT_EQ(std::strtod(Field(line, "fuel_burned").c_str(), nullptr),
+              FuelBurned(Car{}, static_cast<double>(seconds), 2));
     const std::vector<double> pointSpeed = Numbers(Field(line, "point_speed"));
     EXPECT_EQ(pointSpeed, std::vector<double>(state->PointSpeed.values().begin(),
                                               state->PointSpeed.values().end()));

@@ -84,6 +84,17 @@ TEST_F(TelemetryProgramTest, LapsOfAGpxLogBesideThePlan) {
          {"deactivation1_m", "activation2_m", "deactivation2_m", "motor_distance"}) {
         EXPECT_NEAR(versus[key].get<double>(), 0.0, 30.0) << key;
     }
+    // What the engine burned, and how much more than the plan: the sampling's differences but
+    // the same starts.
+    EXPECT_EQ(first["engine_starts"], 2);
+    EXPECT_EQ(versus["engine_starts"], 0);
+    EXPECT_NEAR(versus["engine_on_s"].get<double>(), 0.0, 2.0);
+    EXPECT_NEAR(versus["engine_on_m"].get<double>(), 0.0, 30.0);
+    EXPECT_NEAR(first["wheel_energy_j"].get<double>(), 200.0 * first["engine_on_s"].get<double>(),
+                0.5);
+    EXPECT_NEAR(first["fuel_burned"].get<double>(),
+                first["wheel_energy_j"].get<double>() / 0.5 / 42100.0, 1e-6);
+    EXPECT_NEAR(versus["fuel_burned"].get<double>(), 0.0, 2.0 * 400.0 / 42100.0);
     EXPECT_EQ(laps[3]["complete"], false);
     EXPECT_TRUE(laps[3]["versus_plan"]["lap_time_s"].is_null());
 }

@@ -64,6 +64,7 @@ TEST(CarFile, AwkwardValuesRoundTripExactly) {
     car.motorTimeSpeedKmh = 123456789.123456789;
     car.firstLapStartSpeed = 0.1 + 0.2;
     car.flyingLapStartSpeed = 9.160000000000002;
+    car.engineStartEnergyJ = 1e6; // the most allowed
     const Expected<Car> read = ParseCarJson(CarJson(car), "car.json");
     ASSERT_TRUE(read.ok()) << read.error().message;
     EXPECT_EQ(*read, car);
@@ -71,12 +72,15 @@ TEST(CarFile, AwkwardValuesRoundTripExactly) {
 
 TEST(CarFile, MissingFieldsKeepTheDefaultCarsValues) {
     const Expected<Car> read =
-        ParseCarJson(R"({"name": "Light", "mass_kg": 65.5, "engine_power_w": 250})", "light.json");
+        ParseCarJson(R"({"name": "Light", "mass_kg": 65.5, "engine_power_w": 250,
+                         "engine_start_energy_j": 2500})",
+                     "light.json");
     ASSERT_TRUE(read.ok()) << read.error().message;
     Car expected;
     expected.name = "Light";
     expected.massKg = 65.5;
     expected.enginePowerW = 250.0;
+    expected.engineStartEnergyJ = 2500.0;
     EXPECT_EQ(*read, expected);
     EXPECT_EQ(*ParseCarJson("{}", "empty.json"), Car{});
 }
@@ -148,13 +152,14 @@ INSTANTIATE_TEST_SUITE_P(
                     "engine_power_w, rolling_resistance_n, air_drag_n_per_m2_s2, "
                     "engine_efficiency, fuel_energy_j, motor_time_speed_kmh, "
                     "first_lap_start_speed_m_per_s, flying_lap_start_speed_m_per_s, "
-                    "engine_start_speed_kmh)"},
+                    "engine_start_speed_kmh, engine_start_energy_j)"},
         RefusedCase{"UnknownWithLineEnd", "{\"mass\\nkg\": 80}",
                     "unknown field 'mass\\nkg' (the fields are name, mass_kg, "
                     "gravity_m_per_s2, engine_power_w, rolling_resistance_n, "
                     "air_drag_n_per_m2_s2, engine_efficiency, fuel_energy_j, "
                     "motor_time_speed_kmh, first_lap_start_speed_m_per_s, "
-                    "flying_lap_start_speed_m_per_s, engine_start_speed_kmh)"},
+                    "flying_lap_start_speed_m_per_s, engine_start_speed_kmh, "
+                    "engine_start_energy_j)"},
         RefusedCase{"NumberAsText", R"({"mass_kg": "80"})",
                     "field mass_kg " + Positive + "a string"},
         RefusedCase{"NumberAsBoolean", R"({"engine_power_w": true})",
@@ -201,7 +206,15 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedCase{"StandingStart", R"({"first_lap_start_speed_m_per_s": 0})",
                     "field first_lap_start_speed_m_per_s " + Positive + "0"},
         RefusedCase{"NegativeFlyingStart", R"({"flying_lap_start_speed_m_per_s": -9.16})",
-                    "field flying_lap_start_speed_m_per_s " + Positive + "-9.16"}),
+                    "field flying_lap_start_speed_m_per_s " + Positive + "-9.16"},
+        RefusedCase{"NegativeStartEnergy", R"({"engine_start_energy_j": -1e-9})",
+                    "field engine_start_energy_j must be a number from 0 to 1000000, not -1e-09"},
+        RefusedCase{"HugeStartEnergy", R"({"engine_start_energy_j": 1000000.5})",
+                    "field engine_start_energy_j must be a number from 0 to 1000000, not "
+                    "1000000.5"},
+        RefusedCase{"StartEnergyAsText", R"({"engine_start_energy_j": "500"})",
+                    "field engine_start_energy_j must be a number from 0 to 1000000, not a "
+                    "string"}),
     CaseName);
 
 TEST(CarFile, CheckNamesTheFirstRuleBroken) {

@@ -2,6 +2,7 @@
 // lap times and engine-on stretches must be those that made them.
 
 #include "loganalysis.h"
+#include "loggedenergy.h"
 #include "loggedrun.h"
 
 #include "runlog.h"
@@ -322,6 +323,57 @@ TEST(LogAnalysis, SwitchPointsEarlyOrLateAgainstThePlan) {
             EXPECT_NEAR(*versus.lapTime, 0.0, 0.2);
         } else {
             EXPECT_LT(*versus.lapTime * more, 0.0);
+        }
+    }
+}
+
+} // namespace
+} // namespace korlan
+
+namespace korlan {
+namespace {
+
+// The time the samples spend with the engine on within a lap, each sample standing for the
+// time to the next: a count of its own, true to a sample's time at each switch.
+double SampledEngineSeconds(const AnalysedLog& log, const LoggedLap& lap) {
+    double seconds = 0.0;
+    for (std::size_t i = lap.firstSample; i < lap.endSample && i + 1 < log.points.size(); ++i) {
+        if (log.run.engineOn[i]) {
+            seconds += log.points[i + 1].time - log.points[i].time;
+        }
+    }
+    return seconds;
+}
+
+// What a logged lap's engine burned: the time over its engine-on stretches, and a start for each
+// stretch but the one an engine still on runs into across the line. With the engine on from 650 m
+// to beyond the lap it runs across every line, so of the first stretches only the standing
+// start's is a start; with 650 m to 1000 m each lap starts the engine twice. The last lap of the
+// log ends before its second stretch.
+TEST(LogAnalysis, EngineTimeAndStartsOfEachLap) {
+    const auto track = LoopCircuit();
+    Car car;
+    car.engineStartEnergyJ = 2000.0;
+    for (const int deactivation2 : {1000, 30000}) {
+        SCOPED_TRACE(deactivation2);
+        RunSpec spec = Spec(5.0, 0.0, 0.0, true, true);
+        spec.strategy = Strategy::Metres(300, 650, deactivation2);
+        const Expected<AnalysedLog> analysed = Analyse(MakeLoggedRun(*track, spec).csv, *track);
+        ASSERT_TRUE(analysed) << analysed.error().message;
+        const AnalysedLog& log = *analysed;
+        const bool acrossTheLine = deactivation2 > 1000;
+        for (std::size_t k = 0; k < log.run.laps.size(); ++k) {
+            SCOPED_TRACE("lap " + std::to_string(k + 1));
+            const LoggedLap& lap = log.run.laps[k];
+            const LapEnergy energy = LoggedLapEnergy(log.points, log.run, k, car);
+            EXPECT_NEAR(energy.engineOnSeconds, SampledEngineSeconds(log, lap), 0.4);
+            EXPECT_EQ(energy.engineOnMetres, lap.motorDistance);
+            const bool last = k + 1 == log.run.laps.size();
+            EXPECT_EQ(energy.engineStarts, (acrossTheLine && k > 0 ? 0 : 1) + (last ? 0 : 1));
+            EXPECT_EQ(energy.engineOnAtEnd, acrossTheLine && !last);
+            EXPECT_DOUBLE_EQ(energy.fuelBurned,
+                             (400.0 * energy.engineOnSeconds + 2000.0 * energy.engineStarts) /
+                                 42100.0);
         }
     }
 }

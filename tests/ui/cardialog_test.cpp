@@ -142,6 +142,38 @@ private slots:
         }
     }
 
+    // The engine start energy: 0 (a start costs nothing) up to 10^6 J, refused beyond with the
+    // field named.
+    void engineStartEnergy_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("accepted");
+        QTest::newRow("none") << "0" << true;
+        QTest::newRow("a dear start") << "2500" << true;
+        QTest::newRow("the most") << "1000000" << true;
+        QTest::newRow("beyond the most") << "1000001" << false;
+        QTest::newRow("below 0") << "-1" << false;
+    }
+    void engineStartEnergy() {
+        QFETCH(QString, typed);
+        QFETCH(bool, accepted);
+        CarDialog dialog(Car{});
+        const CarDialog::Parts& p = dialog.parts();
+        auto* field = dialog.findChild<NumberField*>(QStringLiteral("Engine start energy"));
+        QVERIFY(field != nullptr);
+        QCOMPARE(field->text(), QStringLiteral("0"));
+        field->clear();
+        QTest::keyClicks(field, typed);
+        QCOMPARE(p.ok->isEnabled(), accepted);
+        if (accepted) {
+            Car expected;
+            expected.engineStartEnergyJ = NumberField::Parse(typed).value();
+            QCOMPARE(dialog.car(), expected);
+        } else {
+            QVERIFY2(p.message->text().contains(QStringLiteral("engine_start_energy_j")),
+                     qPrintable(p.message->text()));
+        }
+    }
+
     // Input that is no number stays as typed, in red with the reason; OK and Save wait for a
     // number. The decimal point is "." whatever the language of the system.
     void invalidInput_data() {

@@ -3,8 +3,10 @@
 #include "chartexport.h"
 #include "checkbox.h"
 #include "driversheet.h"
+#include "energytext.h"
 #include "exportactions.h"
 #include "label.h"
+#include "lapenergy.h"
 #include "lapexports.h"
 #include "lapreport.h"
 #include "savefile.h"
@@ -317,14 +319,21 @@ private slots:
         const ShownLap lap(Strategy::Metres(83, 629, 1440));
         korlan::CopyFigures(lap.frmMain());
         const korlan::MainControls& c = lap.w.c();
+        // The lap the figures come from, on its own: what it burns.
+        const korlan::LapEnergy energy =
+            korlan::LapEnergyOf(*lap.frmMain().presentLap().track, Strategy::Metres(83, 629, 1440),
+                                1, lap.frmMain().presentLap().lapLimit, korlan::Car{});
+        QCOMPARE(korlan::EngineOnText(energy), QStringLiteral("105 s, 2 starts"));
         const QString expected =
             QStringLiteral("Circuit: CASTEL99.CIR, first lap (standing start), Default car\n"
                            "First deactivation of the engine: 83 m\n"
                            "Second activation of the engine: 629 m\n"
                            "Second deactivation of the engine: 1440 m\n"
-                           "Average Speed: %1\nmotor time: %2\nFuel: %3\ntotal Kms: %4\n")
+                           "Average Speed: %1\nmotor time: %2\nFuel figure: %3\ntotal Kms: %4\n"
+                           "Engine on: %5\nFuel burned: %6\n")
                 .arg(c.lblASpeed->caption().trimmed(), c.Label18time->caption().trimmed(),
-                     c.Label18fuel->caption().trimmed(), c.Label18->caption().trimmed());
+                     c.Label18fuel->caption().trimmed(), c.Label18->caption().trimmed(),
+                     korlan::EngineOnText(energy), korlan::FuelBurnedText(energy));
         QCOMPARE(QGuiApplication::clipboard()->text(), expected);
         QCOMPARE(c.lblASpeed->caption(), QStringLiteral(" 30.4 km/h"));
     }

@@ -173,6 +173,10 @@ private slots:
                 QVERIFY2(std::abs(Cell(*dialog, row, QLatin1String(heading))) <= 20.0, heading);
             }
             QVERIFY(std::abs(Cell(*dialog, row, QStringLiteral("Engine on vs\nplan [m]"))) <= 40.0);
+            // The lap's engine: two starts a lap, as the plan's, on for part of the lap's time.
+            QCOMPARE(Cell(*dialog, row, QStringLiteral("Engine\nstarts")), 2.0);
+            const double engineOn = Cell(*dialog, row, QStringLiteral("Engine on\n[s]"));
+            QVERIFY(engineOn > 0.0 && engineOn < lapTimes[static_cast<std::size_t>(row)]);
         }
         QCOMPARE(dialog->cell(3, 1), QStringLiteral("no"));
         QCOMPARE(dialog->cell(3, 8), QStringLiteral("-"));

@@ -1,8 +1,10 @@
 #include "mainwindowfixture.h"
 
 #include "checkbox.h"
+#include "energytext.h"
 #include "formwindow.h"
 #include "label.h"
+#include "lapenergy.h"
 #include "lapfigures.h"
 #include "lapsimulation.h"
 #include "mainlayout.h"
@@ -406,6 +408,12 @@ private slots:
         QVERIFY(dialog->result() && dialog->result()->feasible);
         const QStringList shown = ShownFigures(*dialog);
         const Strategy answer = dialog->result()->strategy;
+        // What the answer's lap burns, driven by the window's car.
+        const korlan::LapEnergy energy =
+            korlan::LapEnergyOf(*w.state, answer, w.frmMain->presentLap().firstLapBox,
+                                w.c().hscrDeactivation2->max(), heavy);
+        QCOMPARE(dialog->parts().burned[0]->text(), korlan::EngineOnText(energy));
+        QCOMPARE(dialog->parts().burned[1]->text(), korlan::FuelBurnedText(energy));
         dialog->apply();
         QCOMPARE(korlan::StrategyOf(*w.state), answer);
         QCOMPARE(Captions(w.c()), shown);
@@ -432,6 +440,7 @@ private slots:
         QVERIFY(!p.apply->isEnabled());
         QVERIFY(!p.answer->isEnabled());
         QCOMPARE(p.figures[0]->text(), QStringLiteral("-"));
+        QCOMPARE(p.burned[1]->text(), QStringLiteral("-"));
 
         p.minAverage->setValue(25.0);
         p.minSpeed->setValue(0.0);

@@ -1,6 +1,8 @@
 #include "mainwindowfixture.h"
 
+#include "energytext.h"
 #include "formwindow.h"
+#include "lapenergy.h"
 #include "numberfield.h"
 #include "pulseplanchart.h"
 #include "pulseplandialog.h"
@@ -102,6 +104,14 @@ private slots:
         QVERIFY(result.proven);
         QCOMPARE(p.pulse[PulsePlanDialog::MotorDistance]->text(),
                  QStringLiteral("%1 m").arg(result.motorDistance));
+        // The engine-on seconds beside the metres, and the fuel they burn: the plan's lap on
+        // its own.
+        const korlan::PresentLap lap = w.frmMain->presentLap();
+        const korlan::LapEnergy energy =
+            korlan::LapEnergyOf(*lap.track, result.plan, lap.firstLapBox, lap.lapLimit, lap.car);
+        QCOMPARE(p.pulse[PulsePlanDialog::EngineOnTime]->text(), korlan::EngineOnText(energy));
+        QVERIFY(p.pulse[PulsePlanDialog::EngineOnTime]->text().endsWith(QStringLiteral("starts")));
+        QCOMPARE(p.pulse[PulsePlanDialog::Burned]->text(), korlan::FuelBurnedText(energy));
         QVERIFY(!Column(p.pulse).contains(QStringLiteral("-")));
         QVERIFY(!Column(p.window).contains(QStringLiteral("-")));
         QCOMPARE(p.gap->text(), QStringLiteral("Gap to the bound: proven the least"));

@@ -2,7 +2,9 @@
 
 #include "checkbox.h"
 #include "formwindow.h"
+#include "lapenergy.h"
 #include "numberfield.h"
+#include "presentlap.h"
 #include "raceplandialog.h"
 
 #include <QLabel>
@@ -182,23 +184,47 @@ private slots:
         QCOMPARE(asked.minSpeedKmh, 12.5);
         QCOMPARE(asked.car, LightCar());
 
+        // What each lap burns on the window's circuit, the laps one after the other: every lap
+        // ends with the engine off, so each crosses its line with it off.
+        const int lapLimit = korlan::LapLimitOf(*w.state);
+        const korlan::LapEnergy first =
+            korlan::LapEnergyOf(*w.state, FirstLapStrategy, 1, lapLimit, LightCar());
+        const korlan::LapEnergy flying =
+            korlan::LapEnergyOf(*w.state, FlyingLapStrategy, 0, lapLimit, LightCar());
+        QVERIFY(!first.engineOnAtEnd && !flying.engineOnAtEnd);
+        korlan::LapEnergy race = first;
+        const auto burned = [](const korlan::LapEnergy& energy) {
+            return QStringList{QStringLiteral("%1 s").arg(energy.engineOnSeconds),
+                               QString::number(energy.engineStarts),
+                               QString::number(energy.fuelBurned, 'f', 3)};
+        };
         QTableWidget* table = p.table;
         QCOMPARE(table->rowCount(), 7);
         QCOMPARE(Row(table, 0), QStringList({"1", "standing", "1100 / 1700 / 2700 m", "460 s",
-                                             "2100 m", "5.250"}));
+                                             "2100 m", "5.250"}) +
+                                    burned(first));
         for (int row = 1; row < 6; ++row) {
             QCOMPARE(Row(table, row),
                      QStringList({QString::number(row + 1), "flying", "600 / 1500 / 2200 m",
-                                  "470 s", "1300 m", "3.500"}));
+                                  "470 s", "1300 m", "3.500"}) +
+                         burned(flying));
+            race += flying;
         }
-        QCOMPARE(Row(table, 6), QStringList({"Race total", "", "", "2810 s", "8600 m", "22.750"}));
+        QCOMPARE(Row(table, 6),
+                 QStringList({"Race total", "", "", "2810 s", "8600 m", "22.750"}) + burned(race));
+        QCOMPARE(race.engineStarts, 12); // the standing start, and twice a flying lap
         // 6 laps of 3289 m at 25 km/h: 2841.696 s allowed, 31.696 to spare; 22.75 over
         // 19.734 km.
         QCOMPARE(p.totals->text(),
                  QStringLiteral("Race: 6 laps, 19.734 km in 2810 s (46 min 50 s); average "
                                 "25.28 km/h.\nTime limit 2841.7 s at the minimum average: "
                                 "31.7 s to spare.\nFuel figure for the race: 22.750 in all, "
-                                "1.153 per km."));
+                                "1.153 per km.\nFuel burned: %1 in all, %2 per km; the engine "
+                                "runs %3 s and starts %4 times.")
+                     .arg(race.fuelBurned, 0, 'f', 3)
+                     .arg(race.fuelBurned / 19.734, 0, 'f', 3)
+                     .arg(race.engineOnSeconds)
+                     .arg(race.engineStarts));
         QVERIFY(p.applyFirstLap->isEnabled() && p.applyFlyingLap->isEnabled());
 
         // New limits forget the plan.
@@ -331,15 +357,17 @@ private slots:
         QVERIFY(PlanAndWait(dialog));
         QTableWidget* table = dialog.parts().table;
         QCOMPARE(table->rowCount(), 7);
+        // The laps' plans and classic figures; what they burn is showsThePlan's.
         for (int row = 1; row < 6; ++row) {
             const bool faster = row < 3;
-            QCOMPARE(Row(table, row),
+            QCOMPARE(Row(table, row).mid(0, 6),
                      QStringList({QString::number(row + 1), "flying",
                                   faster ? "700 / 1400 / 2300 m" : "600 / 1500 / 2200 m",
                                   faster ? "450 s" : "470 s", faster ? "1600 m" : "1300 m",
                                   faster ? "4.000" : "3.500"}));
         }
-        QCOMPARE(Row(table, 6), QStringList({"Race total", "", "", "2770 s", "9200 m", "23.750"}));
+        QCOMPARE(Row(table, 6).mid(0, 6),
+                 QStringList({"Race total", "", "", "2770 s", "9200 m", "23.750"}));
         if (selectedRow >= 0) {
             table->selectRow(selectedRow);
         }

@@ -2,7 +2,9 @@
 
 #include "checkbox.h"
 #include "formwindow.h"
+#include "lapenergy.h"
 #include "numberfield.h"
+#include "presentlap.h"
 #include "tradeoffdialog.h"
 
 #include <QChart>
@@ -178,9 +180,16 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&dialog));
         QVERIFY(ComputeAndWait(dialog));
         const QString text = dialog.describe(0, 1);
+        // Beside the point's figures, what its lap burns on the window's circuit, on its own.
+        const korlan::LapEnergy energy = korlan::LapEnergyOf(
+            *w.state, Strategy::Metres(700, 1500, 2300), 0, korlan::LapLimitOf(*w.state), Car{});
+        QCOMPARE(energy.engineStarts, 2);
         QCOMPARE(text, QStringLiteral("Flying lap: engine off at 700 m, on at 1500 m, off at "
                                       "2300 m\nAverage speed 29.60 km/h, fuel figure 3.600 "
-                                      "ml/km, lap time 400 s, engine on for 1500 m"));
+                                      "ml/km, lap time 400 s, engine on for 1500 m\nFuel burned "
+                                      "%1 ml/km: engine on %2 s, 2 starts")
+                           .arg(energy.fuelBurned, 0, 'f', 3)
+                           .arg(energy.engineOnSeconds));
         emit dialog.parts().flyingLap->hovered(QPointF(29.6, 3.6), true);
         QCOMPARE(dialog.parts().message->text(), text);
         QCOMPARE(dialog.describe(1, 3), QString()); // no such point

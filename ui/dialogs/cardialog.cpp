@@ -36,7 +36,7 @@ QString WithoutAccessKey(const char* label) {
 
 } // namespace
 
-const std::array<CarDialog::Value, 11> CarDialog::Values{{
+const std::array<CarDialog::Value, 12> CarDialog::Values{{
     {"&Mass", "kg", &Car::massKg},
     {"&Gravity", "m/s²", &Car::gravity},
     {"Engine &power", "W at the wheels", &Car::enginePowerW},
@@ -48,6 +48,7 @@ const std::array<CarDialog::Value, 11> CarDialog::Values{{
     {"Start speed, f&irst lap", "m/s", &Car::firstLapStartSpeed},
     {"Start speed, f&lying lap", "m/s", &Car::flyingLapStartSpeed},
     {"Engine st&art speed", "km/h", &Car::engineStartSpeedKmh},
+    {"Engine start energ&y", "J of fuel energy a start costs", &Car::engineStartEnergyJ},
 }};
 
 CarDialog::CarDialog(const Car& car, QWidget* parent) : QDialog(parent) {

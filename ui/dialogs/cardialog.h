@@ -30,13 +30,13 @@ public:
         const char* unit;
         double Car::*member;
     };
-    static const std::array<Value, 11> Values;
+    static const std::array<Value, 12> Values;
 
     explicit CarDialog(const Car& car, QWidget* parent = nullptr);
 
     struct Parts {
         QLineEdit* name = nullptr;
-        std::array<toolkit::NumberField*, 11> values{};
+        std::array<toolkit::NumberField*, 12> values{};
         QLabel* message = nullptr; // the first problem, or what happened last
         QPushButton* open = nullptr;
         QPushButton* save = nullptr;

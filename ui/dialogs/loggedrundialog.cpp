@@ -1,5 +1,8 @@
 #include "loggedrundialog.h"
 
+#include "lapenergy.h"
+#include "loggedenergy.h"
+
 #include <QAbstractItemView>
 #include <QDialogButtonBox>
 #include <QHeaderView>
@@ -71,7 +74,9 @@ QStringList LoggedRunDialog::Headings() {
             QStringLiteral("2nd on vs\nplan [m]"),
             QStringLiteral("2nd off vs\nplan [m]"),
             QStringLiteral("Time vs\nplan [s]"),
-            QStringLiteral("Engine on vs\nplan [m]")};
+            QStringLiteral("Engine on vs\nplan [m]"),
+            QStringLiteral("Engine on\n[s]"),
+            QStringLiteral("Engine\nstarts")};
 }
 
 void LoggedRunDialog::showRun(const LoggedRunView& run) {
@@ -82,6 +87,8 @@ void LoggedRunDialog::showRun(const LoggedRunView& run) {
     for (std::size_t i = 0; i < laps.size(); ++i) {
         const LoggedLap& lap = laps[i];
         const VersusPlan& against = versus[i];
+        // The engine's time and starts, which need no car (its fuel is telemetry's to tell).
+        const LapEnergy engine = LoggedLapEnergy(run.log.points, run.log.run, i, Car{});
         const QStringList cells{QString::number(lap.lap),
                                 lap.complete ? QStringLiteral("yes") : QStringLiteral("no"),
                                 Fixed(lap.lapTime, 1),
@@ -91,7 +98,9 @@ void LoggedRunDialog::showRun(const LoggedRunView& run) {
                                 Signed(against.activation2, 0),
                                 Signed(against.deactivation2, 0),
                                 Signed(against.lapTime, 1),
-                                Signed(against.motorDistance, 0)};
+                                Signed(against.motorDistance, 0),
+                                Fixed(engine.engineOnSeconds, 1),
+                                QString::number(engine.engineStarts)};
         for (int column = 0; column < cells.size(); ++column) {
             auto* item = new QTableWidgetItem(cells.at(column));
             item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);

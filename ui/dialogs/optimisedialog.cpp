@@ -1,7 +1,9 @@
 #include "optimisedialog.h"
 
 #include "classiclook.h"
+#include "energytext.h"
 #include "label.h"
+#include "lapenergy.h"
 #include "lapfigures.h"
 #include "numberfield.h"
 #include "racerules.h"
@@ -104,11 +106,13 @@ void OptimiseDialog::buildParts() {
         grid->addWidget(p.metres[i], row, 1, Qt::AlignRight);
         grid->addWidget(p.kilometres[i], row, 2, Qt::AlignRight);
     }
-    const std::array<const char*, 4> headings{"Average speed", "Motor time", "Fuel", "Total km"};
+    const std::array<const char*, 6> headings{"Average speed", "Motor time", "Fuel figure",
+                                              "Total km",      "Engine on",  "Fuel burned"};
     for (std::size_t i = 0; i < headings.size(); ++i, ++row) {
         grid->addWidget(new QLabel(QLatin1String(headings[i]), p.answer), row, 0);
-        p.figures[i] = new QLabel(p.answer);
-        grid->addWidget(p.figures[i], row, 1, 1, 2, Qt::AlignRight);
+        QLabel*& figure = i < p.figures.size() ? p.figures[i] : p.burned[i - p.figures.size()];
+        figure = new QLabel(p.answer);
+        grid->addWidget(figure, row, 1, 1, 2, Qt::AlignRight);
     }
 
     p.find = new QPushButton(QStringLiteral("&Find"), this);
@@ -227,6 +231,10 @@ void OptimiseDialog::showAnswer(const OptimiseResult& result) {
     parts_.figures[1]->setText(Text(shown.motorTime));
     parts_.figures[2]->setText(Text(shown.fuel));
     parts_.figures[3]->setText(Text(shown.totalKms));
+    const LapEnergy energy =
+        LapEnergyOf(*lap.track, target, request_.firstLapBox, lap.lapLimit, car());
+    parts_.burned[0]->setText(EngineOnText(energy));
+    parts_.burned[1]->setText(FuelBurnedText(energy));
     parts_.answer->setEnabled(true);
     parts_.apply->setEnabled(true);
     parts_.apply->setDefault(true);
@@ -245,6 +253,9 @@ void OptimiseDialog::forgetAnswer() {
         label->setText(NoAnswer);
     }
     for (QLabel* label : parts_.figures) {
+        label->setText(NoAnswer);
+    }
+    for (QLabel* label : parts_.burned) {
         label->setText(NoAnswer);
     }
     parts_.answer->setEnabled(false);

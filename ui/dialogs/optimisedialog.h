@@ -61,8 +61,10 @@ public:
         // Metres and kilometres of Deactivation1, Activation2 and Deactivation2.
         std::array<QLabel*, 3> metres{};
         std::array<QLabel*, 3> kilometres{};
-        // The window's captions: average speed, motor time, fuel, total kms.
+        // The window's captions: average speed, motor time, fuel figure, total kms.
         std::array<QLabel*, 4> figures{};
+        // What the lap burns: the engine's time and starts, and the fuel burned.
+        std::array<QLabel*, 2> burned{};
     };
     [[nodiscard]] const Parts& parts() const { return parts_; }
 

@@ -1,5 +1,7 @@
 #include "pulseplandialog.h"
 
+#include "energytext.h"
+#include "lapenergy.h"
 #include "lapfigures.h"
 #include "lapjudgement.h"
 #include "laptrace.h"
@@ -48,10 +50,14 @@ QString Shown(const std::string& caption) {
 // The figures of a lap as the window words them, in the order of PulsePlanDialog::Row.
 std::array<QString, PulsePlanDialog::Rows> FigureTexts(std::int64_t motorDistance,
                                                        const LapFigureValues& figures,
+                                                       const LapEnergy& energy,
                                                        const LapJudgement& judgement) {
     return {QStringLiteral("%1 m").arg(motorDistance),
+            EngineOnText(energy),
             Shown(AverageSpeedCaption(figures.averageSpeedKmh)),
-            Shown(MotorTimeCaption(figures.motorTime)), Shown(FuelCaption(figures.fuel)),
+            Shown(MotorTimeCaption(figures.motorTime)),
+            Shown(FuelCaption(figures.fuel)),
+            Shown(FuelCaption(energy.fuelBurned)),
             judgement.finishes ? QStringLiteral("%1 s").arg(judgement.steps - 1)
                                : QString::fromStdString(LapStoppedText(judgement))};
 }
@@ -131,8 +137,9 @@ void PulsePlanDialog::buildParts() {
     grid->addWidget(new QLabel(QStringLiteral("Pulse plan"), p.figures), 0, 1, Qt::AlignRight);
     grid->addWidget(new QLabel(QStringLiteral("Three-point plan"), p.figures), 0, 2,
                     Qt::AlignRight);
-    const std::array<const char*, Rows> headings{"Motor distance", "Average speed", "Motor time",
-                                                 "Fuel", "Lap time"};
+    const std::array<const char*, Rows> headings{
+        "Engine-on distance", "Engine-on time", "Average speed", "Motor time",
+        "Fuel figure",        "Fuel burned",    "Lap time"};
     for (int row = 0; row < Rows; ++row) {
         grid->addWidget(new QLabel(QLatin1String(headings.at(row)), p.figures), row + 1, 0);
         p.pulse.at(row) = new QLabel(p.figures);
@@ -269,7 +276,8 @@ void PulsePlanDialog::showPlan(const PulsePlan& plan) {
     const LapFigureValues figures = LapFigures(*track, car());
     const LapTrace trace = TraceLap(*lap.track, plan, firstLapBox, lap.lapLimit, car());
     const LapJudgement judgement = JudgeLap(trace, plan, firstLapBox, car());
-    const auto texts = FigureTexts(plan.MotorDistance(), figures, judgement);
+    const LapEnergy energy = LapEnergyOf(trace, car());
+    const auto texts = FigureTexts(plan.MotorDistance(), figures, energy, judgement);
     for (int row = 0; row < Rows; ++row) {
         parts_.pulse.at(row)->setText(texts.at(row));
     }
@@ -292,7 +300,12 @@ void PulsePlanDialog::showWindowFigures() const {
     const LapJudgement judgement =
         lap.judgement ? *lap.judgement
                       : JudgeLap(*lap.track, lap.strategy, lap.firstLapBox, lap.lapLimit, car());
-    const auto texts = FigureTexts(PlanOf(lap.strategy).MotorDistance(), lap.figures, judgement);
+    const LapInputs shown =
+        lap.lastRun.value_or(LapInputs{lap.strategy, lap.firstLapBox, lap.lapLimit});
+    const LapEnergy energy =
+        LapEnergyOf(*lap.track, shown.strategy, shown.firstLapBox, shown.lapLimit, car());
+    const auto texts =
+        FigureTexts(PlanOf(lap.strategy).MotorDistance(), lap.figures, energy, judgement);
     for (int row = 0; row < Rows; ++row) {
         parts_.window.at(row)->setText(lap.lastRun ? texts.at(row) : NoAnswer);
     }

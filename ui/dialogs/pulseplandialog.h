@@ -45,7 +45,7 @@ public:
     PulsePlanDialog& operator=(PulsePlanDialog&&) = delete;
 
     // The rows of the figures, each for the pulse plan and the window's three-point plan.
-    enum Row { MotorDistance, AverageSpeed, MotorTime, Fuel, LapTime, Rows };
+    enum Row { MotorDistance, EngineOnTime, AverageSpeed, MotorTime, Fuel, Burned, LapTime, Rows };
 
     struct Parts {
         QComboBox* pulses = nullptr; // "1" to "8", "automatic"

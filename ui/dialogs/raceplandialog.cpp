@@ -1,8 +1,10 @@
 #include "raceplandialog.h"
 
 #include "classiclook.h"
+#include "lapenergy.h"
 #include "lapfigures.h"
 #include "numberfield.h"
+#include "raceenergy.h"
 #include "racerules.h"
 #include "searchtask.h"
 
@@ -63,6 +65,17 @@ QTableWidgetItem* Cell(const QString& text, Qt::Alignment alignment = Qt::AlignR
     item->setTextAlignment(alignment | Qt::AlignVCenter);
     item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
     return item;
+}
+
+// After the lap's figures and what it burns: where a lap of a race driven as one drive crosses
+// its end line.
+constexpr int CrossingColumn = 9;
+
+// What a lap burns, in the row's last three cells.
+void ShowEnergy(QTableWidget* table, int row, const LapEnergy& energy) {
+    table->setItem(row, 6, Cell(QStringLiteral("%1 s").arg(energy.engineOnSeconds, 0, 'f', 0)));
+    table->setItem(row, 7, Cell(QString::number(energy.engineStarts)));
+    table->setItem(row, 8, Cell(Fuel(energy.fuelBurned)));
 }
 
 toolkit::NumberField* SpeedField(double value, QWidget* parent) {
@@ -158,10 +171,12 @@ void RacePlanDialog::buildParts() {
     progressRow->addWidget(p.progress, 1);
     progressRow->addWidget(p.cancel);
 
-    p.table = new QTableWidget(0, 6, this);
+    p.table = new QTableWidget(0, 9, this);
     p.table->setHorizontalHeaderLabels(
         {QStringLiteral("Lap"), QStringLiteral("Start"), QStringLiteral("Strategy (D1 / A2 / D2)"),
-         QStringLiteral("Lap time"), QStringLiteral("Engine on"), QStringLiteral("Fuel figure")});
+         QStringLiteral("Lap time"), QStringLiteral("Engine-on distance"),
+         QStringLiteral("Fuel figure"), QStringLiteral("Engine-on time"), QStringLiteral("Starts"),
+         QStringLiteral("Fuel burned")});
     p.table->verticalHeader()->hide();
     p.table->setSelectionBehavior(QAbstractItemView::SelectRows);
     p.table->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -260,14 +275,17 @@ void RacePlanDialog::planned(const RacePlan& plan) {
 
 void RacePlanDialog::showPlan(const RacePlan& plan) {
     plan_ = plan;
+    const PresentLap lap = presentLap();
+    const RaceEnergy energy = RaceEnergyOf(*lap.track, plan, lap.lapLimit, car(), false);
     QTableWidget* table = parts_.table;
     table->setRowCount(plan.laps + 1);
     // A race driven as one drive shows the speed at which each lap crosses its end line, where
     // the next lap starts.
     const bool crossings = plan.firstLap.startSpeed > 0.0;
-    table->setColumnCount(crossings ? 7 : 6);
+    table->setColumnCount(crossings ? CrossingColumn + 1 : CrossingColumn);
     if (crossings) {
-        table->setHorizontalHeaderItem(6, new QTableWidgetItem(QStringLiteral("Crosses line at")));
+        table->setHorizontalHeaderItem(CrossingColumn,
+                                       new QTableWidgetItem(QStringLiteral("Crosses line at")));
     }
     for (int lap = 1; lap <= plan.laps; ++lap) {
         const FlyingLap flying = FlyingLapOf(plan, lap);
@@ -281,8 +299,9 @@ void RacePlanDialog::showPlan(const RacePlan& plan) {
         table->setItem(row, 3, Cell(Seconds(run.lapTime)));
         table->setItem(row, 4, Cell(Metres(run.motorDistance)));
         table->setItem(row, 5, Cell(Fuel(run.fuel)));
+        ShowEnergy(table, row, energy.laps.at(static_cast<std::size_t>(row)));
         if (crossings) {
-            table->setItem(row, 6, Cell(Kmh(run.endSpeed * 3.6)));
+            table->setItem(row, CrossingColumn, Cell(Kmh(run.endSpeed * 3.6)));
         }
     }
     QFont bold = table->font();
@@ -294,8 +313,9 @@ void RacePlanDialog::showPlan(const RacePlan& plan) {
     table->setItem(total, 3, Cell(Seconds(plan.raceTime)));
     table->setItem(total, 4, Cell(Metres(plan.motorDistance)));
     table->setItem(total, 5, Cell(Fuel(plan.fuel)));
+    ShowEnergy(table, total, energy.total);
     if (crossings) {
-        table->setItem(total, 6, Cell({}));
+        table->setItem(total, CrossingColumn, Cell({}));
     }
     for (int column = 0; column < table->columnCount(); ++column) {
         table->item(total, column)->setFont(bold);
@@ -305,15 +325,18 @@ void RacePlanDialog::showPlan(const RacePlan& plan) {
     parts_.totals->setText(
         QStringLiteral("Race: %1 laps, %2 km in %3; average %4 km/h.\nTime limit %5 s at the "
                        "minimum average: %6 s to spare.\nFuel figure for the race: %7 in all, "
-                       "%8 per km.")
+                       "%8 per km.\nFuel burned: %9 in all, %10 per km; the engine runs %11 s "
+                       "and starts %12 times.")
             .arg(plan.laps)
             .arg(plan.raceDistance / 1000.0, 0, 'f', 3)
             .arg(RaceTime(plan.raceTime))
             .arg(plan.raceAverageKmh, 0, 'f', 2)
             .arg(plan.timeLimit, 0, 'f', 1)
             .arg(margin, 0, 'f', 1)
-            .arg(Fuel(plan.fuel), Fuel(plan.fuelPerKm)));
-    const PresentLap lap = presentLap();
+            .arg(Fuel(plan.fuel), Fuel(plan.fuelPerKm), Fuel(energy.total.fuelBurned),
+                 Fuel(energy.total.fuelBurned / (plan.raceDistance / 1000.0)))
+            .arg(energy.total.engineOnSeconds, 0, 'f', 0)
+            .arg(energy.total.engineStarts));
     bool fits = FitsTheSliders(lap, plan.firstLap.strategy);
     for (const RaceLapGroup& group : plan.flyingLaps) {
         fits = fits && FitsTheSliders(lap, group.lap.strategy);
@@ -368,7 +391,7 @@ void RacePlanDialog::apply(int firstLapBox) {
     const LapFigureValues shown = chooseStrategy(target, firstLapBox).figures;
     parts_.message->setText(
         QStringLiteral("The window now runs the %1 (\"First Lap\" %2): average speed%3, "
-                       "fuel%4.")
+                       "fuel figure%4.")
             .arg(lapName,
                  firstLapBox == 1 ? QStringLiteral("ticked") : QStringLiteral("not ticked"),
                  QString::fromStdString(AverageSpeedCaption(shown.averageSpeedKmh)),

@@ -1,6 +1,8 @@
 #include "tradeoffdialog.h"
 
 #include "classiclook.h"
+#include "energytext.h"
+#include "lapenergy.h"
 #include "lapfigures.h"
 #include "lapjudgement.h"
 #include "numberfield.h"
@@ -306,13 +308,17 @@ QString TradeOffDialog::describe(int firstLapBox, std::size_t index) const {
         return {};
     }
     const FrontPoint& p = shown->points[index];
+    const PresentLap lap = presentLap();
+    const LapEnergy energy = LapEnergyOf(*lap.track, p.strategy, firstLapBox, lap.lapLimit, car());
     return QStringLiteral("%1: %2\nAverage speed %3 km/h, fuel figure %4 ml/km, lap time %5 s, "
-                          "engine on for %6 m")
+                          "engine on for %6 m\nFuel burned %7 ml/km: engine on %8")
         .arg(FrontName(firstLapBox), StrategyText(p.strategy))
         .arg(p.averageSpeedKmh, 0, 'f', 2)
         .arg(p.fuel, 0, 'f', 3)
         .arg(p.lapTime)
-        .arg(p.motorDistance);
+        .arg(p.motorDistance)
+        .arg(energy.fuelBurned, 0, 'f', 3)
+        .arg(EngineOnText(energy));
 }
 
 void TradeOffDialog::hovered(int firstLapBox, QPointF point, bool entered) {
@@ -341,7 +347,7 @@ void TradeOffDialog::choose(int firstLapBox, std::size_t index) {
     showCurrentLap();
     parts_.message->setText(
         QStringLiteral("The window now runs the %1 (\"First Lap\" %2): %3\nAverage speed%4, "
-                       "fuel%5.")
+                       "fuel figure%5.")
             .arg(firstLapBox == 1 ? QStringLiteral("first lap") : QStringLiteral("flying lap"),
                  firstLapBox == 1 ? QStringLiteral("ticked") : QStringLiteral("not ticked"),
                  StrategyText(shownNow.strategy),

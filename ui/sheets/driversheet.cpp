@@ -345,13 +345,17 @@ void Plan(QPainter& painter, const LapReport& report, const SwitchPlan& plan, co
 void Figures(QPainter& painter, const LapReport& report, const QRectF& box) {
     Text(painter, QRectF(box.left(), box.top(), box.width(), 70), Qt::AlignLeft | Qt::AlignTop,
          QStringLiteral("Figures"), SheetFont(14, true));
+    // Each figure 170 high where the box has room, closer together (in smaller type) where the
+    // switch table leaves it less.
+    const double room = (box.height() - 120) / static_cast<double>(report.figures.size());
+    const double scale = std::clamp(room / 170.0, 0.6, 1.0);
     double y = box.top() + 120;
     for (const auto& [heading, value] : report.figures) {
-        Text(painter, QRectF(box.left(), y, box.width(), 60), Qt::AlignLeft | Qt::AlignVCenter,
-             heading, SheetFont(12), Quiet);
-        Text(painter, QRectF(box.left(), y + 55, box.width(), 100),
-             Qt::AlignLeft | Qt::AlignVCenter, value, Fitted(value, 20, true, box.width()));
-        y += 170;
+        Text(painter, QRectF(box.left(), y, box.width(), 60 * scale),
+             Qt::AlignLeft | Qt::AlignVCenter, heading, SheetFont(12 * scale), Quiet);
+        Text(painter, QRectF(box.left(), y + 55 * scale, box.width(), 100 * scale),
+             Qt::AlignLeft | Qt::AlignVCenter, value, Fitted(value, 20 * scale, true, box.width()));
+        y += 170 * scale;
     }
 }
 

@@ -1,11 +1,15 @@
 #include "lapreport.h"
 
+#include "energytext.h"
 #include "loggedlapdrawing.h"
 
+#include "lapenergy.h"
 #include "lapjudgement.h"
 #include "pulseplantext.h"
 
 #include <QFileInfo>
+
+#include <optional>
 
 namespace korlan {
 
@@ -14,6 +18,17 @@ namespace {
 // A figure as its caption shows it, without the leading blank.
 QString Shown(const std::string& caption) {
     return QString::fromStdString(caption).trimmed();
+}
+
+// What the lap the figures come from burns: the last run, a lap on its own.
+std::optional<LapEnergy> EnergyOf(const PresentLap& lap) {
+    if (lap.track == nullptr || !lap.lastRun) {
+        return std::nullopt;
+    }
+    const LapInputs& run = *lap.lastRun;
+    return lap.pulses
+               ? LapEnergyOf(*lap.track, *lap.pulses, run.firstLapBox, run.lapLimit, lap.car)
+               : LapEnergyOf(*lap.track, run.strategy, run.firstLapBox, run.lapLimit, lap.car);
 }
 
 } // namespace
@@ -29,11 +44,14 @@ LapReport ReportOf(const PresentLap& lap, QDate date) {
     // The kind of lap the chart shows: the last one simulated, or the one the box selects.
     report.firstLap = lap.lastRun ? lap.lastRun->firstLapBox == 1 : lap.firstLapBox == 1;
     const LapFigureValues& f = lap.figures;
+    const std::optional<LapEnergy> energy = EnergyOf(lap);
     report.figures = {{
         {QStringLiteral("Average Speed"), Shown(AverageSpeedCaption(f.averageSpeedKmh))},
         {QStringLiteral("motor time"), Shown(MotorTimeCaption(f.motorTime))},
-        {QStringLiteral("Fuel"), Shown(FuelCaption(f.fuel))},
+        {QStringLiteral("Fuel figure"), Shown(FuelCaption(f.fuel))},
         {QStringLiteral("total Kms"), Shown(TotalKmsCaption(f.totalKms))},
+        {QStringLiteral("Engine on"), energy ? EngineOnText(*energy) : QStringLiteral("-")},
+        {QStringLiteral("Fuel burned"), energy ? FuelBurnedText(*energy) : QStringLiteral("-")},
     }};
     report.track = lap.track;
     if (lap.loggedRun) {

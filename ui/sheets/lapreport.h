@@ -23,8 +23,10 @@ struct LapReport {
     std::optional<PulsePlan> pulses; // the pulse plan the lap runs in place of `strategy`
     int lapLimit = 0;                // the lap in whole metres, as the sliders take it
     // The four figures as the window shows them, without the leading blank, each with the
-    // heading the window gives it: average speed, motor time, fuel, total kms.
-    std::array<std::pair<QString, QString>, 4> figures;
+    // heading the window gives it (the fuel figure named as such): average speed, motor time,
+    // fuel figure, total kms. Then what the lap burns: its engine's time and starts, and the
+    // fuel burned; "-" before the first run.
+    std::array<std::pair<QString, QString>, 6> figures;
     const ModGlobal* track = nullptr; // the circuit and its tables
     // For a lap that does not finish, where the car stops ("The car stops at 995 m: this
     // strategy does not finish the lap"); the average speed figure then reads "stopped at
@@ -44,7 +46,7 @@ LapReport ReportOf(const PresentLap& lap, QDate date = QDate::currentDate());
 // "First lap (standing start)" or "Flying lap".
 QString LapKindText(bool firstLap);
 
-// The strategy and the four figures as plain text, one line each, for the clipboard; for a lap
+// The strategy and the figures as plain text, one line each, for the clipboard; for a lap
 // that does not finish, where the car stops on a last line.
 QString FiguresText(const LapReport& report);
 
