@@ -2,6 +2,7 @@
 
 #include "car.h"
 #include "modglobal.h"
+#include "objective.h"
 #include "pulseplan.h"
 #include "racerules.h"
 #include "searchcontrol.h"
@@ -19,6 +20,8 @@ struct RaceRequest {
     double minAverageKmh = RaceMinAverageKmh;
     double minSpeedKmh = MinSpeedOnceReachedKmh; // 0 = none
     Car car;
+    // What the laps' fronts weigh against the lap time; the plan still adds up motor distances.
+    Objective objective = Objective::Burned;
 };
 
 // One lap of the plan.

@@ -93,7 +93,8 @@ std::vector<FirstCutOff> FreeCutOffs(const LapStepper& stepper, const CarState& 
         if (!window.empty()) {
             if (const std::optional<SecondStretch> first =
                     ShortestSecondStretch(start, window, least)) {
-                FirstCutOff cutOff{car, first->deactivation2, first->activation2, std::nullopt};
+                FirstCutOff cutOff{car, first->deactivation2, first->activation2, std::nullopt,
+                                   car.n - from.n};
                 cutOff.widestGap = gaps.Widest(cutOff.firstStart, cutOff.deactivation1);
                 cutOffs.push_back(cutOff);
             }
@@ -114,7 +115,7 @@ std::vector<FirstCutOff> FirstCutOffs(const LapStepper& stepper, const PlanRules
         const BoundaryWindow window = stepper.NextWindow(car);
         if (!window.empty()) {
             if (!(rules.powerFromTheLine && car.n == 1)) {
-                cutOffs.push_back({car, window.lo, 0, WidestGap(earlier, window.lo)});
+                cutOffs.push_back({car, window.lo, 0, WidestGap(earlier, window.lo), car.n - 1});
             }
             earlier.push_back({window, LeastStretch(car.speed)});
         }
