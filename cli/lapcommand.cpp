@@ -116,6 +116,18 @@ void WriteLapFigures(JsonObject& json, const LapFigureTexts& texts) {
     }
 }
 
+void WriteBurn(JsonObject& json, const LapBurn& burn) {
+    json.key("engine_on_s") << burn.engineOnSeconds;
+    json.key("engine_on_m") << JsonNumber(burn.engineOnMetres);
+    json.key("engine_starts") << burn.engineStarts;
+    json.key("wheel_energy_j") << JsonNumber(burn.wheelEnergyJ);
+    json.key("fuel_burned") << JsonNumber(burn.fuelBurned);
+}
+
+std::string_view ObjectiveName(Objective objective) {
+    return objective == Objective::Burned ? "burned" : "figure";
+}
+
 void WriteLapFigures(TextBuffer& out, const LapFigureTexts& texts) {
     out.put(", \"motor_distance\": ");
     out.integer(texts.motorDistance);

@@ -6,10 +6,12 @@
 #include "expected.h"
 #include "lapfigures.h"
 #include "modglobal.h"
+#include "objective.h"
 #include "planfile.h"
 #include "pulseplan.h"
 #include "strategytext.h"
 #include "textbuffer.h"
+#include "traceburn.h"
 
 #include <array>
 #include <cmath>
@@ -60,6 +62,10 @@ void WriteStrategy(JsonObject& json, const Strategy& strategy);
 
 // motor_distance, the four figures and the "captions" object of the window's labels.
 void WriteLapFigures(JsonObject& json, const LapFigureTexts& texts);
+// What a lap burns: engine_on_s, engine_on_m, engine_starts, wheel_energy_j, fuel_burned.
+void WriteBurn(JsonObject& json, const LapBurn& burn);
+// "burned" or "figure", as --objective takes it.
+std::string_view ObjectiveName(Objective objective);
 // The same keys, each after ", ", written straight into a buffer.
 void WriteLapFigures(TextBuffer& out, const LapFigureTexts& texts);
 

@@ -8,13 +8,16 @@
 
 #include "lapfigures.h"
 #include "lapsimulation.h"
+#include "laptrace.h"
 #include "modglobal.h"
+#include "objective.h"
 #include "optimiser.h"
 #include "pulsegap.h"
 #include "pulseoptimiser.h"
 #include "pulseplan.h"
 #include "racerules.h"
 #include "strategytext.h"
+#include "traceburn.h"
 #include "usertext.h"
 
 #include <chrono>
@@ -40,6 +43,7 @@ struct OptimiseArgs {
     std::optional<int> pulses;
     // --bound: seconds more for a lower bound on a plan of more than two pulses.
     std::optional<int> boundSeconds;
+    Objective objective = Objective::Burned;
 };
 
 // The longest --bound: a day.
@@ -64,6 +68,7 @@ Expected<OptimiseArgs> ParseOptimiseArgs(const std::vector<std::string>& args) {
          SpeedOption("optimise", "--min-average", parsed.minAverageKmh),
          SpeedOption("optimise", "--min-speed", parsed.minSpeedKmh),
          CarOption(parsed.car),
+         ObjectiveOption("optimise", parsed.objective),
          {"--pulses", "\"auto\" or a number of pulses",
           [&parsed](const std::string& text) { return TakePulses(text, parsed.pulses); }},
          {"--bound", "a number of seconds", [&parsed](const std::string& text) {
@@ -159,12 +164,13 @@ int RunOptimiseCommand(const std::vector<std::string>& args, Streams streams) {
     }
     if (options.pulses) {
         return WritePulseAnswer(streams, *state, lapLimit, car,
-                                {firstLapBox, minAverageKmh, minSpeedKmh, car}, *options.pulses,
-                                options.boundSeconds.value_or(0), control);
+                                {firstLapBox, minAverageKmh, minSpeedKmh, car, options.objective},
+                                *options.pulses, options.boundSeconds.value_or(0), control);
     }
     const auto start = std::chrono::steady_clock::now();
     const OptimiseResult best =
-        Optimise(*state, lapLimit, {firstLapBox, minAverageKmh, minSpeedKmh, car}, control);
+        Optimise(*state, lapLimit,
+                 {firstLapBox, minAverageKmh, minSpeedKmh, car, options.objective}, control);
     const std::chrono::duration<double> seconds = std::chrono::steady_clock::now() - start;
 
     JsonObject json(streams.out);
@@ -176,7 +182,9 @@ int RunOptimiseCommand(const std::vector<std::string>& args, Streams streams) {
         SimulateLap(*state, firstLapBox, lapLimit, car);
         WriteStrategy(json, best.strategy);
         WriteLapFigures(json, FigureTexts(*state, best.strategy, car));
+        WriteBurn(json, BurnOf(TraceLap(*state, best.strategy, firstLapBox, lapLimit, car), car));
     }
+    json.key("objective") << JsonString(ObjectiveName(options.objective));
     json.key("strategies_covered") << best.strategiesCovered;
     json.key("seconds") << JsonNumber(seconds.count());
     // Proven: the search ran to its end, so the answer (or that there is none) is exact.
