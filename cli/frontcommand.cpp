@@ -81,8 +81,8 @@ int RunFrontCommand(const std::vector<std::string>& args, Streams streams) {
     JsonObject json(streams.out);
     json.key("first_lap") << (flying ? "false" : "true");
     json.key("lap_limit") << lapLimit;
-    json.key("objective") << JsonString(ObjectiveName(options.objective));
     WritePoints(json.key("points"), front.points);
+    json.key("objective") << JsonString(ObjectiveName(options.objective));
     return front.points.empty() ? ExitNothingFeasible : ExitOk;
 }
 

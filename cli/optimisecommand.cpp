@@ -184,11 +184,11 @@ int RunOptimiseCommand(const std::vector<std::string>& args, Streams streams) {
         WriteLapFigures(json, FigureTexts(*state, best.strategy, car));
         WriteBurn(json, BurnOf(TraceLap(*state, best.strategy, firstLapBox, lapLimit, car), car));
     }
-    json.key("objective") << JsonString(ObjectiveName(options.objective));
     json.key("strategies_covered") << best.strategiesCovered;
     json.key("seconds") << JsonNumber(seconds.count());
     // Proven: the search ran to its end, so the answer (or that there is none) is exact.
     json.key("proven") << (best.cancelled ? "false" : "true");
+    json.key("objective") << JsonString(ObjectiveName(options.objective));
     if (best.cancelled) {
         streams.err << "korlan-lap: optimise interrupted: "
                     << (best.feasible ? "the best strategy found so far, not proven the least"

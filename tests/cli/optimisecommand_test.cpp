@@ -1,9 +1,11 @@
 #include "lapfigures.h"
 #include "lapsimulation.h"
+#include "laptrace.h"
 #include "modglobal.h"
 #include "optimiser.h"
 #include "pulseoptimiser.h"
 #include "pulseplan.h"
+#include "traceburn.h"
 #include "tracktables.h"
 
 #include "busylap.h"
@@ -84,7 +86,8 @@ TEST_P(OptimiseAnswers, TheLibrarysAnswerWithItsLapsFigures) {
     std::size_t previous = 0;
     for (const char* key :
          {"feasible", "strategy", "motor_distance", "average_speed_kmh", "motor_time", "fuel",
-          "total_kms", "captions", "strategies_covered", "seconds", "proven"}) {
+          "total_kms", "captions", "engine_on_s", "engine_on_m", "engine_starts", "wheel_energy_j",
+          "fuel_burned", "strategies_covered", "seconds", "proven", "objective"}) {
         const std::size_t at = line.find(std::string("\"") + key + "\": ");
         ASSERT_NE(at, std::string::npos) << key;
         EXPECT_GE(at, previous) << key;
@@ -93,6 +96,8 @@ TEST_P(OptimiseAnswers, TheLibrarysAnswerWithItsLapsFigures) {
     EXPECT_EQ(Field(line, "feasible"), "true");
     EXPECT_GE(Number(line, "seconds"), 0.0);
     EXPECT_EQ(Field(line, "proven"), "true");
+    EXPECT_EQ(Field(line, "objective"),
+              GetParam().request.objective == Objective::Burned ? "\"burned\"" : "\"figure\"");
 
     auto state = std::make_unique<ModGlobal>();
     ASSERT_FALSE(LoadCircuit(circuit(), *state));
@@ -114,6 +119,14 @@ TEST_P(OptimiseAnswers, TheLibrarysAnswerWithItsLapsFigures) {
     EXPECT_EQ(Number(line, "motor_time"), figures.motorTime);
     EXPECT_EQ(Number(line, "fuel"), figures.fuel);
     EXPECT_EQ(Number(line, "total_kms"), figures.totalKms);
+    const LapBurn burn =
+        BurnOf(TraceLap(*state, best.strategy, GetParam().request.firstLapBox, lapLimit), Car{});
+    EXPECT_EQ(Field(line, "engine_on_s"), std::to_string(burn.engineOnSeconds));
+    EXPECT_EQ(Field(line, "engine_on_s"), std::to_string(best.engineOnSteps));
+    EXPECT_EQ(Number(line, "engine_on_m"), burn.engineOnMetres);
+    EXPECT_EQ(Field(line, "engine_starts"), std::to_string(burn.engineStarts));
+    EXPECT_EQ(Number(line, "wheel_energy_j"), burn.wheelEnergyJ);
+    EXPECT_EQ(Number(line, "fuel_burned"), burn.fuelBurned);
     EXPECT_EQ(Field(line, "captions"),
               "{\"lblASpeed\": \"" + AverageSpeedCaption(figures.averageSpeedKmh) +
                   "\", \"Label18fuel\": \"" + FuelCaption(figures.fuel) +
@@ -134,7 +147,13 @@ INSTANTIATE_TEST_SUITE_P(
         AnswerCase{{"--min-speed", "20", "--flying"}, {0, 25.0, 20.0, Car{}}},
         AnswerCase{{"--min-average", "25.5", "--min-speed", "1"}, {1, 25.5, 1.0, Car{}}},
         AnswerCase{{"--min-speed", "0"}, {1, 25.0, 0.0, Car{}}},
-        AnswerCase{{"--min-average", "0", "--min-speed", "-0"}, {1, 0.0, 0.0, Car{}}}));
+        AnswerCase{{"--min-average", "0", "--min-speed", "-0"}, {1, 0.0, 0.0, Car{}}},
+        // the fuel burned unless told; the engine-on distance as it always was
+        AnswerCase{{"--flying", "--objective", "burned"}, {0, 25.0, 15.0, Car{}}},
+        AnswerCase{{"--flying", "--objective", "figure"},
+                   {0, 25.0, 15.0, Car{}, Objective::Figure}},
+        AnswerCase{{"--objective", "figure", "--min-speed", "20"},
+                   {1, 25.0, 20.0, Car{}, Objective::Figure}}));
 
 struct PulseCase {
     std::vector<std::string> options;
@@ -375,6 +394,8 @@ INSTANTIATE_TEST_SUITE_P(
                     "optimise: --min-average needs a speed in km/h after it"},
         RefusedCase{{"FILE", "--min-speed", "fast"},
                     "optimise: --min-speed needs a speed in km/h, not 'fast'"},
+        RefusedCase{{"FILE", "--objective", "Burned"},
+                    "optimise: --objective needs \"burned\" or \"figure\", not 'Burned'"},
         RefusedCase{{"FILE", "--min-average", "25kmh"},
                     "optimise: --min-average needs a speed in km/h, not '25kmh'"},
         RefusedCase{{"FILE", "--min-average", ""},
