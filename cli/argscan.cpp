@@ -99,7 +99,7 @@ CommandOption CarOption(std::optional<std::string>& into) {
 }
 
 CommandOption ObjectiveOption(std::string_view command, Objective& into) {
-    return {"--objective", "\"burned\" or \"figure\"",
+    return {"--objective", R"("burned" or "figure")",
             [command, &into](const std::string& text) -> std::optional<Error> {
                 const Expected<Objective> value = ObjectiveValue(command, text);
                 if (!value) {

@@ -54,7 +54,7 @@ Expected<Objective> ObjectiveValue(std::string_view command, const std::string& 
     if (text == "figure") {
         return Objective::Figure;
     }
-    return Error{std::string(command) + ": --objective needs \"burned\" or \"figure\", not " +
+    return Error{std::string(command) + R"(: --objective needs "burned" or "figure", not )" +
                  QuotedText(text)};
 }
 
