@@ -89,6 +89,8 @@ HillyLap MakeHillyLap(benchmark::State& bench) {
     return lap;
 }
 
+// Fronts: the last arg is the objective (0 the fuel burned, 1 the engine-on distance). Goals:
+// 1 s at 10 km, 10 s at 32.7 km.
 void BM_HillyFront(benchmark::State& bench) {
     const HillyLap lap = MakeHillyLap(bench);
     if (!lap.track) {
@@ -96,9 +98,11 @@ void BM_HillyFront(benchmark::State& bench) {
     }
     const auto minSpeedKmh = static_cast<double>(bench.range(1));
     const auto firstLapBox = static_cast<int>(bench.range(2));
+    const Objective objective = bench.range(3) == 0 ? Objective::Burned : Objective::Figure;
     TradeOffFront front;
     for (auto _ : bench) { // NOLINT(clang-analyzer-deadcode.DeadStores): the loop idiom
-        front = ComputeFront(*lap.track, lap.lapLimit, {firstLapBox, minSpeedKmh, Car{}});
+        front =
+            ComputeFront(*lap.track, lap.lapLimit, {firstLapBox, minSpeedKmh, Car{}, objective});
         benchmark::DoNotOptimize(front);
     }
     bench.counters["steps"] = static_cast<double>(front.stepsSimulated);
@@ -106,8 +110,8 @@ void BM_HillyFront(benchmark::State& bench) {
 }
 
 BENCHMARK(BM_HillyFront)
-    ->ArgNames({"metres", "min_speed", "first_lap"})
-    ->ArgsProduct({{10000, 32700}, {15, 10, 0}, {1, 0}})
+    ->ArgNames({"metres", "min_speed", "first_lap", "figure"})
+    ->ArgsProduct({{10000, 32700}, {15, 10, 0}, {1, 0}, {0, 1}})
     ->Iterations(1)
     ->UseRealTime()
     ->Unit(benchmark::kMillisecond);

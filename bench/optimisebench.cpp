@@ -18,13 +18,17 @@ namespace korlan {
 namespace {
 
 // The least-fuel search over every strategy of the default circuit at a 25 km/h minimum
-// average. Arg: the "First Lap" box (1 = first lap from the start line, 0 = flying lap).
+// average. Args: the "First Lap" box (1 = first lap from the start line, 0 = flying lap), the
+// minimum speed in km/h (0 = none) and the objective (0 the fuel burned, 1 the engine-on
+// distance). Goal: 0.2 s.
 void BM_Optimise(benchmark::State& bench) {
     const DefaultLap* lap = DefaultLapOrSkip(bench);
     if (lap == nullptr) {
         return;
     }
-    const OptimiseRequest request{static_cast<int>(bench.range(0)), 25.0, 0.0, Car{}};
+    const OptimiseRequest request{static_cast<int>(bench.range(0)), 25.0,
+                                  static_cast<double>(bench.range(1)), Car{},
+                                  bench.range(2) == 0 ? Objective::Burned : Objective::Figure};
     OptimiseResult result;
     for (auto _ : bench) { // NOLINT(clang-analyzer-deadcode.DeadStores): the loop idiom
         result = Optimise(lap->track, lap->lapLimit, request);
@@ -33,19 +37,20 @@ void BM_Optimise(benchmark::State& bench) {
     // How much of the 5.9e9 strategies' laps the search ran, in steps of one second.
     bench.counters["steps"] = static_cast<double>(result.stepsSimulated);
     bench.counters["motor_distance"] = result.motorDistance;
+    bench.counters["engine_on_s"] = result.engineOnSteps;
     bench.SetLabel(result.feasible ? "feasible" : "nothing feasible");
 }
 
 BENCHMARK(BM_Optimise)
-    ->ArgName("first_lap")
-    ->Arg(1)
-    ->Arg(0)
+    ->ArgNames({"first_lap", "min_speed", "figure"})
+    ->ArgsProduct({{1, 0}, {0, 15}, {0, 1}})
     ->UseRealTime()
     ->Unit(benchmark::kMillisecond);
 
 // The search on laps from 5 km to the longest the reader accepts, at a 25 km/h minimum average.
 // Args: the shape (0 level, 1 the default circuit's slopes), the lap in metres, the "First Lap"
-// box and the minimum speed in km/h (0 = none).
+// box, the minimum speed in km/h (0 = none) and the objective (0 the fuel burned, 1 the
+// engine-on distance). Goal at 32.7 km: 2 s.
 void BM_OptimiseLongLap(benchmark::State& bench) {
     const auto state =
         LongLap(static_cast<Shape>(bench.range(0)), static_cast<double>(bench.range(1)));
@@ -59,7 +64,8 @@ void BM_OptimiseLongLap(benchmark::State& bench) {
         return;
     }
     const OptimiseRequest request{static_cast<int>(bench.range(2)), 25.0,
-                                  static_cast<double>(bench.range(3)), Car{}};
+                                  static_cast<double>(bench.range(3)), Car{},
+                                  bench.range(4) == 0 ? Objective::Burned : Objective::Figure};
     OptimiseResult result;
     for (auto _ : bench) { // NOLINT(clang-analyzer-deadcode.DeadStores): the loop idiom
         result = Optimise(*state, range.value().maximum, request);
@@ -71,8 +77,9 @@ void BM_OptimiseLongLap(benchmark::State& bench) {
 }
 
 BENCHMARK(BM_OptimiseLongLap)
-    ->ArgNames({"castellet_slopes", "metres", "first_lap", "min_speed"})
-    ->ArgsProduct({{Level, CastelletSlopes}, {5000, 8000, 10000, 12000, 32767}, {1, 0}, {0, 15}})
+    ->ArgNames({"castellet_slopes", "metres", "first_lap", "min_speed", "figure"})
+    ->ArgsProduct(
+        {{Level, CastelletSlopes}, {5000, 8000, 10000, 12000, 32767}, {1, 0}, {0, 15}, {0, 1}})
     ->UseRealTime()
     ->Unit(benchmark::kMillisecond);
 

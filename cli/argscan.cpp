@@ -98,6 +98,18 @@ CommandOption CarOption(std::optional<std::string>& into) {
             }};
 }
 
+CommandOption ObjectiveOption(std::string_view command, Objective& into) {
+    return {"--objective", R"("burned" or "figure")",
+            [command, &into](const std::string& text) -> std::optional<Error> {
+                const Expected<Objective> value = ObjectiveValue(command, text);
+                if (!value) {
+                    return value.error();
+                }
+                into = *value;
+                return std::nullopt;
+            }};
+}
+
 Error NoFileGiven(std::string_view command) {
     return Error{std::string(command) + ": no circuit FILE given (try --help)"};
 }

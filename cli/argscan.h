@@ -1,6 +1,7 @@
 #pragma once
 
 #include "expected.h"
+#include "objective.h"
 
 #include <functional>
 #include <optional>
@@ -38,6 +39,8 @@ CommandOption SpeedOption(std::string_view command, std::string_view name, doubl
 CommandOption SpeedOption(std::string_view command, std::string_view name,
                           std::optional<double>& into);
 CommandOption CarOption(std::optional<std::string>& into);
+// "--objective burned|figure".
+CommandOption ObjectiveOption(std::string_view command, Objective& into);
 
 // "COMMAND: no circuit FILE given (try --help)".
 Error NoFileGiven(std::string_view command);

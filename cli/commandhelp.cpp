@@ -59,13 +59,18 @@ options:
 
 constexpr const char* OptimiseHelp =
     R"(usage: korlan-lap optimise FILE [--flying] [--min-average KMH] [--min-speed KMH]
-                          [--pulses K|auto [--bound SECONDS]] [--progress] [--car FILE]
+                          [--pulses K|auto [--bound SECONDS]] [--objective burned|figure]
+                          [--progress] [--car FILE]
 
-Finds the strategy with the least engine-on distance, so the least fuel, whose lap reaches
-the lap end at the given minimum average speed and never drops below the minimum speed once
-it has reached it. Only plans a car can drive count: the engine runs from a standing start,
-starts later only at the car's engine start speed, and runs each stretch for at least a step.
-The answer is exact. Prints one JSON object.
+Finds the strategy that burns the least fuel (fuel_burned: the lap's engine-on seconds at the
+engine's power, and its engine starts; ties to fewer starts, then less engine-on distance,
+then the shorter lap) whose lap reaches the lap end at the given minimum average speed and
+never drops below the minimum speed once it has reached it. --objective figure finds the
+least engine-on distance instead, the classic fuel figure's measure. Only plans a car can
+drive count: the engine runs from a standing start, starts later only at the car's engine
+start speed, and runs each stretch for at least a step. The answer is exact. Prints one JSON
+object, with what the lap burns (engine_on_s, engine_on_m, engine_starts, wheel_energy_j,
+fuel_burned) and the objective.
 
 With --pulses, finds a pulse plan instead: up to K engine-on stretches [start, end) in whole
 metres anywhere on the lap, under the same limits and rules, printed as {"feasible",
@@ -90,6 +95,8 @@ options:
                       fewest pulses among equal answers
   --bound SECONDS     with --pulses above 2: up to SECONDS more (1 to 86400) for a lower
                       bound on the motor distance of every plan of that many pulses
+  --objective burned|figure
+                      minimise the fuel burned (the default) or the engine-on distance
   --progress          progress lines (fraction done, best so far) on standard error
   --car FILE          drive the car of a car file (JSON) instead of the default car
   --                  ends the options
@@ -103,14 +110,16 @@ exit status: 0 a strategy (or plan) found, 1 none meets the limits, 2 a bad argu
 )";
 
 constexpr const char* FrontHelp =
-    R"(usage: korlan-lap front FILE [--flying] [--min-speed KMH] [--car FILE]
+    R"(usage: korlan-lap front FILE [--flying] [--min-speed KMH] [--objective burned|figure]
+                       [--car FILE]
 
-Prints what each extra km/h costs: one JSON object with first_lap, lap_limit and points, the
-laps that no other lap beats in both lap time (seconds) and engine-on distance, sorted by lap
-time. A lap counts when it reaches the lap end, keeps the minimum speed once reached and is a
-plan a car can drive, as in optimise. Of
-laps with the same time and distance the one with the highest average is shown, then the
-smallest strategy. Exact, like optimise.
+Prints what each extra km/h costs: one JSON object with first_lap, lap_limit, points and
+objective, the laps that no other lap beats in both lap time (seconds) and fuel burned (or,
+with --objective figure, engine-on distance), sorted by lap time, each with what it burns. A
+lap counts when it reaches the lap end, keeps the minimum speed once reached and is a plan a
+car can drive, as in optimise. Of laps with the same time the one optimise would rank first
+is shown, then the one with the highest average, then the smallest strategy. Exact, like
+optimise.
 
 FILE is a circuit file or a plan file (.korlan): a plan gives its circuit, car, kind of lap
 and minimum speed, each unless an option says otherwise.
@@ -118,6 +127,8 @@ and minimum speed, each unless an option says otherwise.
 options:
   --flying          a flying lap (the default is a standing start)
   --min-speed KMH   the minimum speed once reached (default 15; 0 = none)
+  --objective burned|figure
+                    weigh the fuel burned (the default) or the engine-on distance
   --car FILE        drive the car of a car file (JSON) instead of the default car
   --                ends the options
   -h, --help        show this text
@@ -127,7 +138,7 @@ exit status: 0 done, 1 no lap finishes, 2 a bad argument or file
 
 constexpr const char* RaceHelp =
     R"(usage: korlan-lap race FILE [--laps N] [--min-average KMH] [--min-speed KMH]
-                      [--pulses K|auto] [--progress] [--car FILE]
+                      [--pulses K|auto] [--objective burned|figure] [--progress] [--car FILE]
 
 Plans a race of N laps that must average at least the minimum average: lap 1 from a
 standing start, the others flying, each flying lap with its own strategy if that saves
@@ -155,6 +166,9 @@ options:
   --min-speed KMH     the minimum speed once reached (default 15; 0 = none)
   --pulses K|auto     pulse plans of at most K stretches, 1 to 8; auto: at most 8, the
                       fewest pulses among equal answers
+  --objective burned|figure
+                      the laps' trade-offs by fuel burned (the default) or by engine-on
+                      distance
   --progress          progress lines (fraction done, best race so far) on standard error
   --car FILE          drive the car of a car file (JSON) instead of the default car
   --                  ends the options

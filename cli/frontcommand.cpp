@@ -7,6 +7,7 @@
 #include "car.h"
 #include "lapenergy.h"
 #include "modglobal.h"
+#include "objective.h"
 #include "racerules.h"
 #include "tradeoff.h"
 #include "usertext.h"
@@ -27,14 +28,16 @@ struct FrontArgs {
     bool flying = false;
     std::optional<double> minSpeedKmh; // the plan's, or the race's default
     std::optional<std::string> car;
+    Objective objective = Objective::Burned;
 };
 
 Expected<FrontArgs> ParseFrontArgs(const std::vector<std::string>& args) {
     FrontArgs parsed;
-    const Expected<std::optional<std::string>> file = ScanCommandArgs(
-        "front", args,
-        {FlagOption("--flying", parsed.flying),
-         SpeedOption("front", "--min-speed", parsed.minSpeedKmh), CarOption(parsed.car)});
+    const Expected<std::optional<std::string>> file =
+        ScanCommandArgs("front", args,
+                        {FlagOption("--flying", parsed.flying),
+                         SpeedOption("front", "--min-speed", parsed.minSpeedKmh),
+                         CarOption(parsed.car), ObjectiveOption("front", parsed.objective)});
     if (!file) {
         return file.error();
     }
@@ -76,14 +79,15 @@ int RunFrontCommand(const std::vector<std::string>& args, Streams streams) {
     const std::int16_t lapLimit = loaded.value().lapLimit;
     const bool flying = options.flying || !loaded.value().firstLap;
     const double minSpeedKmh = options.minSpeedKmh.value_or(loaded.value().race.minSpeedKmh);
-    const TradeOffFront front =
-        ComputeFront(*state, lapLimit, {flying ? 0 : 1, minSpeedKmh, loaded.value().car});
+    const TradeOffFront front = ComputeFront(
+        *state, lapLimit, {flying ? 0 : 1, minSpeedKmh, loaded.value().car, options.objective});
 
     JsonObject json(streams.out);
     json.key("first_lap") << (flying ? "false" : "true");
     json.key("lap_limit") << lapLimit;
     WritePoints(json.key("points"), front.points, *state, flying ? 0 : 1, lapLimit,
                 loaded.value().car);
+    json.key("objective") << JsonString(ObjectiveName(options.objective));
     return front.points.empty() ? ExitNothingFeasible : ExitOk;
 }
 

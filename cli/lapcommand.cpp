@@ -117,6 +117,10 @@ void WriteLapFigures(JsonObject& json, const LapFigureTexts& texts, const LapEne
     }
 }
 
+std::string_view ObjectiveName(Objective objective) {
+    return objective == Objective::Burned ? "burned" : "figure";
+}
+
 void WriteLapFigures(TextBuffer& out, const LapFigureTexts& texts, const LapEnergy& energy) {
     out.put(", \"motor_distance\": ");
     out.integer(texts.motorDistance);

@@ -7,10 +7,12 @@
 #include "lapenergy.h"
 #include "lapfigures.h"
 #include "modglobal.h"
+#include "objective.h"
 #include "planfile.h"
 #include "pulseplan.h"
 #include "strategytext.h"
 #include "textbuffer.h"
+#include "traceburn.h"
 
 #include <array>
 #include <cmath>
@@ -62,6 +64,8 @@ void WriteStrategy(JsonObject& json, const Strategy& strategy);
 // motor_distance, the four figures, what the lap burns (WriteLapEnergy) and the "captions"
 // object of the window's labels.
 void WriteLapFigures(JsonObject& json, const LapFigureTexts& texts, const LapEnergy& energy);
+// "burned" or "figure", as --objective takes it.
+std::string_view ObjectiveName(Objective objective);
 // The same keys, each after ", ", written straight into a buffer.
 void WriteLapFigures(TextBuffer& out, const LapFigureTexts& texts, const LapEnergy& energy);
 

@@ -9,13 +9,16 @@
 #include "lapenergy.h"
 #include "lapfigures.h"
 #include "lapsimulation.h"
+#include "laptrace.h"
 #include "modglobal.h"
+#include "objective.h"
 #include "optimiser.h"
 #include "pulsegap.h"
 #include "pulseoptimiser.h"
 #include "pulseplan.h"
 #include "racerules.h"
 #include "strategytext.h"
+#include "traceburn.h"
 #include "usertext.h"
 
 #include <chrono>
@@ -41,6 +44,7 @@ struct OptimiseArgs {
     std::optional<int> pulses;
     // --bound: seconds more for a lower bound on a plan of more than two pulses.
     std::optional<int> boundSeconds;
+    Objective objective = Objective::Burned;
 };
 
 // The longest --bound: a day.
@@ -65,6 +69,7 @@ Expected<OptimiseArgs> ParseOptimiseArgs(const std::vector<std::string>& args) {
          SpeedOption("optimise", "--min-average", parsed.minAverageKmh),
          SpeedOption("optimise", "--min-speed", parsed.minSpeedKmh),
          CarOption(parsed.car),
+         ObjectiveOption("optimise", parsed.objective),
          {"--pulses", "\"auto\" or a number of pulses",
           [&parsed](const std::string& text) { return TakePulses(text, parsed.pulses); }},
          {"--bound", "a number of seconds", [&parsed](const std::string& text) {
@@ -165,12 +170,13 @@ int RunOptimiseCommand(const std::vector<std::string>& args, Streams streams) {
     }
     if (options.pulses) {
         return WritePulseAnswer(streams, *state, lapLimit, car,
-                                {firstLapBox, minAverageKmh, minSpeedKmh, car}, *options.pulses,
-                                options.boundSeconds.value_or(0), control);
+                                {firstLapBox, minAverageKmh, minSpeedKmh, car, options.objective},
+                                *options.pulses, options.boundSeconds.value_or(0), control);
     }
     const auto start = std::chrono::steady_clock::now();
     const OptimiseResult best =
-        Optimise(*state, lapLimit, {firstLapBox, minAverageKmh, minSpeedKmh, car}, control);
+        Optimise(*state, lapLimit,
+                 {firstLapBox, minAverageKmh, minSpeedKmh, car, options.objective}, control);
     const std::chrono::duration<double> seconds = std::chrono::steady_clock::now() - start;
 
     JsonObject json(streams.out);
@@ -188,6 +194,7 @@ int RunOptimiseCommand(const std::vector<std::string>& args, Streams streams) {
     json.key("seconds") << JsonNumber(seconds.count());
     // Proven: the search ran to its end, so the answer (or that there is none) is exact.
     json.key("proven") << (best.cancelled ? "false" : "true");
+    json.key("objective") << JsonString(ObjectiveName(options.objective));
     if (best.cancelled) {
         streams.err << "korlan-lap: optimise interrupted: "
                     << (best.feasible ? "the best strategy found so far, not proven the least"

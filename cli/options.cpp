@@ -47,6 +47,17 @@ Expected<int> PulsesValue(std::string_view command, const std::string& text) {
                       "\"auto\" or a whole number of pulses");
 }
 
+Expected<Objective> ObjectiveValue(std::string_view command, const std::string& text) {
+    if (text == "burned") {
+        return Objective::Burned;
+    }
+    if (text == "figure") {
+        return Objective::Figure;
+    }
+    return Error{std::string(command) + R"(: --objective needs "burned" or "figure", not )" +
+                 QuotedText(text)};
+}
+
 Expected<Car> LoadCar(const std::optional<std::string>& file) {
     if (!file) {
         return Car{};

@@ -2,6 +2,7 @@
 
 #include "car.h"
 #include "expected.h"
+#include "objective.h"
 
 #include <optional>
 #include <string>
@@ -22,6 +23,10 @@ Expected<int> WholeValue(std::string_view command, const std::string& option,
 // "--pulses K|auto": the most engine-on stretches of a pulse plan, K a whole number from 1 to
 // the most a plan has; `auto` is that most.
 Expected<int> PulsesValue(std::string_view command, const std::string& text);
+
+// "--objective burned|figure": what the searches minimise, the fuel burned or the engine-on
+// distance.
+Expected<Objective> ObjectiveValue(std::string_view command, const std::string& text);
 
 // The car of --car FILE, or the default car without one.
 Expected<Car> LoadCar(const std::optional<std::string>& file);

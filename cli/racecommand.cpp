@@ -7,6 +7,7 @@
 #include "progressline.h"
 
 #include "modglobal.h"
+#include "objective.h"
 #include "pulserace.h"
 #include "raceenergy.h"
 #include "raceplan.h"
@@ -35,6 +36,7 @@ struct RaceArgs {
     std::optional<std::string> car;
     bool progress = false;     // progress lines on the error stream
     std::optional<int> pulses; // --pulses: pulse plans of at most this many stretches
+    Objective objective = Objective::Burned;
 };
 
 Expected<RaceArgs> ParseRaceArgs(const std::vector<std::string>& args) {
@@ -62,7 +64,8 @@ Expected<RaceArgs> ParseRaceArgs(const std::vector<std::string>& args) {
         ScanCommandArgs("race", args,
                         {SpeedOption("race", "--min-average", parsed.minAverageKmh),
                          SpeedOption("race", "--min-speed", parsed.minSpeedKmh), laps,
-                         CarOption(parsed.car), FlagOption("--progress", parsed.progress), pulses});
+                         CarOption(parsed.car), FlagOption("--progress", parsed.progress), pulses,
+                         ObjectiveOption("race", parsed.objective)});
     if (!file) {
         return file.error();
     }
@@ -124,9 +127,9 @@ int RunRaceCommand(const std::vector<std::string>& args, Streams streams) {
         return Fail(streams, loaded.error().message);
     }
     const RaceSettings& race = loaded.value().race;
-    const RaceRequest request{options.laps.value_or(race.laps),
-                              options.minAverageKmh.value_or(race.minAverageKmh),
-                              options.minSpeedKmh.value_or(race.minSpeedKmh), loaded.value().car};
+    const RaceRequest request{
+        options.laps.value_or(race.laps), options.minAverageKmh.value_or(race.minAverageKmh),
+        options.minSpeedKmh.value_or(race.minSpeedKmh), loaded.value().car, options.objective};
 
     SearchControl control;
     ProgressLine progress(streams.err, "race");

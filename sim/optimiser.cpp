@@ -34,7 +34,7 @@ OptimiseResult Optimise(const ModGlobal& track, int lapLimit, const OptimiseRequ
     const TailBounds bounds(stepper, threads);
     const PlanRules rules = PlanRules::For(request.firstLapBox, request.car, request.minSpeedKmh);
     const std::vector<FirstCutOff> cutOffs = FirstCutOffs(stepper, rules);
-    Incumbent incumbent;
+    Incumbent incumbent(CostOrder(request.objective, request.car));
 
     const auto report = [&](double fraction) {
         const std::optional<Candidate> best = incumbent.Best();
@@ -54,6 +54,8 @@ OptimiseResult Optimise(const ModGlobal& track, int lapLimit, const OptimiseRequ
         result.feasible = true;
         result.strategy = best->strategy;
         result.motorDistance = static_cast<std::int32_t>(best->motorDistance);
+        result.engineOnSteps = best->engineOnSteps;
+        result.engineStarts = best->engineStarts;
         result.averageSpeedKmh = best->average * 3.6;
     }
     return result;

@@ -78,10 +78,11 @@ RacePlan PlanPulseRace(const ModGlobal& track, int lapLimit, const RaceRequest& 
         return partControl;
     };
     RaceFronts fronts;
-    fronts.first = ComputeFront(track, lapLimit, {1, request.minSpeedKmh, request.car}, part());
+    fronts.first = ComputeFront(track, lapLimit,
+                                {1, request.minSpeedKmh, request.car, request.objective}, part());
     if (flyingLaps && !fronts.first.cancelled) {
-        fronts.flying =
-            ComputeFront(track, lapLimit, {0, request.minSpeedKmh, request.car}, part());
+        fronts.flying = ComputeFront(
+            track, lapLimit, {0, request.minSpeedKmh, request.car, request.objective}, part());
     }
     if (fronts.first.cancelled || (flyingLaps && fronts.flying.cancelled)) {
         TradeOffFront stopped;
@@ -106,7 +107,7 @@ RacePlan PlanPulseRace(const ModGlobal& track, int lapLimit, const RaceRequest& 
         if (plan.cancelled) {
             break;
         }
-        const PulseFrontRequest pulses{{1, request.minSpeedKmh, request.car},
+        const PulseFrontRequest pulses{{1, request.minSpeedKmh, request.car, request.objective},
                                        mostPulses,
                                        request.minAverageKmh * SlowestLapShare,
                                        bounded ? CostliestLap(plan) : NoBound,

@@ -144,11 +144,13 @@ RacePlan PlanRace(const ModGlobal& track, int lapLimit, const RaceRequest& reque
     };
     const double firstShare = flyingLaps ? 0.5 : 1.0;
     const TradeOffFront first =
-        ComputeFront(track, lapLimit, {1, request.minSpeedKmh, request.car}, part(0.0, firstShare));
+        ComputeFront(track, lapLimit, {1, request.minSpeedKmh, request.car, request.objective},
+                     part(0.0, firstShare));
     TradeOffFront flying;
     if (flyingLaps && !first.cancelled) {
         flying =
-            ComputeFront(track, lapLimit, {0, request.minSpeedKmh, request.car}, part(0.5, 0.5));
+            ComputeFront(track, lapLimit, {0, request.minSpeedKmh, request.car, request.objective},
+                         part(0.5, 0.5));
     } else if (flyingLaps) {
         flying.cancelled = true;
     }

@@ -5,6 +5,7 @@
 #include "lapfigures.h"
 #include "lapsimulation.h"
 #include "lapstepper.h"
+#include "laptrace.h"
 #include "parallelloop.h"
 #include "planrules.h"
 #include "tailbounds.h"
@@ -32,6 +33,9 @@ FrontPoint PointOf(const FrontCandidate& candidate, const ModGlobal& track, int 
     point.strategy = candidate.strategy;
     point.averageSpeedKmh = figures.averageSpeedKmh;
     point.fuel = figures.fuel;
+    point.burn =
+        BurnOf(TraceLap(track, candidate.strategy, request.firstLapBox, lapLimit, request.car),
+               request.car);
     return point;
 }
 
@@ -60,7 +64,7 @@ TradeOffFront ComputeFront(const ModGlobal& track, int lapLimit, const FrontRequ
     const CoastBound bound(track, request.car, lapLimit);
     const PlanRules rules = PlanRules::For(request.firstLapBox, request.car, request.minSpeedKmh);
     const std::vector<FirstCutOff> cutOffs = FirstCutOffs(stepper, rules);
-    FrontBest best(StepCount - 1);
+    FrontBest best(StepCount - 1, CostOrder(request.objective, request.car));
 
     // Single bursts first: a few thousand steps that give the full search its first pairs.
     FrontSearch seed(stepper, rules, tails, bound, best, control.cancel);

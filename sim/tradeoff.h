@@ -2,10 +2,12 @@
 
 #include "car.h"
 #include "modglobal.h"
+#include "objective.h"
 #include "pulseplan.h"
 #include "racerules.h"
 #include "searchcontrol.h"
 #include "strategy.h"
+#include "traceburn.h"
 
 #include <cstdint>
 #include <vector>
@@ -18,9 +20,10 @@ struct FrontRequest {
     // 0 = none; else the optimiser's rule once it is reached.
     double minSpeedKmh = MinSpeedOnceReachedKmh;
     Car car;
+    Objective objective = Objective::Burned;
 };
 
-// One Pareto-optimal pair (lap time, motor distance) and the strategy that shows it.
+// One Pareto-optimal pair (lap time, the objective's value) and the strategy that shows it.
 struct FrontPoint {
     int lapTime = 0; // one-second steps the lap took: steps - 1
     std::int32_t motorDistance = 0;
@@ -30,6 +33,7 @@ struct FrontPoint {
     // A point of a pulse front: the plan that shows it (the strategy then stays zero).
     // Initialised so that a brace list of the fields above is still complete.
     PulsePlan plan = {};
+    LapBurn burn = {}; // what its lap burns
     friend bool operator==(const FrontPoint&, const FrontPoint&) = default;
 };
 
@@ -39,14 +43,16 @@ struct FrontPoint {
 
 struct TradeOffFront {
     bool cancelled = false;           // stopped by the control: not proven complete
-    std::vector<FrontPoint> points;   // by lap time ascending (motor distance then descends)
+    std::vector<FrontPoint> points;   // by lap time ascending (the objective then descends)
     std::uint64_t stepsSimulated = 0; // work done: lap steps the search computed
 };
 
-// Exactly the pairs (lap time, motor distance) over every integer strategy
-// 0 <= D1 <= A2 <= D2 <= lapLimit whose lap reaches the lap limit (no stall, not the end of the
-// step table) and keeps the minimum speed, that no other such strategy matches or beats in both.
-// `track` is only read.
+// Exactly the pairs (lap time, value) over every integer strategy 0 <= D1 <= A2 <= D2 <= lapLimit
+// whose lap reaches the lap limit (no stall, not the end of the step table) and keeps the minimum
+// speed, that no other such strategy matches or beats in both. The value is the objective's:
+// the motor distance (Figure) or the fuel burned (Burned). Each lap time shows its best strategy
+// as the optimiser ranks them (for the fuel burned: fewer starts, then less motor distance), then
+// the highest average, then the smallest strategy. `track` is only read.
 TradeOffFront ComputeFront(const ModGlobal& track, int lapLimit, const FrontRequest& request,
                            const SearchControl& control = {});
 

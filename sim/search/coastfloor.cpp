@@ -88,14 +88,21 @@ private:
     std::vector<float> table_;
 };
 
+// The claim at share t of a cell from node value a to node value b: straight down where b is
+// lower; flat at a where b is higher, since a node is proven for the speeds under its own value
+// and a rising line would claim faster cars of the cell that no proof has looked at.
+double CellClaim(double a, double b, double t) {
+    return b < a ? a + t * (b - a) : a;
+}
+
 } // namespace
 
 // Proves the floor node by node from the lap limit back to the start line. The claim for cell
-// j = [x0, x1): every car at x in the cell whose speed is below the line from node j to node
-// j + 1 fails. A band of such speeds [v1, v2] is proven when, for every departure of the band,
-// the coasting step's new speed (at most the most a band's speed can keep, plus the steepest
-// descent of the landing stretch) is below the floor of every place it can land at, or makes
-// it fail at once. Landing places lie ahead, except for slow cars landing in their own cell:
+// j = [x0, x1): every car at x in the cell whose speed is below the cell's claim (CellClaim from
+// node j to node j + 1) fails. A band of such speeds [v1, v2] is proven when, for every departure
+// of the band, the coasting step's new speed (at most the most a band's speed can keep, plus the
+// steepest descent of the landing stretch) is below the floor of every place it can land at, or
+// makes it fail at once. Landing places lie ahead, except for slow cars landing in their own cell:
 // those are held to node j's value as it is being proven.
 class FloorBuilder {
 public:
@@ -159,7 +166,7 @@ private:
         const bool held = k + 1 == j || (j == cells_ - 1 && k + 1 == cells_);
         const double a = k == j ? value : Node(k);
         const double b = held ? value : Node(k + 1);
-        return a + t * (b - a);
+        return CellClaim(a, b, t);
     }
 
     [[nodiscard]] double LeastClaim(int j, double value, double y1, double y2) const {
@@ -181,17 +188,14 @@ private:
     [[nodiscard]] bool Proves(int j, double value, double next, Band band) const {
         const double x0 = j * CoastFloor::Spacing;
         const double x1 = std::min(x0 + CoastFloor::Spacing, static_cast<double>(lapLimit_));
-        if (band.low >= std::max(value, next)) {
+        if (band.low >= value) {
             return true; // no car of the cell is that fast under the claim
         }
         // Only the part of the cell where the claim is above band.low departs in the band.
-        double xa = x0;
+        const double xa = x0;
         double xb = x1;
         if (value > next && band.low >= next) {
             xb = std::min(x1, x0 + CoastFloor::Spacing * (value - band.low) / (value - next) +
-                                  DistanceSlack);
-        } else if (next > value && band.low >= value) {
-            xa = std::max(x0, x0 + CoastFloor::Spacing * (band.low - value) / (next - value) -
                                   DistanceSlack);
         }
         const double y1 = xa + band.low - DistanceSlack;
@@ -287,7 +291,7 @@ double CoastFloor::At(double d) const {
     const double t = s - k;
     const double a = nodes_[static_cast<std::size_t>(k)];
     const double b = nodes_[static_cast<std::size_t>(k) + 1];
-    return a + t * (b - a);
+    return CellClaim(a, b, t);
 }
 
 bool CoastFloor::Fails(double d, double speed) const {

@@ -9,7 +9,8 @@ namespace korlan {
 
 // Speeds below which a car that coasts from a place on to the lap limit surely fails, so that a
 // search may drop such a coast without running it. Between its nodes the floor is a straight
-// line, and each node is proven when the floor is built: every car below the floor that takes a
+// line where it falls and flat at the first node where the next is higher, and each node is
+// proven when the floor is built: every car below the floor that takes a
 // coasting step either fails on that step or lands below the floor again (or at most as fast
 // as one that does), so it never reaches the lap limit under the rules it must keep.
 class CoastFloor {

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <numeric>
+#include <optional>
 
 namespace korlan {
 
@@ -26,18 +27,20 @@ CutOffSearchOutcome SearchCutOffs(const LapStepper& stepper, const PlanRules& ru
     if (!secondBursts) {
         return {stopped.load(), seed.steps()};
     }
-    std::vector<std::int64_t> least(cutOffs.size());
+    std::vector<std::optional<RunCost>> least(cutOffs.size());
     ForEachIndex(stopped ? 0 : cutOffs.size(), threads, [&](std::size_t i, bool /*reports*/) {
         TrajectorySearch search(stepper, rules, bounds, incumbent, cancel);
-        least[i] = search.LeastMotorDistance(cutOffs[i]);
+        least[i] = search.LeastCost(cutOffs[i]);
         steps += search.steps();
         return true;
     });
     steps += seed.steps();
     std::vector<std::size_t> order(cutOffs.size());
     std::iota(order.begin(), order.end(), std::size_t{0});
-    std::stable_sort(order.begin(), order.end(),
-                     [&](std::size_t a, std::size_t b) { return least[a] < least[b]; });
+    const CostOrder& costs = incumbent.order();
+    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+        return least[a] && (!least[b] || costs.Less(*least[a], *least[b]));
+    });
 
     std::atomic<std::size_t> done{0};
     ForEachIndex(stopped ? 0 : order.size(), threads, [&](std::size_t i, bool reports) {
@@ -46,8 +49,7 @@ CutOffSearchOutcome SearchCutOffs(const LapStepper& stepper, const PlanRules& ru
             stopped = true;
             return false;
         }
-        if (least[order[i]] == TailBounds::NoStop ||
-            least[order[i]] > incumbent.MotorDistanceBound()) {
+        if (!least[order[i]] || incumbent.Beats(*least[order[i]])) {
             return false; // so is every later cut-off's
         }
         TrajectorySearch search(stepper, rules, bounds, incumbent, cancel);

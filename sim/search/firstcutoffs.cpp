@@ -21,7 +21,7 @@ std::vector<FirstCutOff> FreeCutOffs(const LapStepper& stepper, const CarState& 
         if (!window.empty()) {
             if (const std::optional<SecondStretch> first =
                     ShortestSecondStretch(start, window, least)) {
-                cutOffs.push_back({car, first->deactivation2, first->activation2});
+                cutOffs.push_back({car, first->deactivation2, first->activation2, 0, car.n - from.n});
             }
         }
         if (car.d + car.speed >= stepper.lapLimit() ||
@@ -41,7 +41,7 @@ std::vector<FirstCutOff> FirstCutOffs(const LapStepper& stepper, const PlanRules
         if (!window.empty() && !(rules.powerFromTheLine && car.n == 1)) {
             const std::int64_t burstStart =
                 std::clamp<std::int64_t>(window.lo - firstLeast, 0, std::max(first.hi, 0));
-            cutOffs.push_back({car, window.lo, 0, static_cast<int>(burstStart)});
+            cutOffs.push_back({car, window.lo, 0, static_cast<int>(burstStart), car.n - 1});
         }
         // Beyond the end of this run every Deactivation1 gives the same run: no new cut-off.
         if (car.d + car.speed >= stepper.lapLimit() ||

@@ -2,6 +2,7 @@
 
 #include "lapstepper.h"
 #include "planrules.h"
+#include "runcost.h"
 #include "strategy.h"
 
 #include <cstdint>
@@ -22,6 +23,8 @@ struct FirstCutOff {
     // step. (A pause inside a later step's window would leave that step's engine running: no plan
     // has one.)
     int burstStart = 0;
+    // The steps of its run that drive with the engine on, up to `car`: the first stretch's.
+    int engineOnSteps = 0;
 
     // The smallest strategy of the least motor distance whose run is the single burst.
     [[nodiscard]] Strategy SingleBurst() const {
@@ -35,6 +38,16 @@ struct FirstCutOff {
     }
     // The engine-on distance of the first stretch, up to Deactivation1.
     [[nodiscard]] std::int64_t FirstStretch() const { return deactivation1 - firstStart; }
+    // The engine starts of the first stretch: the line is crossed with the engine off.
+    [[nodiscard]] int FirstStarts() const { return engineOnSteps > 0 ? 1 : 0; }
+    [[nodiscard]] RunCost SingleBurstCost() const {
+        return {engineOnSteps, FirstStarts(), SingleBurstMotorDistance()};
+    }
+    // The cost of a run whose second burst drives `burstSteps` steps with the engine on and
+    // runs `stretch` metres: the burst starts the engine once more, after the coast.
+    [[nodiscard]] RunCost WithSecondBurst(std::int64_t burstSteps, std::int64_t stretch) const {
+        return {engineOnSteps + burstSteps, FirstStarts() + 1, FirstStretch() + stretch};
+    }
 };
 
 // The run with the engine on from the start line: every strategy's run follows it up to the

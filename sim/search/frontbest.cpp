@@ -12,10 +12,11 @@ bool RanksAbove(const FrontCandidate& better, const FrontCandidate& than) {
     return better.strategy < than.strategy;
 }
 
-FrontBest::FrontBest(int maxLapTime)
-    : maxLapTime_(std::max(maxLapTime, 0)), fastest_(static_cast<std::size_t>(maxLapTime_) + 1) {
-    for (std::atomic<std::int64_t>& least : fastest_) {
-        least.store(std::numeric_limits<std::int64_t>::max());
+FrontBest::FrontBest(int maxLapTime, const CostOrder& order)
+    : maxLapTime_(std::max(maxLapTime, 0)), order_(order),
+      fastest_(static_cast<std::size_t>(maxLapTime_) + 1) {
+    for (std::atomic<std::uint64_t>& least : fastest_) {
+        least.store(None);
     }
 }
 
@@ -26,18 +27,19 @@ void FrontBest::Offer(const FrontCandidate& candidate) {
     const std::lock_guard lock(mutex_);
     const auto [known, added] = best_.try_emplace(candidate.lapTime, candidate);
     FrontCandidate& best = known->second;
-    if (!added &&
-        (best.motorDistance < candidate.motorDistance ||
-         (best.motorDistance == candidate.motorDistance && !RanksAbove(candidate, best)))) {
+    const RunCost cost = candidate.Cost();
+    if (!added && (order_.Less(best.Cost(), cost) ||
+                   (!order_.Less(cost, best.Cost()) && !RanksAbove(candidate, best)))) {
         return;
     }
     best = candidate;
     for (int t = candidate.lapTime; t <= maxLapTime_; ++t) {
-        std::atomic<std::int64_t>& least = fastest_[static_cast<std::size_t>(t)];
-        if (least.load(std::memory_order_relaxed) <= candidate.motorDistance) {
-            break; // from here on a faster lap already needs no more
+        std::atomic<std::uint64_t>& least = fastest_[static_cast<std::size_t>(t)];
+        const std::uint64_t known = least.load(std::memory_order_relaxed);
+        if (known != None && !order_.Less(cost, UnpackCost(known))) {
+            break; // from here on a faster lap already costs no more
         }
-        least.store(candidate.motorDistance, std::memory_order_relaxed);
+        least.store(PackCost(cost), std::memory_order_relaxed);
     }
 }
 
@@ -45,7 +47,7 @@ std::vector<FrontCandidate> FrontBest::Front() const {
     const std::lock_guard lock(mutex_);
     std::vector<FrontCandidate> front;
     for (const auto& [lapTime, best] : best_) {
-        if (front.empty() || best.motorDistance < front.back().motorDistance) {
+        if (front.empty() || order_.Value(best.Cost()) < order_.Value(front.back().Cost())) {
             front.push_back(best);
         }
     }

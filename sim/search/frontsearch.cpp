@@ -31,10 +31,11 @@ bool FrontSearch::Cancelled() const {
 // burst; a restart at a later step opens the second burst. A restart on the lap's last step
 // is no restart: that step reaches every boundary left and runs with the engine off.
 bool FrontSearch::Run(const FirstCutOff& cutOff, bool secondBursts) {
-    const int deactivation1 = cutOff.deactivation1;
     FrontCandidate single;
     single.strategy = cutOff.SingleBurst();
     single.motorDistance = cutOff.SingleBurstMotorDistance();
+    single.engineOnSteps = cutOff.engineOnSteps;
+    single.engineStarts = cutOff.FirstStarts();
 
     CarState car = cutOff.car;
     for (;;) {
@@ -51,8 +52,9 @@ bool FrontSearch::Run(const FirstCutOff& cutOff, bool secondBursts) {
         if (Cancelled()) {
             return false;
         }
-        // Every run from here takes another step at least, and a second burst adds to D1.
-        if (best_.Beaten(car.n, single.motorDistance)) {
+        // Every run from here takes another step at least, and a second burst adds to the
+        // single burst's cost.
+        if (best_.Beaten(car.n, single.Cost())) {
             return true;
         }
         if (!secondBursts) {
@@ -67,15 +69,17 @@ bool FrontSearch::Run(const FirstCutOff& cutOff, bool secondBursts) {
             continue;
         }
         // The burst's first stop whose coast may finish, and what stopping there at least costs.
-        const std::optional<std::int64_t> firstStop = tails_.LeastStop(car);
-        if (firstStop && *firstStop == TailBounds::NoStop) {
+        const std::optional<TailBounds::BurstFloor> burst = tails_.LeastBurst(car);
+        if (burst && burst->stop == TailBounds::NoStop) {
             continue;
         }
         const std::int64_t least = LeastStretch(car.speed);
-        const std::int64_t leastMotorDistance =
-            deactivation1 + (firstStop ? std::max(*firstStop - restart.hi, least) : least);
-        if (!best_.Beaten(std::max(car.n + 1, tails_.LeastLapTime(car)), leastMotorDistance) &&
-            !SecondBurst(car, deactivation1, restart, firstStop.value_or(0))) {
+        const RunCost leastCost =
+            burst ? cutOff.WithSecondBurst(std::max<std::int64_t>(burst->steps, 1),
+                                           std::max(burst->stop - restart.hi, least))
+                  : cutOff.WithSecondBurst(1, least);
+        if (!best_.Beaten(std::max(car.n + 1, tails_.LeastLapTime(car)), leastCost) &&
+            !SecondBurst(car, cutOff, restart, burst ? burst->stop : 0)) {
             return false;
         }
     }
@@ -83,9 +87,9 @@ bool FrontSearch::Run(const FirstCutOff& cutOff, bool secondBursts) {
 
 // The engine runs again from the next step. At each later step the second burst may end (the
 // shortest stretch that the windows and the rules allow: the least motor distance for this
-// run); the motor distance of doing so only grows from step to step, and the least lap time of
-// all later ends is known once the burst has been run.
-bool FrontSearch::SecondBurst(const CarState& coasting, int deactivation1,
+// run); the cost of doing so only grows from step to step, and the least lap time of all later
+// ends is known once the burst has been run.
+bool FrontSearch::SecondBurst(const CarState& coasting, const FirstCutOff& cutOff,
                               const BoundaryWindow& restart, std::int64_t firstStop) {
     const std::int64_t least = LeastStretch(coasting.speed);
     CarState car = coasting;
@@ -93,24 +97,32 @@ bool FrontSearch::SecondBurst(const CarState& coasting, int deactivation1,
         return true;
     }
     stops_.clear();
-    for (int step = 0;; ++step) {
+    for (std::int64_t steps = 1;; ++steps) {
         const BoundaryWindow stop = stepper_.NextWindow(car);
         // Stopping here or later costs no less, and the lap takes another step at least; every
         // few steps the tail bounds say more.
-        const std::int64_t motorDistance = deactivation1 + LeastSecondStretch(restart, stop, least);
-        if (best_.Beaten(car.n, motorDistance)) {
+        const RunCost cost =
+            cutOff.WithSecondBurst(steps, LeastSecondStretch(restart, stop, least));
+        if (best_.Beaten(car.n, cost)) {
             break;
         }
         if (stop.hi >= firstStop) {
             if (const std::optional<SecondStretch> stretch =
                     ShortestSecondStretch(restart, stop, least)) {
-                stops_.push_back({car, *stretch, bound_.LeastLapTime(car)});
+                stops_.push_back({car, *stretch, cutOff.WithSecondBurst(steps, stretch->length()),
+                                  bound_.LeastLapTime(car)});
             }
         }
-        if (step % BurstCheckInterval == 0) {
-            const std::optional<std::int64_t> later = tails_.LeastStop(car);
-            if ((later && *later == TailBounds::NoStop) ||
-                best_.Beaten(tails_.LeastLapTime(car), motorDistance)) {
+        if ((steps - 1) % BurstCheckInterval == 0) {
+            const std::optional<TailBounds::BurstFloor> later = tails_.LeastBurst(car);
+            if (later && later->stop == TailBounds::NoStop) {
+                break;
+            }
+            // The stops after this one drive one more step at least.
+            const RunCost laterCost =
+                cutOff.WithSecondBurst(steps + std::max<std::int64_t>(later ? later->steps : 0, 1),
+                                       cost.motorDistance - cutOff.FirstStretch());
+            if (best_.Beaten(tails_.LeastLapTime(car), laterCost)) {
                 break;
             }
         }
@@ -124,27 +136,28 @@ bool FrontSearch::SecondBurst(const CarState& coasting, int deactivation1,
         stops_[i].leastLapTime = laterLeast;
     }
     for (const Stop& stop : stops_) {
-        const std::int64_t motorDistance = deactivation1 + stop.stretch.length();
-        if (best_.Beaten(stop.leastLapTime, motorDistance)) {
+        if (best_.Beaten(stop.leastLapTime, stop.cost)) {
             return true; // neither this end nor any later one
         }
-        if (best_.Beaten(bound_.LeastLapTime(stop.car), motorDistance)) {
+        if (best_.Beaten(bound_.LeastLapTime(stop.car), stop.cost)) {
             continue;
         }
-        const Strategy strategy =
-            Strategy::Metres(deactivation1, stop.stretch.activation2, stop.stretch.deactivation2);
-        if (!FinalCoast(stop.car, strategy, motorDistance)) {
+        const Strategy strategy = Strategy::Metres(cutOff.deactivation1, stop.stretch.activation2,
+                                                   stop.stretch.deactivation2);
+        if (!FinalCoast(stop.car, strategy, stop.cost)) {
             return false;
         }
     }
     return true;
 }
 
-bool FrontSearch::FinalCoast(CarState car, const Strategy& strategy, std::int64_t motorDistance) {
+bool FrontSearch::FinalCoast(CarState car, const Strategy& strategy, const RunCost& cost) {
     for (int step = 1;; ++step) {
         const StepOutcome outcome = Step(car, false);
         if (outcome == StepOutcome::Finished) {
-            best_.Offer({car.n - 1, motorDistance, car.average, strategy});
+            best_.Offer({car.n - 1, cost.motorDistance, car.average, strategy,
+                         static_cast<int>(cost.engineOnSteps),
+                         static_cast<int>(cost.engineStarts)});
             return true;
         }
         if (outcome == StepOutcome::Failed) {
@@ -154,7 +167,7 @@ bool FrontSearch::FinalCoast(CarState car, const Strategy& strategy, std::int64_
             if (Cancelled()) {
                 return false;
             }
-            if (best_.Beaten(bound_.LeastLapTime(car), motorDistance)) {
+            if (best_.Beaten(bound_.LeastLapTime(car), cost)) {
                 return true;
             }
         }

@@ -13,7 +13,7 @@
 
 namespace korlan {
 
-// Every run whose engine first stops at one step, as pairs (lap time, motor distance) offered
+// Every run whose engine first stops at one step, as pairs (lap time, cost) offered
 // to the table: the single burst, and each second burst, from each step where the engine may
 // restart to each step where it may stop again. A run is followed only while it may still
 // reach a pair that the table's pairs do not match or beat, and a coast only while the tail
@@ -34,13 +34,14 @@ private:
     struct Stop {
         CarState car;
         SecondStretch stretch; // the least motor distance of stopping there
+        RunCost cost;          // of the run that stops there
         int leastLapTime = 0;  // coasting from there
     };
 
     // `firstStop`: no stop before this Deactivation2 has a coast that may finish.
-    bool SecondBurst(const CarState& coasting, int deactivation1, const BoundaryWindow& restart,
-                     std::int64_t firstStop);
-    bool FinalCoast(CarState car, const Strategy& strategy, std::int64_t motorDistance);
+    bool SecondBurst(const CarState& coasting, const FirstCutOff& cutOff,
+                     const BoundaryWindow& restart, std::int64_t firstStop);
+    bool FinalCoast(CarState car, const Strategy& strategy, const RunCost& cost);
     [[nodiscard]] bool Cancelled() const;
 
     StepOutcome Step(CarState& car, bool engineOn) {

@@ -2,9 +2,15 @@
 
 namespace korlan {
 
-bool Ranks(const Candidate& better, const Candidate& than) {
-    if (better.motorDistance != than.motorDistance) {
-        return better.motorDistance < than.motorDistance;
+bool Ranks(const Candidate& better, const Candidate& than, const CostOrder& order) {
+    if (order.Less(better.Cost(), than.Cost())) {
+        return true;
+    }
+    if (order.Less(than.Cost(), better.Cost())) {
+        return false;
+    }
+    if (order.objective() == Objective::Burned && better.lapSteps != than.lapSteps) {
+        return better.lapSteps < than.lapSteps;
     }
     if (better.average != than.average) {
         return better.average > than.average;
@@ -17,9 +23,10 @@ bool Ranks(const Candidate& better, const Candidate& than) {
 
 void Incumbent::Offer(const Candidate& candidate) {
     const std::lock_guard lock(mutex_);
-    if (!best_ || Ranks(candidate, *best_)) {
+    if (!best_ || Ranks(candidate, *best_, order_)) {
         best_ = candidate;
         bound_.store(candidate.motorDistance, std::memory_order_relaxed);
+        cost_.store(PackCost(candidate.Cost()), std::memory_order_relaxed);
     }
 }
 

@@ -112,6 +112,16 @@ std::optional<double> TailBounds::BurstFastest(const CarState& car, int cell) co
 // A stop whose speed is below the floor is a coast known to fail: the first useful stop lies in
 // the first cell where the envelope (or W) reaches the floor.
 std::optional<std::int64_t> TailBounds::LeastStop(const CarState& car) const {
+    const std::optional<BurstFloor> burst = LeastBurst(car);
+    if (!burst) {
+        return std::nullopt;
+    }
+    return burst->stop;
+}
+
+// The burst's steps up to a stop in that cell each move the car by a speed of at most the
+// fastest, so there are at least the distance to the cell over it.
+std::optional<TailBounds::BurstFloor> TailBounds::LeastBurst(const CarState& car) const {
     const std::optional<int> cell = RegimeCell(car);
     if (!cell) {
         return std::nullopt;
@@ -128,10 +138,19 @@ std::optional<std::int64_t> TailBounds::LeastStop(const CarState& car) const {
             std::min(first, reach.firstBelow.Find(*cell, bound + 2.0 * SpeedSlack * (1.0 + bound)));
     }
     if (first >= envelope_.cells() || TooLate(car, *fastest)) {
-        return NoStop;
+        return BurstFloor{};
     }
+    const double stopAt = first * EngineEnvelope::Spacing;
+    BurstFloor burst;
     // A stop at distance d ends the engine at floor(d) + 1 at the earliest.
-    return static_cast<std::int64_t>(std::floor(first * EngineEnvelope::Spacing)) + 1;
+    burst.stop = static_cast<std::int64_t>(std::floor(stopAt)) + 1;
+    const double toGo = stopAt - car.d - DistanceSlack;
+    const double fast = *fastest * (1.0 + RelativeSlack) + RelativeSlack;
+    if (toGo > 0.0 && std::isfinite(fast)) {
+        burst.steps =
+            static_cast<std::int64_t>(std::ceil(std::min(toGo / fast, double{StepCount})));
+    }
+    return burst;
 }
 
 // After m more steps the car is at most m * fastest further on: it needs

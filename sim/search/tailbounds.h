@@ -44,6 +44,14 @@ public:
     // when the bound does not apply to this car (a speed outside the envelope's regime).
     [[nodiscard]] std::optional<std::int64_t> LeastStop(const CarState& car) const;
 
+    // LeastStop, and the least steps with the engine on that such a burst drives from the car
+    // on to get there (0 when the car itself may be such a stop).
+    struct BurstFloor {
+        std::int64_t stop = NoStop;
+        std::int64_t steps = 0;
+    };
+    [[nodiscard]] std::optional<BurstFloor> LeastBurst(const CarState& car) const;
+
     // For a burst of the engine from the car's next step on and a coast from any of its stops:
     // a lap time (steps - 1) that no such run beats; car.n when nothing is known.
     [[nodiscard]] int LeastLapTime(const CarState& car) const;

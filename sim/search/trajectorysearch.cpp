@@ -23,29 +23,40 @@ bool TrajectorySearch::Cancelled() const {
     return cancel_ != nullptr && cancel_->load(std::memory_order_relaxed);
 }
 
-bool TrajectorySearch::BurstCannotBeat(const CarState& car, std::int64_t firstStretch,
+// A burst not yet started drives one step at least.
+bool TrajectorySearch::BurstCannotBeat(const CarState& car, const FirstCutOff& cutOff,
                                        const BoundaryWindow& restart, std::int64_t least,
-                                       std::int64_t bound) const {
-    const std::optional<std::int64_t> stop = bounds_.LeastStop(car);
-    return stop && (*stop == TailBounds::NoStop ||
-                    firstStretch + std::max(*stop - restart.hi, least) > bound);
+                                       std::int64_t steps) const {
+    const std::optional<TailBounds::BurstFloor> burst = bounds_.LeastBurst(car);
+    if (!burst) {
+        return false;
+    }
+    const std::int64_t more = std::max<std::int64_t>(burst->steps, steps == 0 ? 1 : 0);
+    return burst->stop == TailBounds::NoStop ||
+           incumbent_.Beats(
+               cutOff.WithSecondBurst(steps + more, std::max(burst->stop - restart.hi, least)));
 }
 
 // The engine stops at the step of `cutOff` and coasts. Ending the lap that way is the single
 // burst; a restart at a later step opens the second burst. A restart on the lap's last step
 // is no restart: that step reaches every boundary left and runs with the engine off.
 bool TrajectorySearch::Run(const FirstCutOff& cutOff, bool secondBursts) {
-    const std::int64_t firstStretch = cutOff.FirstStretch();
     Candidate single;
     single.strategy = cutOff.SingleBurst();
     single.firstStart = cutOff.firstStart;
     single.motorDistance = cutOff.SingleBurstMotorDistance();
+    single.engineOnSteps = cutOff.engineOnSteps;
+    single.engineStarts = cutOff.FirstStarts();
+    // A second burst adds at least one step and one metre: it stops beyond the step where it
+    // starts.
+    const RunCost leastSecond = cutOff.WithSecondBurst(1, 1);
 
     CarState car = cutOff.car;
     for (;;) {
         const StepOutcome outcome = Step(car, false);
         if (outcome == StepOutcome::Finished) {
             single.average = car.average;
+            single.lapSteps = car.n;
             incumbent_.Offer(single);
             return true;
         }
@@ -55,10 +66,8 @@ bool TrajectorySearch::Run(const FirstCutOff& cutOff, bool secondBursts) {
         if (Cancelled()) {
             return false;
         }
-        const std::int64_t bound = incumbent_.MotorDistanceBound();
-        // A second burst adds at least one metre: it stops beyond the step where it starts.
-        if (!secondBursts || firstStretch + 1 > bound) {
-            if (single.motorDistance > bound || stepper_.CoastMissesAverage(car) ||
+        if (!secondBursts || incumbent_.Beats(leastSecond)) {
+            if (incumbent_.Beats(single.Cost()) || stepper_.CoastMissesAverage(car) ||
                 bounds_.CoastFails(car)) {
                 return true;
             }
@@ -70,7 +79,7 @@ bool TrajectorySearch::Run(const FirstCutOff& cutOff, bool secondBursts) {
             continue;
         }
         const std::int64_t least = LeastStretch(car.speed);
-        if (!BurstCannotBeat(car, firstStretch, restart, least, bound)) {
+        if (!BurstCannotBeat(car, cutOff, restart, least, 0)) {
             CarState on = car;
             if (Step(on, true) == StepOutcome::Going) {
                 SecondBurst(on, cutOff, restart, car.speed);
@@ -81,51 +90,61 @@ bool TrajectorySearch::Run(const FirstCutOff& cutOff, bool secondBursts) {
 
 // Runs the cut-off's coast once and bounds each restart's burst; a restart whose first step
 // under power leaves the envelope's regime (a car slow enough for the power's kick) is bounded
-// from the state after that step.
-std::int64_t TrajectorySearch::LeastMotorDistance(const FirstCutOff& cutOff) {
-    std::int64_t least = TailBounds::NoStop;
+// from the state after that step. Each part is the least over the restarts on its own.
+std::optional<RunCost> TrajectorySearch::LeastCost(const FirstCutOff& cutOff) {
+    std::optional<RunCost> least;
     CarState car = cutOff.car;
     while (Step(car, false) == StepOutcome::Going) {
         const BoundaryWindow restart = stepper_.NextWindow(car);
         if (restart.empty() || car.d + car.speed >= stepper_.lapLimit() || !rules_.MayStart(car)) {
             continue;
         }
-        std::optional<std::int64_t> stop = bounds_.LeastStop(car);
-        if (!stop) {
+        std::optional<TailBounds::BurstFloor> burst = bounds_.LeastBurst(car);
+        if (burst) {
+            burst->steps = std::max<std::int64_t>(burst->steps, 1);
+        } else {
             CarState on = car;
             if (Step(on, true) != StepOutcome::Going) {
                 continue;
             }
-            stop = bounds_.LeastStop(on);
-            if (!stop) {
-                stop = static_cast<std::int64_t>(std::floor(on.d)) + 1;
+            burst = bounds_.LeastBurst(on);
+            if (burst) {
+                burst->steps += 1;
+            } else {
+                burst = TailBounds::BurstFloor{static_cast<std::int64_t>(std::floor(on.d)) + 1, 1};
             }
         }
-        if (*stop != TailBounds::NoStop) {
-            least = std::min(least, cutOff.FirstStretch() +
-                                        std::max(*stop - restart.hi, LeastStretch(car.speed)));
+        if (burst->stop != TailBounds::NoStop) {
+            const RunCost cost = cutOff.WithSecondBurst(
+                burst->steps, std::max(burst->stop - restart.hi, LeastStretch(car.speed)));
+            if (!least) {
+                least = cost;
+            } else {
+                least->engineOnSteps = std::min(least->engineOnSteps, cost.engineOnSteps);
+                least->engineStarts = std::min(least->engineStarts, cost.engineStarts);
+                least->motorDistance = std::min(least->motorDistance, cost.motorDistance);
+            }
         }
     }
     return least;
 }
 
 // The engine runs again; at each step the second burst may end (the shortest stretch the
-// windows and the rules allow), and the motor distance of doing so only grows from step to step.
+// windows and the rules allow), and the cost of doing so only grows from step to step.
 void TrajectorySearch::SecondBurst(CarState car, const FirstCutOff& cutOff,
                                    const BoundaryWindow& restart, double restartSpeed) {
-    const std::int64_t firstStretch = cutOff.FirstStretch();
     const std::int64_t least = LeastStretch(restartSpeed);
-    for (int step = 0;; ++step) {
+    for (std::int64_t steps = 1;; ++steps) {
         const BoundaryWindow stop = stepper_.NextWindow(car);
-        const std::int64_t bound = incumbent_.MotorDistanceBound();
-        const std::int64_t motorDistance = firstStretch + LeastSecondStretch(restart, stop, least);
-        if (motorDistance > bound || (step % BurstCheckInterval == 0 &&
-                                      BurstCannotBeat(car, firstStretch, restart, least, bound))) {
+        const RunCost cost =
+            cutOff.WithSecondBurst(steps, LeastSecondStretch(restart, stop, least));
+        if (incumbent_.Beats(cost) || ((steps - 1) % BurstCheckInterval == 0 &&
+                                       BurstCannotBeat(car, cutOff, restart, least, steps))) {
             return;
         }
         if (const std::optional<SecondStretch> stretch =
                 ShortestSecondStretch(restart, stop, least)) {
-            FinalCoast(car, cutOff, *stretch);
+            FinalCoast(car, cutOff, *stretch, steps);
         }
         if (car.d + car.speed >= stepper_.lapLimit() || Step(car, true) != StepOutcome::Going) {
             return;
@@ -134,12 +153,15 @@ void TrajectorySearch::SecondBurst(CarState car, const FirstCutOff& cutOff,
 }
 
 void TrajectorySearch::FinalCoast(CarState car, const FirstCutOff& cutOff,
-                                  const SecondStretch& stretch) {
+                                  const SecondStretch& stretch, std::int64_t burstSteps) {
     if (bounds_.CoastFails(car)) {
         return;
     }
     Candidate candidate;
-    candidate.motorDistance = cutOff.FirstStretch() + stretch.length();
+    const RunCost cost = cutOff.WithSecondBurst(burstSteps, stretch.length());
+    candidate.motorDistance = cost.motorDistance;
+    candidate.engineOnSteps = static_cast<int>(cost.engineOnSteps);
+    candidate.engineStarts = static_cast<int>(cost.engineStarts);
     candidate.strategy =
         Strategy::Metres(cutOff.deactivation1, stretch.activation2, stretch.deactivation2);
     candidate.firstStart = cutOff.firstStart;
@@ -147,6 +169,7 @@ void TrajectorySearch::FinalCoast(CarState car, const FirstCutOff& cutOff,
         const StepOutcome outcome = Step(car, false);
         if (outcome == StepOutcome::Finished) {
             candidate.average = car.average;
+            candidate.lapSteps = car.n;
             incumbent_.Offer(candidate);
             return;
         }
@@ -154,8 +177,7 @@ void TrajectorySearch::FinalCoast(CarState car, const FirstCutOff& cutOff,
             return;
         }
         if (step % CoastCheckInterval == 0 &&
-            (candidate.motorDistance > incumbent_.MotorDistanceBound() ||
-             stepper_.CoastMissesAverage(car))) {
+            (incumbent_.Beats(cost) || stepper_.CoastMissesAverage(car))) {
             return;
         }
     }

@@ -1,10 +1,12 @@
 #include "lapenergy.h"
 #include "lapfigures.h"
 #include "lapsimulation.h"
+#include "laptrace.h"
 #include "modglobal.h"
 #include "optimiser.h"
 #include "pulseoptimiser.h"
 #include "pulseplan.h"
+#include "traceburn.h"
 #include "tracktables.h"
 
 #include "busylap.h"
@@ -96,7 +98,7 @@ TEST_P(OptimiseAnswers, TheLibrarysAnswerWithItsLapsFigures) {
     for (const char* key :
          {"feasible", "strategy", "motor_distance", "average_speed_kmh", "motor_time", "fuel",
           "total_kms", "engine_on_s", "engine_on_m", "engine_starts", "wheel_energy_j",
-          "fuel_burned", "captions", "strategies_covered", "seconds", "proven"}) {
+          "fuel_burned", "captions", "strategies_covered", "seconds", "proven", "objective"}) {
         const std::size_t at = line.find(std::string("\"") + key + "\": ");
         ASSERT_NE(at, std::string::npos) << key;
         EXPECT_GE(at, previous) << key;
@@ -105,6 +107,8 @@ TEST_P(OptimiseAnswers, TheLibrarysAnswerWithItsLapsFigures) {
     EXPECT_EQ(Field(line, "feasible"), "true");
     EXPECT_GE(Number(line, "seconds"), 0.0);
     EXPECT_EQ(Field(line, "proven"), "true");
+    EXPECT_EQ(Field(line, "objective"),
+              GetParam().request.objective == Objective::Burned ? "\"burned\"" : "\"figure\"");
 
     auto state = std::make_unique<ModGlobal>();
     ASSERT_FALSE(LoadCircuit(circuit(), *state));
@@ -148,7 +152,13 @@ INSTANTIATE_TEST_SUITE_P(
         AnswerCase{{"--min-speed", "20", "--flying"}, {0, 25.0, 20.0, Car{}}},
         AnswerCase{{"--min-average", "25.5", "--min-speed", "1"}, {1, 25.5, 1.0, Car{}}},
         AnswerCase{{"--min-speed", "0"}, {1, 25.0, 0.0, Car{}}},
-        AnswerCase{{"--min-average", "0", "--min-speed", "-0"}, {1, 0.0, 0.0, Car{}}}));
+        AnswerCase{{"--min-average", "0", "--min-speed", "-0"}, {1, 0.0, 0.0, Car{}}},
+        // the fuel burned unless told; the engine-on distance as it always was
+        AnswerCase{{"--flying", "--objective", "burned"}, {0, 25.0, 15.0, Car{}}},
+        AnswerCase{{"--flying", "--objective", "figure"},
+                   {0, 25.0, 15.0, Car{}, Objective::Figure}},
+        AnswerCase{{"--objective", "figure", "--min-speed", "20"},
+                   {1, 25.0, 20.0, Car{}, Objective::Figure}}));
 
 struct PulseCase {
     std::vector<std::string> options;
@@ -391,6 +401,8 @@ INSTANTIATE_TEST_SUITE_P(
                     "optimise: --min-average needs a speed in km/h after it"},
         RefusedCase{{"FILE", "--min-speed", "fast"},
                     "optimise: --min-speed needs a speed in km/h, not 'fast'"},
+        RefusedCase{{"FILE", "--objective", "Burned"},
+                    "optimise: --objective needs \"burned\" or \"figure\", not 'Burned'"},
         RefusedCase{{"FILE", "--min-average", "25kmh"},
                     "optimise: --min-average needs a speed in km/h, not '25kmh'"},
         RefusedCase{{"FILE", "--min-average", ""},

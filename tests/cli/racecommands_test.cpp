@@ -111,7 +111,7 @@ std::string EnergyFields(const LapEnergy& energy) {
 
 // Each point's lap on its own, crossing its line with the engine off.
 std::string FrontLine(const TradeOffFront& front, bool firstLap, const ModGlobal& track,
-                      int lapLimit, const Car& car) {
+                      int lapLimit, const Car& car, const std::string& objective) {
     std::ostringstream line;
     line << "{\"first_lap\": " << (firstLap ? "true" : "false") << ", \"lap_limit\": " << lapLimit
          << ", \"points\": [";
@@ -125,7 +125,7 @@ std::string FrontLine(const TradeOffFront& front, bool firstLap, const ModGlobal
              << EnergyFields(LapEnergyOf(track, point.strategy, firstLap ? 1 : 0, lapLimit, car))
              << "}";
     }
-    line << "]}\n";
+    line << "], \"objective\": \"" << objective << "\"}\n";
     return line.str();
 }
 
@@ -134,6 +134,7 @@ struct FrontCase {
     int firstLapBox;
     double minSpeedKmh;
     bool heavyCar = false;
+    Objective objective = Objective::Burned;
 };
 
 void PrintTo(const FrontCase& c, std::ostream* out) {
@@ -149,13 +150,16 @@ TEST_P(FrontAnswers, TheLibrarysFrontOnOneLine) {
     std::vector<std::string> args{"front", "FILE"};
     args.insert(args.end(), c.options.begin(), c.options.end());
     const Outcome outcome = test::RunTool(Args(args));
-    const TradeOffFront front = ComputeFront(
-        track(), lapLimit(), {c.firstLapBox, c.minSpeedKmh, c.heavyCar ? HeavyCar() : Car{}});
+    const TradeOffFront front =
+        ComputeFront(track(), lapLimit(),
+                     {c.firstLapBox, c.minSpeedKmh, c.heavyCar ? HeavyCar() : Car{}, c.objective});
     ASSERT_FALSE(front.points.empty());
     EXPECT_EQ(outcome.status, 0) << outcome.err;
     EXPECT_EQ(outcome.err, "");
-    EXPECT_EQ(outcome.out, FrontLine(front, c.firstLapBox == 1, track(), lapLimit(),
-                                     c.heavyCar ? HeavyCar() : Car{}));
+    EXPECT_EQ(outcome.out,
+              FrontLine(front, c.firstLapBox == 1, track(), lapLimit(),
+                        c.heavyCar ? HeavyCar() : Car{},
+                        c.objective == Objective::Burned ? "burned" : "figure"));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -163,7 +167,15 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(FrontCase{{}, 1, 15.0}, // a minimum speed of 15 km/h unless told
                       FrontCase{{"--flying"}, 0, 15.0}, FrontCase{{"--min-speed", "0"}, 1, 0.0},
                       FrontCase{{"--min-speed", "20.5", "--flying"}, 0, 20.5},
-                      FrontCase{{"--car", "CAR", "--flying"}, 0, 15.0, true}));
+                      FrontCase{{"--car", "CAR", "--flying"}, 0, 15.0, true},
+                      // the fuel burned unless told; the engine-on distance's front as it was
+                      FrontCase{{"--objective", "burned", "--flying"}, 0, 15.0},
+                      FrontCase{{"--objective", "figure"}, 1, 15.0, false, Objective::Figure},
+                      FrontCase{{"--flying", "--objective", "figure", "--car", "CAR"},
+                                0,
+                                15.0,
+                                true,
+                                Objective::Figure}));
 
 // A flying lap that must keep its start speed once reached: the hills slow every lap down.
 TEST_F(RaceCommands, FrontWithoutFinishingLapsIsEmptyWithStatusOne) {
@@ -172,7 +184,7 @@ TEST_F(RaceCommands, FrontWithoutFinishingLapsIsEmptyWithStatusOne) {
     EXPECT_EQ(outcome.status, 1);
     EXPECT_EQ(outcome.err, "");
     EXPECT_EQ(outcome.out, "{\"first_lap\": false, \"lap_limit\": " + std::to_string(lapLimit()) +
-                               ", \"points\": []}\n");
+                               ", \"points\": [], \"objective\": \"burned\"}\n");
 }
 
 // ---- race ------------------------------------------------------------------------------------
@@ -298,6 +310,9 @@ INSTANTIATE_TEST_SUITE_P(
         RaceCase{{"--min-average", "31"}, {6, 31.0, 15.0, Car{}}, 1},
         RaceCase{{"--min-average", "0", "--min-speed", "0"}, {6, 0.0, 0.0, Car{}}},
         RaceCase{{"--car", "CAR", "--laps", "3"}, {3, 25.0, 15.0, HeavyCar()}},
+        // the laps' fronts by the fuel burned unless told, or by the engine-on distance
+        RaceCase{{"--objective", "figure"}, {6, 25.0, 15.0, Car{}, Objective::Figure}},
+        RaceCase{{"--objective", "burned", "--min-average", "31"}, {6, 31.0, 15.0, Car{}}},
         // no plan keeps so high an average: the limits, and status 1
         RaceCase{{"--min-average", "200"}, {6, 200.0, 15.0, Car{}}, 1}));
 
@@ -432,6 +447,10 @@ INSTANTIATE_TEST_SUITE_P(
                     "front: --min-speed needs a speed in km/h after it"},
         RefusedCase{{"front", "FILE", "--min-speed", "-1"},
                     "front: --min-speed must be 0 or more, not '-1'"},
+        RefusedCase{{"front", "FILE", "--objective", "fuel"},
+                    "front: --objective needs \"burned\" or \"figure\", not 'fuel'"},
+        RefusedCase{{"race", "FILE", "--objective"},
+                    "race: --objective needs \"burned\" or \"figure\" after it"},
         RefusedCase{{"race", "--laps", "2"}, "race: no circuit FILE given (try --help)"},
         RefusedCase{{"race", "FILE", "--flying"}, "race: unknown option '--flying' (try --help)"},
         RefusedCase{{"race", "FILE", "--laps"}, "race: --laps needs a number of laps after it"},

@@ -2,6 +2,7 @@
 #include "lapdatacsv.h"
 #include "lapsimulation.h"
 #include "laptrace.h"
+#include "traceburn.h"
 
 #include <gtest/gtest.h>
 
@@ -116,6 +117,49 @@ TEST(TraceStart, EngineStateAtTheStartLine) {
     EXPECT_EQ(start.point, 1);
     EXPECT_EQ(start.gradient, 0.0);
     EXPECT_EQ(start.height, state->Circuit(1, 3));
+}
+
+// A made-up trace: step i + 1 drives `metres[i]` to get where it is (0 for the start line), with
+// the engine as `engine[i]` says ('1' on); the line itself may show the engine on.
+LapTrace MadeUpTrace(const std::string& engine, const std::vector<double>& metres) {
+    LapTrace trace;
+    double distance = 0.0;
+    for (std::size_t i = 0; i < engine.size(); ++i) {
+        distance += metres[i];
+        trace.steps.push_back({.step = static_cast<int>(i) + 1,
+                               .time = static_cast<double>(i),
+                               .distance = distance,
+                               .engineOn = engine[i] == '1'});
+    }
+    return trace;
+}
+
+// The engine-on seconds, metres and starts are a count over the steps after the line; the line
+// is crossed with the engine off unless told otherwise, whatever its own step shows.
+TEST(BurnOf, CountsTheEngineOnStepsAndStarts) {
+    struct BurnCase {
+        std::string engine;
+        bool onAtTheLine;
+        int seconds;
+        double metres;
+        int starts;
+    };
+    const std::vector<double> metres{0.0, 9.0, 9.5, 10.0, 10.5, 11.0, 10.0};
+    for (const BurnCase& c :
+         {BurnCase{"0000000", false, 0, 0.0, 0}, BurnCase{"1000000", false, 0, 0.0, 0},
+          BurnCase{"0110000", false, 2, 18.5, 1}, BurnCase{"1110000", true, 2, 18.5, 0},
+          BurnCase{"0110110", false, 4, 40.0, 2}, BurnCase{"0011111", true, 5, 51.0, 1},
+          BurnCase{"0101010", false, 3, 30.0, 3}}) {
+        SCOPED_TRACE(c.engine + (c.onAtTheLine ? ", on at the line" : ""));
+        Car car;
+        car.engineStartEnergyJ = 1500.0;
+        const LapBurn burn = BurnOf(MadeUpTrace(c.engine, metres), car, c.onAtTheLine);
+        EXPECT_EQ(burn.engineOnSeconds, c.seconds);
+        EXPECT_DOUBLE_EQ(burn.engineOnMetres, c.metres);
+        EXPECT_EQ(burn.engineStarts, c.starts);
+        EXPECT_EQ(burn.wheelEnergyJ, 200.0 * c.seconds);
+        EXPECT_DOUBLE_EQ(burn.fuelBurned, (200.0 * c.seconds / 0.5 + 1500.0 * c.starts) / 42100.0);
+    }
 }
 
 struct HeightCase {

@@ -1,6 +1,7 @@
 #include "circuits.h"
 #include "exhaustive.h"
 #include "incumbent.h"
+#include "lapenergy.h"
 #include "lapsimulation.h"
 #include "lapstepper.h"
 #include "modglobal.h"
@@ -8,6 +9,7 @@
 #include "planrules.h"
 #include "smallcircuits.h"
 #include "tailbounds.h"
+#include "traceburn.h"
 #include "tracktables.h"
 #include "trajectorysearch.h"
 
@@ -40,30 +42,61 @@ struct Answer {
     Strategy strategy;
     std::int32_t motorDistance = 0;
     double averageSpeed = 0.0; // m/s: what ranks equal motor distances
+    int engineOnSeconds = 0;   // counted over the lap's trace
+    int engineStarts = 0;
+    int steps = 0;
 };
 
+// Whether `a` is the better answer to `request`: the least motor distance for the figure; the
+// least fuel burned, then fewer starts, less motor distance and the shorter lap for the fuel
+// burned; then the higher average.
+bool Better(const Answer& a, const Answer& b, const OptimiseRequest& request) {
+    if (request.objective == Objective::Burned) {
+        const double fuelA = FuelBurned(request.car, a.engineOnSeconds, a.engineStarts);
+        const double fuelB = FuelBurned(request.car, b.engineOnSeconds, b.engineStarts);
+        if (fuelA != fuelB) {
+            return fuelA < fuelB;
+        }
+        if (a.engineStarts != b.engineStarts) {
+            return a.engineStarts < b.engineStarts;
+        }
+    }
+    if (a.motorDistance != b.motorDistance) {
+        return a.motorDistance < b.motorDistance;
+    }
+    if (request.objective == Objective::Burned && a.steps != b.steps) {
+        return a.steps < b.steps;
+    }
+    return a.averageSpeed > b.averageSpeed;
+}
+
 // Every integer strategy, each run by SimulateLap, judged for every request at once (all with
-// the same car). Strategies come in increasing (D1, A2, D2) order and only a strictly better
-// one replaces the answer, so ties keep the smallest strategy.
+// cars that drive alike: only what a start costs may differ). Strategies come in increasing
+// (D1, A2, D2) order and only a strictly better one replaces the answer, so ties keep the
+// smallest strategy.
 std::vector<Answer> ExhaustiveAnswers(ModGlobal& state, int firstLapBox, int lapLimit,
                                       const std::vector<OptimiseRequest>& requests) {
     std::vector<Answer> answers(requests.size());
     const Car car = requests.empty() ? Car{} : requests.front().car;
     test::ForEveryAdmissibleStrategy(
         state, firstLapBox, lapLimit, car, [&](Strategy strategy, LapRun run) {
-            const double average = state.AverageSpeed;
-            const std::int32_t motorDistance = state.MotorDistance;
+            const LapBurn burn = BurnOf(TraceLap(state, strategy, firstLapBox, lapLimit, car), car);
+            const Answer answer{true,
+                                strategy,
+                                state.MotorDistance,
+                                state.AverageSpeed,
+                                burn.engineOnSeconds,
+                                burn.engineStarts,
+                                run.steps};
             for (std::size_t i = 0; i < requests.size(); ++i) {
                 const OptimiseRequest& request = requests[i];
-                if (average * 3.6 < request.minAverageKmh ||
+                if (answer.averageSpeed * 3.6 < request.minAverageKmh ||
                     (request.minSpeedKmh > 0 &&
                      !test::KeepsMinSpeed(state, run.steps, request.minSpeedKmh))) {
                     continue;
                 }
-                Answer& best = answers[i];
-                if (!best.feasible || motorDistance < best.motorDistance ||
-                    (motorDistance == best.motorDistance && average > best.averageSpeed)) {
-                    best = {true, strategy, motorDistance, average};
+                if (!answers[i].feasible || Better(answer, answers[i], request)) {
+                    answers[i] = answer;
                 }
             }
         });
@@ -76,7 +109,7 @@ Answer PlainSearch(const ModGlobal& track, int lapLimit, const OptimiseRequest& 
     const LapStepper stepper(track, request.firstLapBox, lapLimit,
                              {request.minAverageKmh, request.minSpeedKmh}, request.car);
     const TailBounds none;
-    Incumbent incumbent;
+    Incumbent incumbent(CostOrder(request.objective, request.car));
     const PlanRules rules = PlanRules::For(request.firstLapBox, request.car, request.minSpeedKmh);
     TrajectorySearch search(stepper, rules, none, incumbent, nullptr);
     const std::vector<FirstCutOff> cutOffs = FirstCutOffs(stepper, rules);
@@ -90,7 +123,9 @@ Answer PlainSearch(const ModGlobal& track, int lapLimit, const OptimiseRequest& 
     if (!best) {
         return {};
     }
-    return {true, best->strategy, static_cast<std::int32_t>(best->motorDistance), best->average};
+    return {true,          best->strategy,      static_cast<std::int32_t>(best->motorDistance),
+            best->average, best->engineOnSteps, best->engineStarts,
+            best->lapSteps};
 }
 
 std::uint64_t StrategyCount(std::uint64_t lapLimit) {
@@ -124,21 +159,44 @@ Car CarStartingAt(double engineStartSpeedKmh) {
 // A minimum speed equal to the flying start's speed: the start itself reaches it.
 const double FlyingStartKmh = 9.16 * 3.6;
 
+// The car with starts that cost as much fuel as `seconds` of the engine running.
+Car WithStartsWorth(Car car, double seconds) {
+    car.engineStartEnergyJ = seconds * car.enginePowerW / car.engineEfficiency;
+    return car;
+}
+
 // Minimum average and minimum speed, km/h: none; averages that bind (32.5 and 38 km/h, where
 // the best laps coast a long way) and one that no lap reaches; minimum speeds alone, one just
 // above a first lap's start speed, one between the flying start's speed and the speed after a
 // first step without the engine (32.98 and 32.73 km/h), and the flying start's speed itself;
-// and both conditions at once.
+// and both conditions at once. Each for the engine-on distance, and for the fuel burned with
+// free starts, with starts worth 2.5 engine seconds (dear against a second's kick) and with
+// starts worth 40 (dearer than most second bursts save).
 std::vector<OptimiseRequest> Requests(int firstLapBox, const Car& car) {
     std::vector<OptimiseRequest> requests;
-    for (const double average : {0.0, 30.0, 32.5, 38.0, 45.0}) {
-        requests.push_back({firstLapBox, average, 0.0, car});
+    const std::vector<std::pair<Objective, Car>> objectives{
+        {Objective::Figure, car},
+        {Objective::Burned, car},
+        {Objective::Burned, WithStartsWorth(car, 2.5)},
+        {Objective::Burned, WithStartsWorth(car, 40.0)}};
+    for (const auto& [objective, startingCar] : objectives) {
+        for (const double average : {0.0, 30.0, 32.5, 38.0, 45.0}) {
+            requests.push_back({firstLapBox, average, 0.0, startingCar, objective});
+        }
+        for (const double speed : {1.0, 20.0, 32.9, FlyingStartKmh}) {
+            requests.push_back({firstLapBox, 0.0, speed, startingCar, objective});
+        }
+        requests.push_back({firstLapBox, 30.0, 20.0, startingCar, objective});
     }
-    for (const double speed : {1.0, 20.0, 32.9, FlyingStartKmh}) {
-        requests.push_back({firstLapBox, 0.0, speed, car});
-    }
-    requests.push_back({firstLapBox, 30.0, 20.0, car});
     return requests;
+}
+
+std::string RequestName(const OptimiseRequest& request) {
+    return std::string(request.objective == Objective::Figure ? "engine-on distance"
+                                                              : "fuel burned") +
+           ", start " + std::to_string(request.car.engineStartEnergyJ) + " J, min average " +
+           std::to_string(request.minAverageKmh) + ", min speed " +
+           std::to_string(request.minSpeedKmh);
 }
 
 class OptimiserAgreesTest : public ::testing::TestWithParam<SearchCase> {};
@@ -153,17 +211,15 @@ TEST_P(OptimiserAgreesTest, WithTheExhaustiveSearch) {
         ExhaustiveAnswers(scratch, c.firstLapBox, lapLimit, requests);
 
     for (std::size_t i = 0; i < requests.size(); ++i) {
+        SCOPED_TRACE(RequestName(requests[i]));
         const Answer plain = PlainSearch(*state, lapLimit, requests[i]);
-        ASSERT_EQ(plain.feasible, expected[i].feasible) << "plain search, request " << i;
+        ASSERT_EQ(plain.feasible, expected[i].feasible) << "plain search";
         if (plain.feasible) {
-            EXPECT_EQ(plain.strategy, expected[i].strategy) << "plain search, request " << i;
-            EXPECT_EQ(plain.averageSpeed, expected[i].averageSpeed)
-                << "plain search, request " << i;
+            EXPECT_EQ(plain.strategy, expected[i].strategy) << "plain search";
+            EXPECT_EQ(plain.averageSpeed, expected[i].averageSpeed) << "plain search";
         }
         for (const int threads : {1, 2}) {
-            SCOPED_TRACE("min average " + std::to_string(requests[i].minAverageKmh) +
-                         ", min speed " + std::to_string(requests[i].minSpeedKmh) + ", " +
-                         std::to_string(threads) + " thread(s)");
+            SCOPED_TRACE(std::to_string(threads) + " thread(s)");
             SearchControl control;
             control.threads = threads;
             const OptimiseResult result = Optimise(*state, lapLimit, requests[i], control);
@@ -175,6 +231,8 @@ TEST_P(OptimiserAgreesTest, WithTheExhaustiveSearch) {
                 EXPECT_EQ(result.strategy, want.strategy);
                 EXPECT_EQ(result.motorDistance, want.motorDistance);
                 EXPECT_EQ(result.averageSpeedKmh, want.averageSpeed * 3.6);
+                EXPECT_EQ(result.engineOnSteps, want.engineOnSeconds);
+                EXPECT_EQ(result.engineStarts, want.engineStarts);
             }
         }
     }
@@ -250,17 +308,22 @@ TEST_P(OptimiserAgreesOnLongerLapsTest, WithThePlainSearch) {
     const int lapLimit = SliderMaximum(*state);
     for (const auto& [average, speed] : std::vector<std::pair<double, double>>{
              {25.0, 0.0}, {25.0, 15.0}, {0.0, 0.0}, {32.5, 0.0}, {0.0, 20.0}, {38.0, 15.0}}) {
-        SCOPED_TRACE("min average " + std::to_string(average) + ", min speed " +
-                     std::to_string(speed));
-        const OptimiseRequest request{c.firstLapBox, average, speed, Car{}};
-        const Answer want = PlainSearch(*state, lapLimit, request);
-        const OptimiseResult result = Optimise(*state, lapLimit, request);
-        ASSERT_EQ(result.feasible, want.feasible);
-        EXPECT_FALSE(result.cancelled);
-        if (want.feasible) {
-            EXPECT_EQ(result.strategy, want.strategy);
-            EXPECT_EQ(result.motorDistance, want.motorDistance);
-            EXPECT_EQ(result.averageSpeedKmh, want.averageSpeed * 3.6);
+        for (const auto& [objective, car] : std::vector<std::pair<Objective, Car>>{
+                 {Objective::Figure, Car{}},
+                 {Objective::Burned, Car{}},
+                 {Objective::Burned, WithStartsWorth(Car{}, 2.5)}}) {
+            const OptimiseRequest request{c.firstLapBox, average, speed, car, objective};
+            SCOPED_TRACE(RequestName(request));
+            const Answer want = PlainSearch(*state, lapLimit, request);
+            const OptimiseResult result = Optimise(*state, lapLimit, request);
+            ASSERT_EQ(result.feasible, want.feasible);
+            EXPECT_FALSE(result.cancelled);
+            if (want.feasible) {
+                EXPECT_EQ(result.strategy, want.strategy);
+                EXPECT_EQ(result.motorDistance, want.motorDistance);
+                EXPECT_EQ(result.averageSpeedKmh, want.averageSpeed * 3.6);
+                EXPECT_EQ(result.engineOnSteps, want.engineOnSeconds);
+            }
         }
     }
 }

@@ -3,6 +3,7 @@
 #include "engineenvelope.h"
 #include "lapsimulation.h"
 #include "lapstepper.h"
+#include "smallcircuits.h"
 #include "tailbounds.h"
 #include "trackprofile.h"
 
@@ -252,6 +253,42 @@ TEST(TailBoundsDefaultTest, ClaimsNothing) {
     car.n = 900;
     EXPECT_FALSE(none.CoastFails(car));
     EXPECT_FALSE(none.LeastStop(car).has_value());
+}
+
+// Coasts that finish, from every first burst of a lap from the line, on short climbs whose
+// waves make the floor rise and fall from cell to cell: no state of theirs is under a floor.
+TEST(CoastFloorTest, NoFinishingCoastFailsOnTheWay) {
+    for (const test::SmallCircuit circuit :
+         {test::SmallCircuit::LongClimb, test::SmallCircuit::Climb,
+          test::SmallCircuit::RollingClimb}) {
+        const auto track = test::Make(circuit);
+        const int lapLimit = test::SliderMaximum(*track);
+        for (const int firstLapBox : {1, 0}) {
+            for (const double minSpeedKmh : {0.0, 15.0, 20.0, 25.0}) {
+                const LapStepper stepper(*track, firstLapBox, lapLimit,
+                                         RunConditions{0.0, minSpeedKmh});
+                const TailBounds bounds(stepper);
+                CarState burst = stepper.Start();
+                do {
+                    std::vector<CarState> coast{burst};
+                    CarState car = burst;
+                    StepOutcome outcome = StepOutcome::Going;
+                    while ((outcome = stepper.Step(car, false)) == StepOutcome::Going) {
+                        coast.push_back(car);
+                    }
+                    if (outcome != StepOutcome::Finished) {
+                        continue;
+                    }
+                    for (const CarState& state : coast) {
+                        ASSERT_FALSE(bounds.CoastFails(state))
+                            << "min speed " << minSpeedKmh << ", first lap box " << firstLapBox
+                            << ", burst of " << burst.n - 1 << " steps, d " << state.d << ", speed "
+                            << state.speed;
+                    }
+                } while (stepper.Step(burst, true) == StepOutcome::Going);
+            }
+        }
+    }
 }
 
 // The floor is not only sound but close: on a level lap it lies within a few tenths of a metre
