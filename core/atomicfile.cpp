@@ -148,7 +148,7 @@ std::filesystem::path FinalTarget(std::filesystem::path path) {
 // longest name the folder allows.
 std::string TemporaryName(const std::string& target, unsigned number,
                           const std::filesystem::path& folder) {
-    const std::string marked = "." + target + "." + std::to_string(number) + ".tmp";
+    std::string marked = "." + target + "." + std::to_string(number) + ".tmp";
     const long told = ::pathconf(folder.c_str(), _PC_NAME_MAX);
     const auto longest = static_cast<std::size_t>(told > 0 ? told : NAME_MAX);
     if (marked.size() > longest) {

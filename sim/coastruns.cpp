@@ -273,6 +273,8 @@ std::pair<double, double> StepsStart(const RunLog& log, const std::vector<double
     const double at = driven(from - 1) + share * (driven(from) - driven(from - 1));
     const double laps = std::floor(at / road.lap);
     return {start, laps * road.round + (at - laps * road.lap)};
+}
+
 // A run's speed over its first and its last seconds (m/s): the mean of the logged speeds, or the
 // distance driven over the time.
 constexpr double EndWindow = 5.0; // seconds

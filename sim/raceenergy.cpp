@@ -12,8 +12,8 @@ namespace {
 LapEnergy EnergyOf(const ModGlobal& track, const RaceLap& lap, int firstLapBox, int lapLimit,
                    const Car& racer, bool pulses, bool engineOnBeforeLine) {
     // A lap of a race driven as one drive starts where the lap before crossed the line.
-    const Car car = firstLapBox != 1 && lap.startSpeed > 0.0 ? FlyingAt(racer, lap.startSpeed)
-                                                             : racer;
+    const Car car =
+        firstLapBox != 1 && lap.startSpeed > 0.0 ? FlyingAt(racer, lap.startSpeed) : racer;
     return pulses
                ? LapEnergyOf(track, lap.pulses, firstLapBox, lapLimit, car, engineOnBeforeLine)
                : LapEnergyOf(track, lap.strategy, firstLapBox, lapLimit, car, engineOnBeforeLine);

@@ -21,7 +21,8 @@ std::vector<FirstCutOff> FreeCutOffs(const LapStepper& stepper, const CarState& 
         if (!window.empty()) {
             if (const std::optional<SecondStretch> first =
                     ShortestSecondStretch(start, window, least)) {
-                cutOffs.push_back({car, first->deactivation2, first->activation2, 0, car.n - from.n});
+                cutOffs.push_back(
+                    {car, first->deactivation2, first->activation2, 0, car.n - from.n});
             }
         }
         if (car.d + car.speed >= stepper.lapLimit() ||

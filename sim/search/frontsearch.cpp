@@ -64,7 +64,7 @@ bool FrontSearch::Run(const FirstCutOff& cutOff, bool secondBursts) {
             continue;
         }
         const BoundaryWindow restart =
-            AfterPause(stepper_.NextWindow(car), deactivation1, car.speed);
+            AfterPause(stepper_.NextWindow(car), cutOff.deactivation1, car.speed);
         if (restart.empty() || car.d + car.speed >= stepper_.lapLimit() || !rules_.MayStart(car)) {
             continue;
         }

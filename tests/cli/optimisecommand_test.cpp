@@ -229,7 +229,8 @@ TEST_P(OptimisePulses, TheLibrarysPlanWithItsLapsFigures) {
                                    GetParam().request.car));
     EXPECT_EQ(Field(line, "lap_time"), std::to_string(run.steps - 1));
     EXPECT_EQ(Field(line, "engine_on_s"), std::to_string(best.engineOnSeconds));
-    EXPECT_EQ(Number(line, "engine_on_m"), best.engineOnMetres);
+    // The search sums its steps' metres in its own order: the lap's own count may differ in ulps.
+    EXPECT_NEAR(Number(line, "engine_on_m"), best.engineOnMetres, 1e-9);
     EXPECT_EQ(Field(line, "engine_starts"), std::to_string(best.engineStarts));
     EXPECT_EQ(Number(line, "wheel_energy_j"), Car{}.enginePowerW * best.engineOnSeconds);
     EXPECT_EQ(Number(line, "fuel_burned"), best.fuelBurned);

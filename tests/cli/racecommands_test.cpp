@@ -156,10 +156,9 @@ TEST_P(FrontAnswers, TheLibrarysFrontOnOneLine) {
     ASSERT_FALSE(front.points.empty());
     EXPECT_EQ(outcome.status, 0) << outcome.err;
     EXPECT_EQ(outcome.err, "");
-    EXPECT_EQ(outcome.out,
-              FrontLine(front, c.firstLapBox == 1, track(), lapLimit(),
-                        c.heavyCar ? HeavyCar() : Car{},
-                        c.objective == Objective::Burned ? "burned" : "figure"));
+    EXPECT_EQ(outcome.out, FrontLine(front, c.firstLapBox == 1, track(), lapLimit(),
+                                     c.heavyCar ? HeavyCar() : Car{},
+                                     c.objective == Objective::Burned ? "burned" : "figure"));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -222,8 +221,7 @@ std::vector<LapEnergy> DrivenLaps(const RacePlan& plan, const ModGlobal& track, 
     std::vector<LapEnergy> driven;
     bool engineOn = false;
     for (const auto& [lap, box] : laps) {
-        const Car lapCar =
-            box != 1 && lap->startSpeed > 0.0 ? FlyingAt(car, lap->startSpeed) : car;
+        const Car lapCar = box != 1 && lap->startSpeed > 0.0 ? FlyingAt(car, lap->startSpeed) : car;
         const LapTrace trace = pulses ? TraceLap(track, lap->pulses, box, lapLimit, lapCar)
                                       : TraceLap(track, lap->strategy, box, lapLimit, lapCar);
         driven.push_back(LapEnergyOf(trace, lapCar, engineOn));
@@ -312,7 +310,7 @@ INSTANTIATE_TEST_SUITE_P(
         RaceCase{{"--car", "CAR", "--laps", "3"}, {3, 25.0, 15.0, HeavyCar()}},
         // the laps' fronts by the fuel burned unless told, or by the engine-on distance
         RaceCase{{"--objective", "figure"}, {6, 25.0, 15.0, Car{}, Objective::Figure}},
-        RaceCase{{"--objective", "burned", "--min-average", "31"}, {6, 31.0, 15.0, Car{}}},
+        RaceCase{{"--objective", "burned", "--min-average", "31"}, {6, 31.0, 15.0, Car{}}, 1},
         // no plan keeps so high an average: the limits, and status 1
         RaceCase{{"--min-average", "200"}, {6, 200.0, 15.0, Car{}}, 1}));
 

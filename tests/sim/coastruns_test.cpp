@@ -41,9 +41,9 @@ TEST(CoastRunsTest, LoggedLapsOnTheCircuitGiveBackTheCar) {
         }
         const Expected<RunLog> log = ReadRunLog(MakeLoggedRun(track, spec, car).csv);
         ASSERT_TRUE(log) << log.error().message;
-        const Expected<std::vector<CoastRun>> runs = CoastRunsOf(*log, &track);
+        const Expected<LogRuns> runs = CoastRunsOf(*log, &track);
         ASSERT_TRUE(runs) << runs.error().message;
-        const Expected<CoastFit> fit = FitCoastDown(*runs, car);
+        const Expected<CoastFit> fit = FitCoastDown((*runs).runs, car);
         ASSERT_TRUE(fit) << fit.error().message;
         const FittedValue& rolling = fit.value().rollingResistance;
         const FittedValue& drag = fit.value().airDrag;
@@ -67,10 +67,10 @@ TEST(CoastRunsTest, ASystematicResidualIsTold) {
     RunSpec spec;
     const Expected<RunLog> log = ReadRunLog(MakeLoggedRun(*loop, spec, car).csv);
     ASSERT_TRUE(log);
-    const Expected<std::vector<CoastRun>> runs = CoastRunsOf(*log, loop.get());
+    const Expected<LogRuns> runs = CoastRunsOf(*log, loop.get());
     ASSERT_TRUE(runs);
-    const Expected<CoastFit> clean = FitCoastDown(*runs, car);
-    std::vector<CoastRun> gusty = *runs;
+    const Expected<CoastFit> clean = FitCoastDown((*runs).runs, car);
+    std::vector<CoastRun> gusty = (*runs).runs;
     for (CoastRun& run : gusty) {
         for (std::size_t i = run.speed.size() / 3; i < run.speed.size() / 2; ++i) {
             run.speed[i] -= 0.4;

@@ -223,7 +223,9 @@ TEST(PulseFront, CountsTheStepsOfEverySearchItRuns) {
     const TradeOffFront labelsOnly = ComputePulseFront(*track, limit, strategies, request, control);
     request.exactPairs = true;
     const TradeOffFront both = ComputePulseFront(*track, limit, strategies, request, control);
-    const PulseResult exact = OptimisePulses(*track, limit, {0, 0.0, 15.0, Car{}}, 2, control);
+    // The front's exact search of two pulses weighs engine-on distance, as its fronts do.
+    const PulseResult exact =
+        OptimisePulses(*track, limit, {0, 0.0, 15.0, Car{}, Objective::Figure}, 2, control);
     ASSERT_GT(exact.stepsSimulated, 0U);
     EXPECT_EQ(both.stepsSimulated, labelsOnly.stepsSimulated + exact.stepsSimulated);
 }

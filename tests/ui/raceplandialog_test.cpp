@@ -155,13 +155,17 @@ private slots:
         RacePlanDialog dialog(*w.state, w.c(), LightCar(), w.frmMain->window(), planner.search());
         QVERIFY(PlanAndWait(dialog));
         const QTableWidget* table = dialog.parts().table;
-        QCOMPARE(table->horizontalHeaderItem(6)->text(), QStringLiteral("Crosses line at"));
-        QCOMPARE(Row(table, 0), QStringList({"1", "standing", "1100 / 1700 / 2700 m", "460 s",
-                                             "2100 m", "5.250", "35.0 km/h"}));
-        QCOMPARE(Row(table, 5), QStringList({"6", "flying", "600 / 1500 / 2200 m", "470 s",
-                                             "1300 m", "3.500", "35.5 km/h"}));
-        QCOMPARE(Row(table, 6),
-                 QStringList({"Race total", "", "", "2810 s", "8600 m", "22.750", ""}));
+        // After the lap's figures and what it burns.
+        QCOMPARE(table->horizontalHeaderItem(9)->text(), QStringLiteral("Crosses line at"));
+        QCOMPARE(Row(table, 0).mid(0, 6), QStringList({"1", "standing", "1100 / 1700 / 2700 m",
+                                                       "460 s", "2100 m", "5.250"}));
+        QCOMPARE(table->item(0, 9)->text(), QStringLiteral("35.0 km/h"));
+        QCOMPARE(Row(table, 5).mid(0, 6),
+                 QStringList({"6", "flying", "600 / 1500 / 2200 m", "470 s", "1300 m", "3.500"}));
+        QCOMPARE(table->item(5, 9)->text(), QStringLiteral("35.5 km/h"));
+        QCOMPARE(Row(table, 6).mid(0, 6),
+                 QStringList({"Race total", "", "", "2810 s", "8600 m", "22.750"}));
+        QCOMPARE(table->item(6, 9)->text(), QString());
     }
 
     // The plan shows lap by lap, with the totals and the time to spare on the limit.
