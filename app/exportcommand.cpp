@@ -44,8 +44,9 @@ int Say(int status, const QString& message) {
     line.replace(QLatin1Char('\n'), QStringLiteral("\\n"))
         .replace(QLatin1Char('\r'), QStringLiteral("\\r"));
     const QByteArray bytes = "korlan: " + toolkit::FileNameBytes(line) + '\n';
-    std::fwrite(bytes.constData(), 1, static_cast<std::size_t>(bytes.size()), stderr);
-    std::fflush(stderr);
+    // Nothing is left to tell a failure to when standard error itself fails.
+    (void)std::fwrite(bytes.constData(), 1, static_cast<std::size_t>(bytes.size()), stderr);
+    (void)std::fflush(stderr);
     return status;
 }
 

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <string_view>
 
 namespace korlan {
 
@@ -13,15 +14,16 @@ constexpr const char* SystemTemporaryFolder = "/tmp";
 
 bool UsableFolder(const char* path) {
     struct stat status {};
-    return path != nullptr && path[0] == '/' && ::stat(path, &status) == 0 &&
-           S_ISDIR(status.st_mode) && ::access(path, W_OK | X_OK) == 0;
+    return path != nullptr && std::string_view(path).starts_with('/') &&
+           ::stat(path, &status) == 0 && S_ISDIR(status.st_mode) &&
+           ::access(path, W_OK | X_OK) == 0;
 }
 
 } // namespace
 
 std::optional<std::string> KeepTemporaryFolderUsable() {
     const char* asked = std::getenv("TMPDIR"); // NOLINT(concurrency-mt-unsafe): before any thread
-    if (asked == nullptr || asked[0] == '\0' || UsableFolder(asked)) {
+    if (asked == nullptr || std::string_view(asked).empty() || UsableFolder(asked)) {
         return std::nullopt;
     }
     if (!UsableFolder(SystemTemporaryFolder)) {
