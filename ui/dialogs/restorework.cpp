@@ -68,7 +68,7 @@ bool OfferAbandonedWork(QWidget* parent, const QString& folder,
                 name + QStringLiteral(": ") + QString::fromStdString(work.error().message);
             (KeepDamagedWork(file) ? aside.damaged : aside.stuck) << line;
         } else if (!newest) {
-            newest.emplace(file, std::move(work.value()));
+            newest.emplace(file, work.value());
         }
         // Older work that reads stays for a later start, as before.
     }
