@@ -161,7 +161,7 @@ Expected<RecoveredWork> ReadRecoveredWork(const QString& file) {
 
 bool IsNewerWork(const QString& file) {
     // Only a file small enough to be work is looked into; its version is a top-level number.
-    if (QFileInfo(file).size() > static_cast<qint64>(MostWorkMiB << 20U)) {
+    if (QFileInfo(file).size() > static_cast<qint64>(MostWorkMiB) * (qint64{1} << 20U)) {
         return false;
     }
     QFile in(file);
@@ -186,7 +186,8 @@ WorkRecovery::WorkRecovery(const QString& folder, std::function<RecoveredWork()>
     lock_ = std::make_unique<QLockFile>(file_ + LockSuffix);
     // Held for the whole run: only a lock left by a run that is over counts as stale.
     lock_->setStaleLockTime(0);
-    locked_ = lock_->tryLock(0);
+    // Taken only once the folder is made and the lock's stale time set.
+    locked_ = lock_->tryLock(0); // NOLINT(cppcoreguidelines-prefer-member-initializer)
     timer_.setSingleShot(true);
     timer_.setInterval(SaveDelayMs);
     connect(&timer_, &QTimer::timeout, this, &WorkRecovery::saveNow);
