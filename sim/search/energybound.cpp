@@ -138,7 +138,7 @@ double EnergyBound::FastestOnTheLap(double startCap) const {
         return v + (drive - rolling_ - air_ * v * v - weight_ * slope) / mass_;
     };
     for (std::size_t b = 0; b < cells; ++b) {
-        const double from = static_cast<double>(b);
+        const auto from = static_cast<double>(b);
         double top = cap[b];
         const double slope = steepestDownIn(from, from + 1.0 + top);
         top = std::max(top, step(std::min(top, 1.0), slope, false));

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <utility>
 
 namespace korlan {
 
@@ -12,8 +13,8 @@ bool RanksAbove(const FrontCandidate& better, const FrontCandidate& than) {
     return better.strategy < than.strategy;
 }
 
-FrontBest::FrontBest(int maxLapTime, const CostOrder& order)
-    : maxLapTime_(std::max(maxLapTime, 0)), order_(order),
+FrontBest::FrontBest(int maxLapTime, CostOrder order)
+    : maxLapTime_(std::max(maxLapTime, 0)), order_(std::move(order)),
       fastest_(static_cast<std::size_t>(maxLapTime_) + 1) {
     for (std::atomic<std::uint64_t>& least : fastest_) {
         least.store(None);

@@ -32,7 +32,7 @@ bool RanksAbove(const FrontCandidate& better, const FrontCandidate& than);
 // on the front when the objective's value of its best run is below that of every faster lap.
 class FrontBest {
 public:
-    explicit FrontBest(int maxLapTime, const CostOrder& order = {});
+    explicit FrontBest(int maxLapTime, CostOrder order = {});
 
     void Offer(const FrontCandidate& candidate);
 

@@ -8,6 +8,7 @@
 #include <limits>
 #include <mutex>
 #include <optional>
+#include <utility>
 
 namespace korlan {
 
@@ -34,7 +35,7 @@ bool Ranks(const Candidate& better, const Candidate& than, const CostOrder& orde
 class Incumbent {
 public:
     Incumbent() = default; // the figure's order
-    explicit Incumbent(const CostOrder& order) : order_(order) {}
+    explicit Incumbent(CostOrder order) : order_(std::move(order)) {}
 
     void Offer(const Candidate& candidate);
 

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <utility>
 
 namespace korlan {
 
@@ -25,7 +26,7 @@ struct RunCost {
 class CostOrder {
 public:
     CostOrder() = default; // the figure's order
-    CostOrder(Objective objective, const Car& car) : objective_(objective), car_(car) {}
+    CostOrder(Objective objective, Car car) : objective_(objective), car_(std::move(car)) {}
 
     [[nodiscard]] Objective objective() const { return objective_; }
 
