@@ -49,8 +49,7 @@ Expected<FrontArgs> ParseFrontArgs(const std::vector<std::string>& args) {
 }
 
 // Each point with what its lap burns, a lap on its own.
-void WritePoints(std::ostream& out, const std::vector<FrontPoint>& points, const ModGlobal& track,
-                 int firstLapBox, int lapLimit, const Car& car) {
+void WritePoints(std::ostream& out, const std::vector<FrontPoint>& points) {
     JsonArray list(out);
     for (const FrontPoint& point : points) {
         JsonObject json(list.item(), JsonObject::Ends::Value);
@@ -59,7 +58,7 @@ void WritePoints(std::ostream& out, const std::vector<FrontPoint>& points, const
         json.key("strategy") << StrategyArray(point.strategy);
         json.key("average_speed_kmh") << JsonNumber(point.averageSpeedKmh);
         json.key("fuel") << JsonNumber(point.fuel);
-        WriteLapEnergy(json, LapEnergyOf(track, point.strategy, firstLapBox, lapLimit, car));
+        WriteLapEnergy(json, point.burn);
     }
 }
 
@@ -85,8 +84,7 @@ int RunFrontCommand(const std::vector<std::string>& args, Streams streams) {
     JsonObject json(streams.out);
     json.key("first_lap") << (flying ? "false" : "true");
     json.key("lap_limit") << lapLimit;
-    WritePoints(json.key("points"), front.points, *state, flying ? 0 : 1, lapLimit,
-                loaded.value().car);
+    WritePoints(json.key("points"), front.points);
     json.key("objective") << JsonString(ObjectiveName(options.objective));
     return front.points.empty() ? ExitNothingFeasible : ExitOk;
 }

@@ -12,7 +12,6 @@
 #include "pulseplan.h"
 #include "strategytext.h"
 #include "textbuffer.h"
-#include "traceburn.h"
 
 #include <array>
 #include <cmath>

@@ -18,7 +18,6 @@
 #include "pulseplan.h"
 #include "racerules.h"
 #include "strategytext.h"
-#include "traceburn.h"
 #include "usertext.h"
 
 #include <chrono>

@@ -33,9 +33,7 @@ FrontPoint PointOf(const FrontCandidate& candidate, const ModGlobal& track, int 
     point.strategy = candidate.strategy;
     point.averageSpeedKmh = figures.averageSpeedKmh;
     point.fuel = figures.fuel;
-    point.burn =
-        BurnOf(TraceLap(track, candidate.strategy, request.firstLapBox, lapLimit, request.car),
-               request.car);
+    point.burn = LapEnergyOf(track, candidate.strategy, request.firstLapBox, lapLimit, request.car);
     return point;
 }
 

@@ -1,13 +1,13 @@
 #pragma once
 
 #include "car.h"
+#include "lapenergy.h"
 #include "modglobal.h"
 #include "objective.h"
 #include "pulseplan.h"
 #include "racerules.h"
 #include "searchcontrol.h"
 #include "strategy.h"
-#include "traceburn.h"
 
 #include <cstdint>
 #include <vector>
@@ -33,7 +33,7 @@ struct FrontPoint {
     // A point of a pulse front: the plan that shows it (the strategy then stays zero).
     // Initialised so that a brace list of the fields above is still complete.
     PulsePlan plan = {};
-    LapBurn burn = {}; // what its lap burns
+    LapEnergy burn = {}; // what its lap burns
     friend bool operator==(const FrontPoint&, const FrontPoint&) = default;
 };
 

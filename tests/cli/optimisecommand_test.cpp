@@ -6,7 +6,6 @@
 #include "optimiser.h"
 #include "pulseoptimiser.h"
 #include "pulseplan.h"
-#include "traceburn.h"
 #include "tracktables.h"
 
 #include "busylap.h"

@@ -1,8 +1,8 @@
 #include "circuits.h"
 #include "lapdatacsv.h"
+#include "lapenergy.h"
 #include "lapsimulation.h"
 #include "laptrace.h"
-#include "traceburn.h"
 
 #include <gtest/gtest.h>
 
@@ -136,7 +136,7 @@ LapTrace MadeUpTrace(const std::string& engine, const std::vector<double>& metre
 
 // The engine-on seconds, metres and starts are a count over the steps after the line; the line
 // is crossed with the engine off unless told otherwise, whatever its own step shows.
-TEST(BurnOf, CountsTheEngineOnStepsAndStarts) {
+TEST(LapEnergyOfTrace, CountsTheEngineOnStepsAndStarts) {
     struct BurnCase {
         std::string engine;
         bool onAtTheLine;
@@ -153,7 +153,7 @@ TEST(BurnOf, CountsTheEngineOnStepsAndStarts) {
         SCOPED_TRACE(c.engine + (c.onAtTheLine ? ", on at the line" : ""));
         Car car;
         car.engineStartEnergyJ = 1500.0;
-        const LapBurn burn = BurnOf(MadeUpTrace(c.engine, metres), car, c.onAtTheLine);
+        const LapEnergy burn = LapEnergyOf(MadeUpTrace(c.engine, metres), car, c.onAtTheLine);
         EXPECT_EQ(burn.engineOnSeconds, c.seconds);
         EXPECT_DOUBLE_EQ(burn.engineOnMetres, c.metres);
         EXPECT_EQ(burn.engineStarts, c.starts);

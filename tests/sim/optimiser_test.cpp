@@ -9,7 +9,6 @@
 #include "planrules.h"
 #include "smallcircuits.h"
 #include "tailbounds.h"
-#include "traceburn.h"
 #include "tracktables.h"
 #include "trajectorysearch.h"
 
@@ -80,12 +79,13 @@ std::vector<Answer> ExhaustiveAnswers(ModGlobal& state, int firstLapBox, int lap
     const Car car = requests.empty() ? Car{} : requests.front().car;
     test::ForEveryAdmissibleStrategy(
         state, firstLapBox, lapLimit, car, [&](Strategy strategy, LapRun run) {
-            const LapBurn burn = BurnOf(TraceLap(state, strategy, firstLapBox, lapLimit, car), car);
+            const LapEnergy burn =
+                LapEnergyOf(TraceLap(state, strategy, firstLapBox, lapLimit, car), car);
             const Answer answer{true,
                                 strategy,
                                 state.MotorDistance,
                                 state.AverageSpeed,
-                                burn.engineOnSeconds,
+                                static_cast<int>(burn.engineOnSeconds),
                                 burn.engineStarts,
                                 run.steps};
             for (std::size_t i = 0; i < requests.size(); ++i) {

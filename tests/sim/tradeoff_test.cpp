@@ -6,7 +6,6 @@
 #include "modglobal.h"
 #include "optimiser.h"
 #include "smallcircuits.h"
-#include "traceburn.h"
 #include "tracktables.h"
 #include "tradeoff.h"
 
@@ -81,7 +80,7 @@ std::vector<std::vector<FrontPoint>> ExhaustiveFronts(const ModGlobal& track, in
                 state->AverageSpeed * 3.6,
                 LapFigures(*state, car).fuel,
                 {},
-                BurnOf(TraceLap(*state, strategy, firstLapBox, lapLimit, car), car)};
+                LapEnergyOf(TraceLap(*state, strategy, firstLapBox, lapLimit, car), car)};
             for (std::size_t i = 0; i < minSpeeds.size(); ++i) {
                 if (minSpeeds[i] > 0 && !test::KeepsMinSpeed(*state, run.steps, minSpeeds[i])) {
                     continue;
@@ -274,7 +273,7 @@ TEST_P(DefaultCircuitFront, PointsAreTheirLapsAndTheSlowestIsTheOptimisersAnswer
         EXPECT_EQ(state->MotorDistance, point.motorDistance);
         EXPECT_EQ(state->AverageSpeed * 3.6, point.averageSpeedKmh);
         EXPECT_EQ(LapFigures(*state).fuel, point.fuel);
-        EXPECT_EQ(BurnOf(trace, Car{}), point.burn);
+        EXPECT_EQ(LapEnergyOf(trace, Car{}), point.burn);
     }
     const OptimiseResult least =
         Optimise(*state, lapLimit, {firstLapBox, 0.0, 15.0, Car{}, objective});
